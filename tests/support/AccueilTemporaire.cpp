@@ -1,0 +1,55 @@
+#include "AccueilTemporaire.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <string>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace amp::test {
+namespace {
+
+std::string g_accueil;
+
+int supprimer(const char* chemin, const struct stat*, int, struct FTW*) {
+  ::remove(chemin);
+  return 0;
+}
+
+void nettoyer() {
+  if (!g_accueil.empty()) ::nftw(g_accueil.c_str(), supprimer, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+void preparerAccueil() {
+  std::string modele = "/tmp/amp-test-XXXXXX";
+  if (!::mkdtemp(modele.data())) std::abort();
+  g_accueil = modele;
+  const std::string config = g_accueil + "/.config";
+  const std::string runtime = g_accueil + "/run";
+  const std::string tmp = g_accueil + "/tmp";
+  ::mkdir(config.c_str(), 0700);
+  ::mkdir(runtime.c_str(), 0700);
+  ::mkdir(tmp.c_str(), 0700);
+  ::setenv("HOME", g_accueil.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  std::atexit(nettoyer);
+}
+
+QString dossierAccueil() { return QString::fromStdString(g_accueil); }
+
+QString cheminConstruit(const QString& relatif) {
+  return QDir(qEnvironmentVariable("AMP_BUILD_DIR")).filePath(relatif);
+}
+
+QString cheminSource(const QString& relatif) {
+  return QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath(relatif);
+}
+
+}  // namespace amp::test
