@@ -1,0 +1,17 @@
+#pragma once
+#include <QWidget>
+
+// The one window of the player. For now an empty frameless window carrying
+// the program's title; its skin and controls come with it later.
+class TFicheAmpliphonie : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFicheAmpliphonie(const QString& titreLogiciel, QWidget* parent = nullptr);
+
+  // A second copy of the program asked this one to show itself.
+  void ReveilDemande();
+
+ Q_SIGNALS:
+  // Emitted once the wake-up has been handled (for whoever listens).
+  void Reveille();
+};
