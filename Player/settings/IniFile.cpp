@@ -1,0 +1,234 @@
+#include "IniFile.h"
+
+#include "Texte.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Ligne {
+  QByteArray brut;  // without its line end
+  QByteArray fin;   // "\n", "\r\n" or "" (last line without newline)
+  QString texte;    // decoded, trimmed
+};
+
+struct Contenu {
+  std::vector<Ligne> lignes;
+  QByteArray finParDefaut = "\n";
+};
+
+// Reads and splits the file. An absent file is empty; an unreadable one is
+// nullopt, so that no write can replace it with less than it held.
+std::optional<Contenu> Charger(const QString& chemin) {
+  Contenu contenu;
+  QFile fichier(chemin);
+  if (!fichier.exists()) return contenu;
+  if (!fichier.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray octets = fichier.readAll();
+  if (fichier.error() != QFileDevice::NoError) return std::nullopt;
+
+  qsizetype debut = 0;
+  bool premiereFin = true;
+  while (debut < octets.size()) {
+    qsizetype nl = octets.indexOf('\n', debut);
+    Ligne ligne;
+    if (nl < 0) {
+      ligne.brut = octets.mid(debut);
+      debut = octets.size();
+    } else {
+      qsizetype finTexte = nl;
+      if (finTexte > debut && octets[finTexte - 1] == '\r') --finTexte;
+      ligne.brut = octets.mid(debut, finTexte - debut);
+      ligne.fin = octets.mid(finTexte, nl + 1 - finTexte);
+      if (premiereFin) {
+        contenu.finParDefaut = ligne.fin;
+        premiereFin = false;
+      }
+      debut = nl + 1;
+    }
+    ligne.texte = DepuisUtf8OuWindows1252(ligne.brut).trimmed();
+    contenu.lignes.push_back(std::move(ligne));
+  }
+  return contenu;
+}
+
+bool Enregistrer(const QString& chemin, const Contenu& contenu) {
+  QSaveFile fichier(chemin);
+  if (!fichier.open(QIODevice::WriteOnly)) return false;
+  fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  for (const Ligne& ligne : contenu.lignes) {
+    fichier.write(ligne.brut);
+    fichier.write(ligne.fin);
+  }
+  return fichier.commit();
+}
+
+// The section name of a header line "[name]", or nullopt.
+std::optional<QString> NomSection(const QString& texte) {
+  if (!texte.startsWith(u'[')) return std::nullopt;
+  const qsizetype fin = texte.indexOf(u']');
+  if (fin < 0) return std::nullopt;
+  return texte.mid(1, fin - 1).trimmed();
+}
+
+bool Egal(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The key and raw value of a "key=value" line, or nullopt for other lines.
+std::optional<std::pair<QString, QString>> CleValeur(const QString& texte) {
+  if (texte.isEmpty() || texte.startsWith(u';') || texte.startsWith(u'#') || texte.startsWith(u'[')) return std::nullopt;
+  const qsizetype egal = texte.indexOf(u'=');
+  if (egal <= 0) return std::nullopt;
+  QString cle = texte.left(egal).trimmed();
+  if (cle.isEmpty()) return std::nullopt;
+  return std::make_pair(cle, texte.mid(egal + 1).trimmed());
+}
+
+QString SansGuillemets(const QString& valeur) {
+  if (valeur.size() >= 2) {
+    const QChar q = valeur.front();
+    if ((q == u'"' || q == u'\'') && valeur.back() == q) return valeur.mid(1, valeur.size() - 2);
+  }
+  return valeur;
+}
+
+// Lines [debut, fin) of the first section of that name; debut is the header.
+struct Etendue {
+  std::size_t debut = 0;
+  std::size_t fin = 0;
+};
+
+std::optional<Etendue> TrouverSection(const Contenu& contenu, const QString& section) {
+  const auto& lignes = contenu.lignes;
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    const auto nom = NomSection(lignes[i].texte);
+    if (!nom || !Egal(*nom, section)) continue;
+    std::size_t j = i + 1;
+    while (j < lignes.size() && !NomSection(lignes[j].texte)) ++j;
+    return Etendue{i, j};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> TrouverCle(const Contenu& contenu, const Etendue& e, const QString& cle) {
+  for (std::size_t i = e.debut + 1; i < e.fin; ++i) {
+    const auto cv = CleValeur(contenu.lignes[i].texte);
+    if (cv && Egal(cv->first, cle)) return i;
+  }
+  return std::nullopt;
+}
+
+// A stored value stays on one line.
+QString UneLigne(QString texte) {
+  texte.replace(u'\r', u' ');
+  texte.replace(u'\n', u' ');
+  return texte;
+}
+
+Ligne NouvelleLigne(const QString& texte, const QByteArray& fin) {
+  return Ligne{texte.toUtf8(), fin, texte.trimmed()};
+}
+
+}  // namespace
+
+TIniFile::TIniFile(QString chemin) : chemin_(std::move(chemin)) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& cle, const QString& defaut) const {
+  const auto contenu = Charger(chemin_);
+  if (!contenu) return defaut;
+  const auto e = TrouverSection(*contenu, section);
+  if (!e) return defaut;
+  const auto i = TrouverCle(*contenu, *e, cle);
+  if (!i) return defaut;
+  return SansGuillemets(CleValeur(contenu->lignes[*i].texte)->second);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& cle, int defaut) const {
+  const QString texte = ReadString(section, cle, QString());
+  bool ok = false;
+  const int valeur = texte.toInt(&ok, 10);
+  return ok ? valeur : defaut;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& cle, bool defaut) const {
+  return ReadInteger(section, cle, defaut ? 1 : 0) != 0;
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& cle, const QString& valeur) {
+  auto contenu = Charger(chemin_);
+  if (!contenu) return false;
+  auto& lignes = contenu->lignes;
+  const QString nomCle = UneLigne(cle).trimmed();
+  const QString texte = nomCle + u'=' + UneLigne(valeur);
+  const QByteArray fin = contenu->finParDefaut;
+
+  const auto e = TrouverSection(*contenu, section);
+  if (!e) {
+    if (!lignes.empty() && lignes.back().fin.isEmpty()) lignes.back().fin = fin;
+    lignes.push_back(NouvelleLigne(u'[' + UneLigne(section) + u']', fin));
+    lignes.push_back(NouvelleLigne(texte, fin));
+    return Enregistrer(chemin_, *contenu);
+  }
+  if (const auto i = TrouverCle(*contenu, *e, cle)) {
+    const Ligne ancienne = lignes[*i];
+    const QString cleExistante = CleValeur(ancienne.texte)->first;
+    lignes[*i] = NouvelleLigne(cleExistante + u'=' + UneLigne(valeur), ancienne.fin);
+    return Enregistrer(chemin_, *contenu);
+  }
+  // A new key goes after the section's last non-blank line.
+  std::size_t apres = e->debut;
+  for (std::size_t i = e->debut + 1; i < e->fin; ++i)
+    if (!lignes[i].texte.isEmpty()) apres = i;
+  if (lignes[apres].fin.isEmpty()) lignes[apres].fin = fin;
+  lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(apres + 1), NouvelleLigne(texte, fin));
+  return Enregistrer(chemin_, *contenu);
+}
+
+bool TIniFile::WriteInteger(const QString& section, const QString& cle, int valeur) {
+  return WriteString(section, cle, QString::number(valeur));
+}
+
+bool TIniFile::WriteBool(const QString& section, const QString& cle, bool valeur) {
+  return WriteString(section, cle, valeur ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
+
+QStringList TIniFile::ReadSection(const QString& section) const {
+  QStringList cles;
+  for (const QString& ligne : ReadSectionValues(section)) cles.append(ligne.left(ligne.indexOf(u'=')));
+  return cles;
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& section) const {
+  QStringList lignes;
+  const auto contenu = Charger(chemin_);
+  if (!contenu) return lignes;
+  const auto e = TrouverSection(*contenu, section);
+  if (!e) return lignes;
+  QStringList vues;
+  for (std::size_t i = e->debut + 1; i < e->fin; ++i) {
+    const auto cv = CleValeur(contenu->lignes[i].texte);
+    if (!cv) continue;
+    bool dejaVue = false;
+    for (const QString& v : vues) dejaVue = dejaVue || Egal(v, cv->first);
+    if (dejaVue) continue;
+    vues.append(cv->first);
+    lignes.append(cv->first + u'=' + SansGuillemets(cv->second));
+  }
+  return lignes;
+}
+
+bool TIniFile::EraseSection(const QString& section) {
+  auto contenu = Charger(chemin_);
+  if (!contenu) return false;
+  const auto e = TrouverSection(*contenu, section);
+  if (!e) return true;
+  auto& lignes = contenu->lignes;
+  lignes.erase(lignes.begin() + static_cast<std::ptrdiff_t>(e->debut), lignes.begin() + static_cast<std::ptrdiff_t>(e->fin));
+  return Enregistrer(chemin_, *contenu);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The settings file: an INI file with the profile-string semantics the
+// player was built on. Sections and keys compare without regard to case, the
+// first occurrence of a section or key wins, values are trimmed and lose one
+// pair of enclosing quotes. Every operation reopens the file: there is no
+// cache. Each write replaces the file atomically (a temporary file in the
+// same folder, then a rename), with mode 0600. Lines the write does not
+// change are written back byte for byte, so unknown sections, keys, comments
+// and damaged lines survive in place. Lines are read as UTF-8 where valid and
+// as Windows-1252 otherwise; lines written are UTF-8.
+class TIniFile {
+ public:
+  explicit TIniFile(QString chemin);
+
+  const QString& FileName() const { return chemin_; }
+
+  QString ReadString(const QString& section, const QString& cle, const QString& defaut) const;
+  // Decimal text; anything else (or a missing key) gives the default.
+  int ReadInteger(const QString& section, const QString& cle, int defaut) const;
+  // Read as an integer: any non-zero value is true.
+  bool ReadBool(const QString& section, const QString& cle, bool defaut) const;
+
+  // Each returns false when the file could not be written (it is then left
+  // as it was).
+  bool WriteString(const QString& section, const QString& cle, const QString& valeur);
+  bool WriteInteger(const QString& section, const QString& cle, int valeur);
+  bool WriteBool(const QString& section, const QString& cle, bool valeur);
+
+  // The section holds at least one key.
+  bool SectionExists(const QString& section) const;
+  // The keys of a section, in file order, each once.
+  QStringList ReadSection(const QString& section) const;
+  // The section's keys as "key=value" lines, in file order.
+  QStringList ReadSectionValues(const QString& section) const;
+  // Removes the section's header and every line up to the next section.
+  bool EraseSection(const QString& section);
+
+ private:
+  QString chemin_;
+};

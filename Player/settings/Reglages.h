@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+class TIniFile;
+
+// Section names of the settings file.
+inline const QString kSectionGeneral = QStringLiteral("Général");
+inline const QString kSectionSecours = QStringLiteral("*Secours*");
+inline const QString kSectionStatistiques = QStringLiteral("Statistiques");
+
+// Start-up tidying: the retired "Statistiques" section goes, and the section
+// of the older per-user layout moves into "Général" (its values win).
+void RangerReglages(TIniFile& ini, const QString& ancienneSection);
+
+// The listener's settings as the window reads them at creation, with their
+// defaults and the range rule of "Buffer".
+struct ReglagesGeneraux {
+  int dureeTampon = 5000;  // "Buffer", ms, 0..5000
+  int volume = 50;         // "Volume"
+  bool options = false;    // "Options": the panel was open
+  bool connexionAutomatique = true;  // "Connexion automatique"
+  bool enDirect = false;             // "En direct"
+  bool astuceRoueVue = false;        // "Balloon2"
+  int saison = -1;                   // "Saison"
+};
+
+ReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini);
+
+// Reads the launch counter and stores it plus one; a failed write is
+// ignored. Returns the value read (0 on the very first start).
+int CompterLancement(TIniFile& ini);
