@@ -1,0 +1,204 @@
+#include "Outils.h"
+
+#include "RessourceVersion.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString AvecBarre(QString chemin) {
+  if (!chemin.endsWith(u'/')) chemin.append(u'/');
+  return chemin;
+}
+
+QString DossierConfiguration() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
+  const QString home = qEnvironmentVariable("HOME");
+  if (home.isEmpty()) return QString();
+  return QDir(home).filePath(QStringLiteral(".config"));
+}
+
+}  // namespace
+
+bool EstAdministrateur() {
+  if (::geteuid() == 0) return true;
+  const int n = ::getgroups(0, nullptr);
+  if (n <= 0) return false;
+  std::vector<gid_t> groupes(static_cast<std::size_t>(n));
+  if (::getgroups(n, groupes.data()) < 0) return false;
+  for (const char* nom : {"sudo", "wheel", "admin"}) {
+    const struct group* g = ::getgrnam(nom);
+    if (g && std::find(groupes.begin(), groupes.end(), g->gr_gid) != groupes.end()) return true;
+  }
+  return false;
+}
+
+QString DossierSpecial(int code) {
+  QString chemin;
+  switch (code) {
+    case kCSIDL_APPDATA:
+      chemin = DossierConfiguration();
+      break;
+    case kCSIDL_STARTUP: {
+      const QString config = DossierConfiguration();
+      if (!config.isEmpty()) chemin = QDir(config).filePath(QStringLiteral("autostart"));
+      break;
+    }
+    case kDossierTemporaire:
+      chemin = QDir::tempPath();
+      break;
+    default:
+      break;  // no counterpart here: a failed lookup
+  }
+  return AvecBarre(chemin);
+}
+
+QString DossierExecution() {
+  const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) return AvecBarre(xdg);
+  // No runtime folder: a private folder of ours in the temporary folder,
+  // accepted only when it is a real folder that belongs to us alone.
+  const QByteArray repli = QFile::encodeName(QDir::tempPath()) + "/ampliphonie-" + QByteArray::number(::getuid());
+  ::mkdir(repli.constData(), 0700);
+  struct stat st {};
+  if (::lstat(repli.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+      (st.st_mode & 077) == 0)
+    return AvecBarre(QFile::decodeName(repli));
+  return QString();
+}
+
+bool DejaLance(const QString& nom) {
+  static std::mutex verrou;
+  static QSet<QString> pris;
+  std::lock_guard<std::mutex> garde(verrou);
+  if (pris.contains(nom)) return true;
+  pris.insert(nom);
+
+  const QString dossier = DossierExecution();
+  if (dossier.isEmpty()) return false;
+  QString fichier = nom;
+  fichier.replace(u'/', u'_');
+  const QByteArray chemin = QFile::encodeName(dossier + fichier + QStringLiteral(".lock"));
+  const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  // Exclusive for a moment: it fails when any other copy holds the lock.
+  const bool autre = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  // Then shared for the whole life of the process (the descriptor stays open).
+  ::flock(fd, LOCK_SH);
+  return autre;
+}
+
+QString Gauche(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
+
+QString Droite(const QString& s, int n) { return n <= 0 ? QString() : s.right(n); }
+
+QString Remplacer(const QString& cherche, const QString& par, const QString& s) {
+  if (cherche.isEmpty()) return s;
+  QString resultat;
+  qsizetype depart = 0;
+  for (;;) {
+    const qsizetype p = s.indexOf(cherche, depart, Qt::CaseSensitive);
+    if (p < 0) break;
+    resultat.append(QStringView(s).mid(depart, p - depart));
+    resultat.append(par);
+    depart = p + cherche.size();
+  }
+  resultat.append(QStringView(s).mid(depart));
+  return resultat;
+}
+
+QString Supprimer(const QString& cherche, const QString& s) { return Remplacer(cherche, QString(), s); }
+
+QString CheminProgramme() {
+  char tampon[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", tampon, sizeof(tampon) - 1);
+  if (n <= 0) return QString();
+  return QFile::decodeName(QByteArray(tampon, static_cast<qsizetype>(n)));
+}
+
+QString VersionFichier(const QString& fichier, int nombre) {
+  QFile f(fichier);
+  if (!f.open(QIODevice::ReadOnly)) throw ErreurSysteme("Le fichier spécifié est introuvable.");
+  const qint64 taille = f.size();
+  const uchar* octets = taille > 0 ? f.map(0, taille) : nullptr;
+  QByteArray lu;
+  if (!octets && taille > 0) {
+    lu = f.readAll();
+    octets = reinterpret_cast<const uchar*>(lu.constData());
+  }
+  BlocVersion bloc{};
+  bool trouve = false;
+  if (octets) {
+    char motif[sizeof(bloc.signature) + 8] = "AMP_VERSIONINFO";
+    std::memcpy(motif + sizeof(bloc.signature), &kMagiqueVersion, 4);
+    std::memcpy(motif + sizeof(bloc.signature) + 4, &kStructureVersion, 4);
+    const auto* debut = reinterpret_cast<const char*>(octets);
+    const auto* fin = debut + taille;
+    const std::boyer_moore_horspool_searcher chercheur(motif, motif + sizeof(motif));
+    const auto* p = std::search(debut, fin, chercheur);
+    if (p != fin && fin - p >= static_cast<std::ptrdiff_t>(sizeof(BlocVersion))) {
+      std::memcpy(&bloc, p, sizeof(bloc));
+      trouve = true;
+    }
+  }
+  if (!trouve) throw ErreurSysteme("Le type de ressource spécifié est introuvable dans le fichier image.");
+  const unsigned majeur = bloc.versionMS >> 16, mineur = bloc.versionMS & 0xFFFF;
+  const unsigned version = bloc.versionLS >> 16, construction = bloc.versionLS & 0xFFFF;
+  switch (nombre) {
+    case 1:
+      return QStringLiteral("%1").arg(majeur);
+    case 2:
+      return QStringLiteral("%1.%2").arg(majeur).arg(mineur);
+    case 3:
+      return QStringLiteral("%1.%2.%3").arg(majeur).arg(mineur).arg(version);
+    default:
+      return QStringLiteral("%1.%2.%3.%4").arg(majeur).arg(mineur).arg(version).arg(construction);
+  }
+}
+
+QString NomOrdinateur() {
+  char nom[256] = {};
+  if (::gethostname(nom, sizeof(nom) - 1) != 0) return QString();
+  QString texte = QString::fromLocal8Bit(nom);
+  const qsizetype point = texte.indexOf(u'.');
+  return point >= 0 ? texte.left(point) : texte;
+}
+
+QString NomUtilisateur() {
+  const struct passwd* pw = ::getpwuid(::getuid());
+  return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+void Executer(const QString& fichier, const QString& parametres, const QString& dossier, quint16) {
+  const QUrl url(fichier);
+  if (!url.scheme().isEmpty() && url.scheme().size() > 1) {  // an address (a drive letter is not)
+    QDesktopServices::openUrl(url);
+    return;
+  }
+  const QFileInfo info(fichier);
+  if (info.isFile() && info.isExecutable()) {
+    QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parametres), dossier);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}

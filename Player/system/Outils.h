@@ -1,0 +1,73 @@
+#pragma once
+#include <QString>
+
+#include <stdexcept>
+
+// Small operating-system services and string functions used everywhere.
+
+// Special folder codes.
+constexpr int kCSIDL_STARTUP = 7;   // the folder of programs started at login
+constexpr int kCSIDL_APPDATA = 26;  // the user's application data
+constexpr int kDossierWindows = -1;
+constexpr int kDossierSysteme = -2;
+constexpr int kDossierTemporaire = -3;
+constexpr int kDossierAucun = -4;
+
+// Show command given to Executer.
+constexpr quint16 kSW_SHOWNORMAL = 1;
+
+// A system service failed (for example a file without version information).
+class ErreurSysteme : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The user is root or belongs to the group sudo, wheel or admin.
+bool EstAdministrateur();
+
+// The folder for a code, always ending with "/": 26 is $XDG_CONFIG_HOME (or
+// ~/.config), 7 its autostart folder, -3 the temporary folder. A code
+// without a folder here gives a lone "/".
+QString DossierSpecial(int code);
+
+// The user's runtime folder (private to the user), ending with "/".
+QString DossierExecution();
+
+// True when another process (or an earlier call in this process) already
+// holds the single-instance lock of that name. The lock is held, shared,
+// until the process ends.
+bool DejaLance(const QString& nom);
+
+// Writes a shortcut: a ".url" name is written as an Internet shortcut (INI),
+// any other as a desktop entry; a name that ends neither in ".desktop",
+// ".lnk" nor ".url" (any case) gets ".desktop" appended. False on failure.
+bool CreerRaccourci(const QString& cible, const QString& fichier, const QString& description,
+                    const QString& arguments);
+
+// One element of a desktop entry: 1 target, 2 arguments, 3 working folder,
+// 4 description, 5 icon, 6 icon index, 7 hot key, 8 show command; an
+// unreadable file gives empty texts (and "0" / "00" for 6 to 8), any other
+// element an empty text.
+QString LireRaccourci(const QString& fichier, quint16 element);
+
+// Opens a file, folder or address with the desktop's associated program, or
+// starts a program with its parameters in the given folder.
+void Executer(const QString& fichier, const QString& parametres, const QString& dossier, quint16 affichage);
+
+QString Gauche(const QString& s, int n);
+QString Droite(const QString& s, int n);
+// Every occurrence of cherche, left to right, replaced by par; what is put in
+// is not searched again. An empty cherche never occurs.
+QString Remplacer(const QString& cherche, const QString& par, const QString& s);
+QString Supprimer(const QString& cherche, const QString& s);
+
+// The version compiled into a program of ours, as "a", "a.b", "a.b.c" or
+// "a.b.c.d" for nombre 1, 2, 3 or anything else. Throws ErreurSysteme for a
+// file without version information.
+QString VersionFichier(const QString& fichier, int nombre);
+
+// The path of the running program.
+QString CheminProgramme();
+
+QString NomOrdinateur();
+QString NomUtilisateur();
