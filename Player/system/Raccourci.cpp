@@ -76,6 +76,7 @@ QStringList DecouperExec(const QString& exec) {
     const QChar c = exec[i];
     if (cite) {
       if (c == u'\\' && i + 1 < exec.size()) courant.append(exec[++i]);
+      else if (c == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%') courant.append(exec[++i]);
       else if (c == u'"') cite = false;
       else courant.append(c);
     } else if (c == u'"') {

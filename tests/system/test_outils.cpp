@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "AccueilTemporaire.h"
+#include "Outils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <unistd.h>
+
+TEST(Chaines, TableDeCas) {
+  struct Cas {
+    QString obtenu, attendu;
+  } const cas[] = {
+      {Remplacer("ab", "b", "aab"), "ab"},   // what is put in is not searched again
+      {Remplacer("", "x", "abc"), "abc"},    // an empty search never occurs
+      {Remplacer("a", "aa", "aXa"), "aaXaa"},
+      {Remplacer("aa", "b", "aaa"), "ba"},   // no overlap, left to right
+      {Remplacer("A", "b", "aA"), "ab"},     // case-sensitive
+      {Remplacer("x", "y", ""), ""},
+      {Supprimer(" ", "a b c"), "abc"},
+      {Supprimer("&amp;", "a&amp;&amp;b"), "ab"},
+      {Droite("abc", 5), "abc"},
+      {Droite("abc", 2), "bc"},
+      {Droite("abc", 0), ""},
+      {Droite("abc", -1), ""},
+      {Gauche("abc", 0), ""},
+      {Gauche("abc", 2), "ab"},
+      {Gauche("abc", 9), "abc"},
+      {Gauche("abc", -3), ""},
+  };
+  for (std::size_t i = 0; i < std::size(cas); ++i) EXPECT_EQ(cas[i].obtenu, cas[i].attendu) << "cas " << i;
+}
+
+TEST(Dossiers, CodesSpeciaux) {
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  EXPECT_EQ(DossierSpecial(kCSIDL_APPDATA), config + "/");
+  EXPECT_EQ(DossierSpecial(kCSIDL_STARTUP), config + "/autostart/");
+  EXPECT_TRUE(DossierSpecial(kDossierTemporaire).endsWith('/'));
+  EXPECT_EQ(DossierSpecial(kDossierAucun), "/");
+  EXPECT_EQ(DossierSpecial(12345), "/");
+
+  qunsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(DossierSpecial(kCSIDL_APPDATA), qEnvironmentVariable("HOME") + "/.config/");
+  qputenv("XDG_CONFIG_HOME", "relatif/ignore");
+  EXPECT_EQ(DossierSpecial(kCSIDL_APPDATA), qEnvironmentVariable("HOME") + "/.config/");
+  qputenv("XDG_CONFIG_HOME", config.toUtf8());
+}
+
+TEST(DejaLance, DeuxAppelsDansLeMemeProcessus) {
+  EXPECT_FALSE(DejaLance("Verrou de test"));
+  EXPECT_TRUE(DejaLance("Verrou de test"));
+  EXPECT_FALSE(DejaLance("Autre verrou"));
+}
+
+TEST(DejaLance, UnAutreProcessusQuiTientLeVerrou) {
+  const QString chemin = DossierExecution() + "Verrou partage.lock";
+  // flock(1) holds a shared lock on the file while its command runs.
+  QProcess tenant;
+  tenant.start("flock", {"--shared", chemin, "sleep", "30"});
+  ASSERT_TRUE(tenant.waitForStarted());
+  for (int i = 0; i < 200 && !QFile::exists(chemin); ++i) QThread::msleep(10);
+  QThread::msleep(100);
+  EXPECT_TRUE(DejaLance("Verrou partage"));
+  tenant.kill();
+  tenant.waitForFinished();
+}
+
+TEST(Administrateur, RootEstAdministrateur) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only meaningful as root";
+  EXPECT_TRUE(EstAdministrateur());
+}
+
+TEST(Noms, OrdinateurEtUtilisateur) {
+  EXPECT_FALSE(NomOrdinateur().isEmpty());
+  EXPECT_FALSE(NomOrdinateur().contains('.'));
+  EXPECT_EQ(NomUtilisateur(), qEnvironmentVariable("USER", NomUtilisateur()));
+  EXPECT_FALSE(NomUtilisateur().isEmpty());
+}
+
+TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {
+  const QString moi = CheminProgramme();
+  const std::pair<int, const char*> cas[] = {{1, "3"}, {2, "3.14"}, {3, "3.14.15"}, {4, "3.14.15.926"},
+                                             {0, "3.14.15.926"}, {7, "3.14.15.926"}};
+  for (const auto& [nombre, attendu] : cas) EXPECT_EQ(VersionFichier(moi, nombre), attendu) << nombre;
+
+  const QString sans = QDir(amp::test::dossierAccueil()).filePath("sans-version.bin");
+  QFile f(sans);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray("AMP_VERSIONINFO") + QByteArray(3, '\0'));  // signature cut short
+  f.close();
+  EXPECT_THROW(VersionFichier(sans, 2), ErreurSysteme);
+  EXPECT_THROW(VersionFichier(sans + ".absent", 2), ErreurSysteme);
+  QFile vide(sans + ".vide");
+  ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+  vide.close();
+  EXPECT_THROW(VersionFichier(sans + ".vide", 2), ErreurSysteme);
+}
