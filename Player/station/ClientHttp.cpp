@@ -1,5 +1,9 @@
 #include "ClientHttp.h"
 
+#include "Texte.h"
+
+#include <QStringDecoder>
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -7,65 +11,173 @@
 
 namespace {
 
+using Horloge = std::chrono::steady_clock;
+
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
 
+// State of one exchange, touched by libcurl's callbacks on the calling thread.
 struct Echange {
   QByteArray corps;
-  std::chrono::steady_clock::time_point derniereDonnee = std::chrono::steady_clock::now();
-  curl_off_t recu = 0;
-  int delaiLecture = 0;
+  Horloge::time_point derniereDonnee = Horloge::now();
+  bool connecte = false;
+  bool tropLong = false;
 };
 
 size_t Ecrire(char* donnees, size_t taille, size_t nombre, void* utilisateur) {
   auto* e = static_cast<Echange*>(utilisateur);
-  e->corps.append(donnees, static_cast<qsizetype>(taille * nombre));
+  const size_t n = taille * nombre;
+  e->derniereDonnee = Horloge::now();
+  if (e->corps.size() + static_cast<qsizetype>(n) > ClientHttp::TailleMaxReponse) {
+    e->tropLong = true;
+    e->corps.clear();
+    return 0;  // ends the transfer with an error
+  }
+  e->corps.append(donnees, static_cast<qsizetype>(n));
+  return n;
+}
+
+size_t EnTete(char*, size_t taille, size_t nombre, void* utilisateur) {
+  static_cast<Echange*>(utilisateur)->derniereDonnee = Horloge::now();
   return taille * nombre;
 }
 
-int Progression(void* utilisateur, curl_off_t, curl_off_t recu, curl_off_t, curl_off_t) {
+// Called once the connection is made, before the request goes out: from now
+// on the read time-out counts.
+int Connecte(void* utilisateur, char*, char*, int, int) {
   auto* e = static_cast<Echange*>(utilisateur);
-  const auto maintenant = std::chrono::steady_clock::now();
-  if (recu != e->recu) {
-    e->recu = recu;
-    e->derniereDonnee = maintenant;
-    return 0;
-  }
-  const auto attente = std::chrono::duration_cast<std::chrono::milliseconds>(maintenant - e->derniereDonnee);
-  return attente.count() > e->delaiLecture ? 1 : 0;
+  e->connecte = true;
+  e->derniereDonnee = Horloge::now();
+  return CURL_PREREQFUNC_OK;
 }
 
-struct LibererCurl {
+struct LibererEasy {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
+struct LibererMulti {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct LibererMime {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+struct LibererListe {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+void InitialiserCurl() {
+  static const bool initialise = (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK);
+  if (!initialise) throw ErreurHttp("libcurl indisponible");
+}
+
+QByteArray JeuDeCaracteres(const QByteArray& typeContenu) {
+  const QByteArray minuscule = typeContenu.toLower();
+  const qsizetype i = minuscule.indexOf("charset=");
+  if (i < 0) return {};
+  QByteArray nom = typeContenu.mid(i + 8);
+  const qsizetype fin = nom.indexOf(';');
+  if (fin >= 0) nom.truncate(fin);
+  nom = nom.trimmed();
+  if (nom.size() >= 2 && nom.startsWith('"') && nom.endsWith('"')) nom = nom.mid(1, nom.size() - 2);
+  return nom.trimmed();
+}
 
 }  // namespace
 
-QByteArray ClientHttp::Get(const QString& adresse) {
-  static const bool initialise = (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK);
-  if (!initialise) throw ErreurHttp("libcurl indisponible");
-  std::unique_ptr<CURL, LibererCurl> curl(curl_easy_init());
-  if (!curl) throw ErreurHttp("libcurl indisponible");
+ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TChampFormulaire>* champs) {
+  InitialiserCurl();
+  std::unique_ptr<CURL, LibererEasy> easy(curl_easy_init());
+  std::unique_ptr<CURLM, LibererMulti> multi(curl_multi_init());
+  if (!easy || !multi) throw ErreurHttp("libcurl indisponible");
+  CURL* c = easy.get();
 
   Echange echange;
-  echange.delaiLecture = DelaiLecture;
   const QByteArray url = adresse.toUtf8();
-  CURL* c = curl.get();
+  const long delaiConnexion = DelaiConnexion > 0 ? DelaiConnexion : DelaiLecture;
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_USERAGENT, kAgent);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(DelaiConnexion > 0 ? DelaiConnexion : DelaiLecture));
+  curl_easy_setopt(c, CURLOPT_PROXY, "");
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, delaiConnexion > 0 ? delaiConnexion : 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Ecrire);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &echange);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progression);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &echange);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, EnTete);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &echange);
+  curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, Connecte);
+  curl_easy_setopt(c, CURLOPT_PREREQDATA, &echange);
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(TailleMaxReponse));
 
-  const CURLcode resultat = curl_easy_perform(c);
+  std::unique_ptr<curl_mime, LibererMime> mime;
+  std::unique_ptr<curl_slist, LibererListe> entetes;
+  if (champs) {
+    mime.reset(curl_mime_init(c));
+    for (const TChampFormulaire& champ : *champs) {
+      curl_mimepart* partie = curl_mime_addpart(mime.get());
+      const QByteArray nom = VersWindows1252(champ.Nom);
+      const QByteArray valeur = VersWindows1252(champ.Valeur);
+      curl_mime_name(partie, nom.constData());
+      curl_mime_data(partie, valeur.constData(), static_cast<size_t>(valeur.size()));
+      curl_mime_type(partie, "text/plain; charset=utf-8");
+      curl_mime_encoder(partie, "8bit");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    entetes.reset(curl_slist_append(nullptr, "Expect:"));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
+  }
+
+  if (curl_multi_add_handle(multi.get(), c) != CURLM_OK) throw ErreurHttp("libcurl indisponible");
+  struct Retirer {
+    CURLM* m;
+    CURL* c;
+    ~Retirer() { curl_multi_remove_handle(m, c); }
+  } retirer{multi.get(), c};
+
+  // The read time-out is the longest time without data, to the millisecond:
+  // the loop waits on the sockets no longer than what is left of it.
+  const auto delai = std::chrono::milliseconds(DelaiLecture);
+  for (;;) {
+    int actifs = 0;
+    if (curl_multi_perform(multi.get(), &actifs) != CURLM_OK) throw ErreurHttp("échec de libcurl");
+    if (actifs == 0) break;
+    int attente = 100;
+    if (echange.connecte) {
+      const auto ecoule = Horloge::now() - echange.derniereDonnee;
+      if (ecoule >= delai) throw ErreurHttp("délai de lecture dépassé");
+      attente = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(delai - ecoule).count());
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, attente, nullptr) != CURLM_OK) throw ErreurHttp("échec de libcurl");
+  }
+
+  CURLcode resultat = CURLE_OK;
+  int restants = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &restants))
+    if (message->msg == CURLMSG_DONE) resultat = message->data.result;
+  if (echange.tropLong || resultat == CURLE_FILESIZE_EXCEEDED) throw ErreurHttp("réponse trop longue");
   if (resultat != CURLE_OK) throw ErreurHttp(curl_easy_strerror(resultat));
   long statut = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &statut);
   if (statut < 200 || statut >= 400) throw ErreurHttp("réponse HTTP " + std::to_string(statut));
-  return echange.corps;
+  Reponse reponse;
+  reponse.corps = std::move(echange.corps);
+  char* type = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) reponse.typeContenu = type;
+  return reponse;
+}
+
+QString ClientHttp::Decoder(const Reponse& reponse) {
+  const QByteArray nom = JeuDeCaracteres(reponse.typeContenu).toLower();
+  if (nom.isEmpty() || nom == "windows-1252" || nom == "cp1252" || nom == "x-cp1252")
+    return DepuisWindows1252(reponse.corps);
+  QStringDecoder decodeur(nom.constData(), QStringConverter::Flag::Stateless);
+  if (!decodeur.isValid()) return DepuisWindows1252(reponse.corps);
+  return decodeur.decode(reponse.corps);
+}
+
+QByteArray ClientHttp::Get(const QString& adresse) { return Echanger(adresse, nullptr).corps; }
+
+QString ClientHttp::GetTexte(const QString& adresse) { return Decoder(Echanger(adresse, nullptr)); }
+
+QString ClientHttp::PostFormulaire(const QString& adresse, const QList<TChampFormulaire>& champs) {
+  return Decoder(Echanger(adresse, &champs));
 }

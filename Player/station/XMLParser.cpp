@@ -1,0 +1,244 @@
+#include "XMLParser.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace {
+
+// Characters of names, attribute texts and comments a text may produce: a
+// well-formed text produces about its own length.
+qsizetype BudgetPour(qsizetype longueur) { return 8 * longueur + (1 << 20); }
+
+// Copy(S, Index, Count) with 1-based positions: an index below 1 reads from
+// the start with the count unchanged; the count is cut at the end.
+QString Copier(const QString& s, qsizetype index, qsizetype nombre) {
+  if (index < 1) index = 1;
+  if (index > s.size() || nombre <= 0) return {};
+  return s.mid(index - 1, nombre);
+}
+
+// A tag text "name attributes": the name before the first blank, the rest
+// after it.
+void Separer(const QString& c, QString& nom, QString& attributs, bool& aAttributs) {
+  const qsizetype blanc = c.indexOf(u' ');
+  aAttributs = blanc >= 0;
+  if (aAttributs) {
+    attributs = c.sliced(blanc + 1);
+    nom = c.first(blanc);
+  } else {
+    attributs.clear();
+    nom = c;
+  }
+}
+
+// Next living character at or after i (union-find with path halving).
+qsizetype Vivant(std::vector<qsizetype>& suivant, qsizetype i) {
+  while (suivant[static_cast<std::size_t>(i)] != i) {
+    auto& s = suivant[static_cast<std::size_t>(i)];
+    s = suivant[static_cast<std::size_t>(s)];
+    i = s;
+  }
+  return i;
+}
+
+}  // namespace
+
+TXMLParser::TXMLParser(std::unique_ptr<TXMLDocument> document) : Document(std::move(document)) {}
+
+bool TXMLParser::Consommer(qsizetype n) {
+  if (budget_ < 0) return true;
+  if (n > budget_) {
+    budget_ = 0;
+    LimiteAtteinte = true;
+    return false;
+  }
+  budget_ -= n;
+  return true;
+}
+
+void TXMLParser::LireAttributs(TXMLTag* balise, const QString& texteBrut) {
+  QString texte = texteBrut;
+  texte.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  const qsizetype n = texte.size();
+
+  std::vector<qsizetype> guillemets;
+  std::vector<qsizetype> egals;
+  // dernierBlanc[i]: 1-based position of the last blank at or before i+1.
+  std::vector<qsizetype> dernierBlanc(static_cast<std::size_t>(n));
+  qsizetype blanc = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = texte[i];
+    if (c == u'"') guillemets.push_back(i);
+    else if (c == u'=') egals.push_back(i);
+    else if (c == u' ') blanc = i + 1;
+    dernierBlanc[static_cast<std::size_t>(i)] = blanc;
+  }
+
+  // The (2i+1)-th search for a quote, a failed search starting again from the
+  // beginning: the searches cycle through the Q quotes and one failure.
+  const auto q = static_cast<qsizetype>(guillemets.size());
+  std::vector<QString> valeurs(guillemets.size());
+  std::vector<bool> luesValeurs(guillemets.size(), false);
+  QString valeur;
+  for (std::size_t i = 0; i < egals.size(); ++i) {
+    const qsizetype k = 2 * static_cast<qsizetype>(i) + 1;
+    const qsizetype rangGuillemet = k % (q + 1);  // 1-based; 0 = not found
+    if (rangGuillemet > 0 && rangGuillemet < q) {
+      const auto j = static_cast<std::size_t>(rangGuillemet - 1);
+      if (!luesValeurs[j]) {
+        const qsizetype debut = guillemets[j] + 1;
+        const qsizetype longueur = guillemets[j + 1] - debut;
+        if (!Consommer(longueur)) return;
+        valeurs[j] = texte.sliced(debut, longueur);
+        luesValeurs[j] = true;
+      }
+      valeur = valeurs[j];
+    }
+    const qsizetype p = egals[i] + 1;  // 1-based
+    const qsizetype b = dernierBlanc[static_cast<std::size_t>(p - 1)];
+    // Earlier "=" are now "X": the name may run over them.
+    const qsizetype longueurNom = p - 1 - b;
+    if (!Consommer(longueurNom + 1)) return;
+    QString nom = texte.sliced(b, longueurNom);
+    for (std::size_t e = i; e-- > 0 && egals[e] >= b;) nom[egals[e] - b] = u'X';
+    balise->AjouterAttribut(nom, valeur);
+  }
+}
+
+void TXMLParser::Analyser(const QString& source) {
+  if (!Document) return;
+  TXMLDocument& doc = *Document;
+  doc.Vider();
+  LimiteAtteinte = false;
+  budget_ = BudgetPour(source.size());
+
+  // The root: the first tag of the text, whatever it is.
+  QString c;
+  qsizetype p = -1;
+  {
+    const qsizetype a = source.indexOf(u'<');
+    const qsizetype b = a >= 0 ? source.indexOf(u'>', a + 1) : -1;
+    if (b >= 0) {
+      c = source.sliced(a + 1, b - a - 1);
+      p = a + 1;
+    }
+  }
+  doc.Racine = std::make_unique<TXMLTag>();
+  {
+    QString nom, attributs;
+    bool aAttributs = false;
+    Separer(c, nom, attributs, aAttributs);
+    if (aAttributs && Consommer(attributs.size())) LireAttributs(doc.Racine.get(), attributs);
+    doc.Racine->Nom = nom;
+    doc.Racine->Niveau = 0;
+  }
+
+  // Comments, in the text as it came.
+  struct Commentaire {
+    qsizetype debut;   // 0-based
+    qsizetype nombre;  // Fin - Debut
+  };
+  std::vector<Commentaire> commentaires;
+  if (p > 0) {
+    qsizetype a = -1;
+    qsizetype fin = -1;  // last "-->" found: still the first one after a later "<!--"
+    for (;;) {
+      a = source.indexOf(QLatin1String("<!--"), a + 1);
+      if (a < 0) break;
+      if (fin < a + 4) fin = source.indexOf(QLatin1String("-->"), a + 4);
+      if (fin < 0) break;
+      const qsizetype longueur = fin - (a + 4);
+      if (!Consommer(longueur)) break;
+      TComment* com = doc.AjouterCommentaire(source.sliced(a + 4, longueur));
+      com->Debut = static_cast<int>(a + 1);
+      com->Fin = static_cast<int>(a + 1 + longueur + 7);
+      commentaires.push_back({a, longueur + 7});
+    }
+  }
+
+  // Removing them, the last first: each removal starts where its comment
+  // starts (nothing before it is gone yet) and takes that many characters
+  // still present.
+  QString texte;
+  if (commentaires.empty()) {
+    texte = source;
+  } else {
+    const qsizetype n = source.size();
+    std::vector<qsizetype> suivant(static_cast<std::size_t>(n + 1));
+    for (qsizetype i = 0; i <= n; ++i) suivant[static_cast<std::size_t>(i)] = i;
+    for (auto it = commentaires.rbegin(); it != commentaires.rend(); ++it) {
+      qsizetype i = Vivant(suivant, it->debut);
+      for (qsizetype k = 0; k < it->nombre && i < n; ++k) {
+        suivant[static_cast<std::size_t>(i)] = i + 1;
+        i = Vivant(suivant, i + 1);
+      }
+    }
+    texte.reserve(n);
+    for (qsizetype i = Vivant(suivant, 0); i < n; i = Vivant(suivant, i + 1)) texte.append(source[i]);
+  }
+
+  // The walk over the tags, from the second "<".
+  TXMLTag* courant = doc.Racine.get();
+  TXMLTag* dernierParent = nullptr;
+  int niveau = 0;
+  qsizetype fin = -1;
+  const qsizetype longueur = texte.size();
+  // Names already given to the children of each open element.
+  QHash<const TXMLTag*, QHash<QString, int>> nomsEnfants;
+  qsizetype chevron = texte.indexOf(u'<');  // the N-th "<"
+  qsizetype ferme = -1;                     // first ">" after it
+  QString nom, attributs;
+  bool aAttributs = false;
+  while (fin < longueur) {
+    if (chevron < 0) break;
+    chevron = texte.indexOf(u'<', chevron + 1);
+    if (chevron < 0) break;
+    if (ferme <= chevron) ferme = texte.indexOf(u'>', chevron + 1);
+    if (ferme < 0) break;
+    c = texte.sliced(chevron + 1, ferme - chevron - 1);
+    p = chevron + 1;
+    // A tag that would hang below no element ends the walk.
+    if (!courant || !Consommer(c.size() + 1)) break;
+
+    if (c.endsWith(u'/')) {
+      c.chop(1);
+      auto& noms = nomsEnfants[courant];
+      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), noms.value(c) + 1);
+      e->AEnfants = false;
+      e->Niveau = niveau + 1;
+      Separer(c, nom, attributs, aAttributs);
+      if (aAttributs) LireAttributs(e, attributs);
+      e->Nom = nom;
+      ++noms[nom];
+      c = nom;
+    } else if (c.startsWith(u'/')) {
+      courant->Fin = static_cast<int>(p);
+      courant->AEnfants = courant == dernierParent;
+      if (!courant->AEnfants && courant->Fin > courant->Debut) {
+        if (!Consommer(courant->Fin - courant->Debut)) break;
+        courant->Texte = Copier(texte, courant->Debut, courant->Fin - courant->Debut);
+      }
+      nomsEnfants.remove(courant);
+      courant = courant->Parent;
+      dernierParent = courant;
+      --niveau;
+    } else {
+      ++niveau;
+      courant->AEnfants = courant == dernierParent;
+      dernierParent = courant;
+      auto& noms = nomsEnfants[courant];
+      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), noms.value(c) + 1);
+      e->Debut = static_cast<int>(p + c.size() + 2);
+      e->Niveau = niveau;
+      Separer(c, nom, attributs, aAttributs);
+      if (aAttributs) LireAttributs(e, attributs);
+      e->Nom = nom;
+      ++noms[nom];
+      courant = e;
+      c = nom;
+    }
+    fin = p + c.size() + 3;
+  }
+  budget_ = -1;
+}
