@@ -1,0 +1,163 @@
+// ampliphonie-ecoute: plays an address through the live stream player
+// without a window, for developers, benchmarks and tests.
+//
+//   ampliphonie-ecoute URL... [--secondes N] [--podcast] [--direct]
+//                      [--tampon MS] [--volume V] [--bandes]
+//
+// Prints the stream's ICY name, each new title as the player splits it, and
+// once a second the spectrum level sum (with --bandes, the 29 band levels
+// too). Ends after N seconds, or when the stream or the file ends. The
+// addresses given are the whole address list: no settings file is read.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "MoteurAudio.h"
+#include "Texte.h"
+#include "UniteSon.h"
+
+namespace {
+
+class FenetreConsole final : public IFenetreSon {
+ public:
+  QStringList adresses;
+  int volume = 100;
+  int tampon = 5000;
+
+  void CurseurOccupe(bool) override {}
+  bool ApplicationCachee() const override { return true; }
+  void AfficherErreurConnexion(bool) override {}
+  void LegendeErreurConnexion(const QString& legende) override {
+    if (!legende.isEmpty()) std::printf("%s\n", qPrintable(QString(legende).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+  }
+  void EtiquetteErreurConnexion(int) override {}
+  void LegendeNombreConnectes(const QString&) override {}
+  bool HorlogeErreurConnexionActive() const override { return false; }
+  void ActiverHorlogeErreurConnexion(bool) override {}
+  void IntervalleHorlogeCheckConnectes(int) override {}
+  void ActiverHorlogePodcast(bool) override {}
+  void ReinitialiserBarrePodcast() override {}
+  void PreparerBarrePodcast(int maximum) override { std::printf("Durée : %d s\n", maximum); }
+  void PositionBarrePodcast(int) override {}
+  int Volume() const override { return volume; }
+  bool RelanceSilencieuse() const override { return false; }
+  bool RelanceEnMuet() const override { return false; }
+  int DureeTampon() const override { return tampon; }
+  QString FichierIni() const override { return {}; }
+  QStringList ListeAdresses() const override { return adresses; }
+  QStringList ListeAdressesSecours() const override { return {}; }
+};
+
+QString nomIcy(const char* tags) {
+  if (!tags) return {};
+  for (const char* ligne = tags; *ligne; ligne += std::strlen(ligne) + 1) {
+    if (strncasecmp(ligne, "icy-name:", 9) == 0) return DepuisUtf8OuWindows1252(QByteArrayView(ligne + 9)).trimmed();
+  }
+  return {};
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: ampliphonie-ecoute URL... [--secondes N] [--podcast] [--direct] [--tampon MS] "
+               "[--volume V] [--bandes]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FenetreConsole console;
+  double secondes = -1;
+  bool podcast = false;
+  bool bandes = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto valeur = [&](double& v) {
+      if (i + 1 >= argc) return false;
+      char* fin = nullptr;
+      v = std::strtod(argv[++i], &fin);
+      return fin && *fin == '\0';
+    };
+    double v = 0;
+    if (a == "--secondes") {
+      if (!valeur(secondes)) return usage();
+    } else if (a == "--tampon") {
+      if (!valeur(v)) return usage();
+      console.tampon = int(v);
+    } else if (a == "--volume") {
+      if (!valeur(v) || v < 0 || v > 100) return usage();
+      console.volume = int(v);
+    } else if (a == "--direct") {
+      TamponNormal = false;
+    } else if (a == "--podcast") {
+      podcast = true;
+    } else if (a == "--bandes") {
+      bandes = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return usage();
+    } else {
+      console.adresses << QString::fromLocal8Bit(a.c_str());
+    }
+  }
+  if (console.adresses.isEmpty()) return usage();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  DefinirFenetreSon(&console);
+  ArreterSon();
+  InitialiserSon();
+  bool joue;
+  if (podcast) {
+    joue = JouerPodcast(console.adresses.first());
+  } else {
+    Connecter(true);
+    joue = FluxAudio != 0;
+  }
+  if (!joue) {
+    std::printf("Echec de connexion\n");
+    ArreterSon();
+    DefinirFenetreSon(nullptr);
+    return 1;
+  }
+  std::printf("Sortie : %s\n", MoteurNomSortie());
+  const QString nom = nomIcy(BASS_ChannelGetTags(FluxAudio, MoteurTag::Icy));
+  if (!nom.isEmpty()) std::printf("Nom : %s\n", qPrintable(nom));
+
+  using Horloge = std::chrono::steady_clock;
+  const auto debut = Horloge::now();
+  auto prochaineSeconde = debut + std::chrono::seconds(1);
+  TMusiqueEnCours dernier{QStringLiteral("\x01"), {}};
+  TSpectre spectre{};
+  while (secondes < 0 || Horloge::now() - debut < std::chrono::duration<double>(secondes)) {
+    const TMusiqueEnCours musique = MusiqueEnCours();
+    if (musique.Titre != dernier.Titre || musique.Artiste != dernier.Artiste) {
+      dernier = musique;
+      std::printf("Titre : %s | Artiste : %s\n", qPrintable(TexteAffiche(musique.Titre)),
+                  qPrintable(TexteAffiche(musique.Artiste)));
+    }
+    if (!SonActif()) {
+      std::printf("Fin du flux\n");
+      break;
+    }
+    if (Horloge::now() >= prochaineSeconde) {
+      prochaineSeconde += std::chrono::seconds(1);
+      LireSpectre(spectre);
+      std::printf("Niveau : %.3f\n", double(spectre[0]));
+      if (bandes) {
+        std::printf("Bandes :");
+        for (std::size_t i = 1; i < spectre.size(); ++i) std::printf(" %.2f", double(spectre[i]));
+        std::printf("\n");
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ArreterSon();
+  DefinirFenetreSon(nullptr);
+  return 0;
+}

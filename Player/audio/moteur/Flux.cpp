@@ -1,0 +1,566 @@
+#include "Flux.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/avstring.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+std::int64_t maintenantNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::now().time_since_epoch()).count();
+}
+
+std::atomic<std::uint32_t> g_prochainSync{1};
+
+constexpr std::size_t kHistorique = 2048;
+const char* const kAgent = "Ampliphonie le Player";
+// A station address may only reach the network: no file, pipe or other protocol,
+// and a redirect may only lead to these too.
+const char* const kProtocoles = "http,https,tcp,tls,crypto";
+
+// The demuxer named by the response's Content-Type, so that the format is not
+// probed from the data (probing holds back the first sound of a live stream).
+const AVInputFormat* formatPourType(const char* type) {
+  if (!type) return nullptr;
+  std::string t(type);
+  if (auto p = t.find(';'); p != std::string::npos) t.resize(p);
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  const char* nom = nullptr;
+  if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg") nom = "mp3";
+  else if (t == "audio/aac" || t == "audio/aacp" || t == "audio/x-aac") nom = "aac";
+  else if (t == "audio/ogg" || t == "application/ogg" || t == "audio/opus" || t == "audio/vorbis") nom = "ogg";
+  else if (t == "audio/flac" || t == "audio/x-flac") nom = "flac";
+  return nom ? av_find_input_format(nom) : nullptr;
+}
+
+bool estPageTexte(const char* type) {
+  if (!type) return false;
+  return av_strncasecmp(type, "text/", 5) == 0 || av_strncasecmp(type, "application/xhtml", 17) == 0;
+}
+
+std::string optionTexte(void* objet, const char* nom) {
+  std::uint8_t* valeur = nullptr;
+  std::string resultat;
+  if (av_opt_get(objet, nom, AV_OPT_SEARCH_CHILDREN, &valeur) >= 0 && valeur)
+    resultat = reinterpret_cast<const char*>(valeur);
+  av_free(valeur);
+  return resultat;
+}
+
+// "icy-name: X\nicy-genre: Y\n" into "icy-name: X\0icy-genre: Y\0\0".
+std::string listeEnTetes(const std::string& brut) {
+  std::string liste;
+  std::size_t debut = 0;
+  while (debut < brut.size()) {
+    std::size_t fin = brut.find('\n', debut);
+    if (fin == std::string::npos) fin = brut.size();
+    std::string ligne = brut.substr(debut, fin - debut);
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    if (!ligne.empty()) {
+      liste += ligne;
+      liste.push_back('\0');
+    }
+    debut = fin + 1;
+  }
+  if (!liste.empty()) liste.push_back('\0');
+  return liste;
+}
+
+}  // namespace
+
+// FFmpeg state, touched by the stream's thread only.
+struct Reseau {
+  AVIOContext* entree = nullptr;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwrContext* conversion = nullptr;
+  AVPacket* paquet = nullptr;
+  AVFrame* trame = nullptr;
+  int indexAudio = -1;
+  int erreursDecodage = 0;
+  std::string dernierPaquetMeta;
+  std::vector<float> sortie;
+  // input format the converter was built for
+  int formatEntree = -1;
+  int frequenceEntree = 0;
+  AVChannelLayout dispositionEntree{};
+
+  ~Reseau() {
+    swr_free(&conversion);
+    av_frame_free(&trame);
+    av_packet_free(&paquet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    avio_closep(&entree);
+    av_channel_layout_uninit(&dispositionEntree);
+  }
+};
+
+Flux::Flux(const Reglages& reglages, std::uint32_t handle)
+    : reglages_(reglages),
+      handle_(handle),
+      capacite_(std::size_t(std::max(reglages.tamponMs, 100)) * kFrequence / 1000),
+      anneau_(capacite_ * 2),
+      historique_(kHistorique * 2, 0.0f) {
+  const auto pct = std::clamp(reglages.prechargementPct, 0, 100);
+  cible_ = std::max<std::size_t>(1, capacite_ * std::size_t(pct) / 100);
+}
+
+Flux::~Flux() { fermer(); }
+
+std::shared_ptr<Flux> Flux::ouvrir(const std::string& adresse, const Reglages& reglages, std::uint32_t handle,
+                                   int& erreur) {
+  auto flux = std::make_shared<Flux>(reglages, handle);
+  flux->fil_ = std::thread([soi = flux, adresse]() { soi->executer(adresse); });
+  // The thread's own deadlines bound every network wait; this bound covers
+  // a server that trickles data too slowly to ever fill the pre-buffer.
+  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages.delaiMs + reglages.tamponMs + 1000);
+  std::unique_lock verrou(flux->mutex_);
+  const bool fini = flux->cv_.wait_until(verrou, limite, [&] { return flux->pret_ || flux->echec_; });
+  if (fini && flux->pret_) return flux;
+  erreur = !fini ? MoteurErreur::DelaiDepasse : flux->erreur_;
+  verrou.unlock();
+  flux->fermer();
+  return nullptr;
+}
+
+void Flux::fermer() {
+  arreter_ = true;
+  {
+    std::lock_guard verrou(mutex_);
+    cv_.notify_all();
+  }
+  if (!fil_.joinable()) return;
+  if (fil_.get_id() == std::this_thread::get_id())
+    fil_.detach();  // freed from a metadata callback: the thread ends by itself
+  else
+    fil_.join();
+}
+
+void Flux::armer(int ms) { echeance_ = maintenantNs() + std::int64_t(ms) * 1'000'000; }
+
+int Flux::interrompre(void* moi) {
+  auto* flux = static_cast<Flux*>(moi);
+  return flux->arreter_.load() || maintenantNs() > flux->echeance_.load();
+}
+
+void Flux::terminer(int erreur) {
+  std::lock_guard verrou(mutex_);
+  if (!pret_ && remplissage_ > 0) {
+    pret_ = true;  // shorter than the pre-buffer: it plays what it has
+  } else if (!pret_) {
+    echec_ = true;
+    erreur_ = erreur;
+  }
+  fin_ = true;
+  cv_.notify_all();
+}
+
+void Flux::executer(std::string adresse) {
+  reseau_ = std::make_unique<Reseau>();
+  if (connecter(adresse)) boucle();
+  reseau_.reset();
+}
+
+bool Flux::connecter(const std::string& adresse) {
+  Reseau& r = *reseau_;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kProtocoles, 0);
+  av_dict_set(&options, "icy", "1", 0);
+  av_dict_set(&options, "user_agent", kAgent, 0);
+  av_dict_set_int(&options, "timeout", std::int64_t(reglages_.delaiMs) * 1000, 0);  // connect and read, µs
+  const AVIOInterruptCB interruption{&Flux::interrompre, this};
+  armer(reglages_.delaiMs);
+  const int ouvert = avio_open2(&r.entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
+  av_dict_free(&options);
+  if (ouvert < 0) {
+    terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
+    return false;
+  }
+  const std::string type = optionTexte(r.entree, "mime_type");
+  if (estPageTexte(type.c_str())) {  // a web page, not a stream
+    terminer(MoteurErreur::Format);
+    return false;
+  }
+  positionnable_ = (r.entree->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+  const std::int64_t taille = avio_size(r.entree);
+  {
+    std::lock_guard verrou(mutex_);
+    icy_ = listeEnTetes(optionTexte(r.entree, "icy_metadata_headers"));
+  }
+
+  r.format = avformat_alloc_context();
+  if (!r.format) {
+    terminer(MoteurErreur::Memoire);
+    return false;
+  }
+  r.format->pb = r.entree;
+  r.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  r.format->interrupt_callback = interruption;
+  r.format->probesize = 64 * 1024;
+  r.format->max_analyze_duration = 500'000;
+  armer(reglages_.delaiMs);
+  if (avformat_open_input(&r.format, adresse.c_str(), formatPourType(type.c_str()), nullptr) < 0) {
+    terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    return false;  // avformat_open_input freed the context on failure
+  }
+  // A file of known size (a podcast) is read ahead a little for its duration;
+  // a live stream goes straight to decoding.
+  bool infos = taille > 0;
+  if (!infos) {
+    for (unsigned i = 0; i < r.format->nb_streams; ++i)
+      if (r.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+          r.format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE)
+        infos = true;
+  }
+  if (infos) {
+    armer(reglages_.delaiMs);
+    avformat_find_stream_info(r.format, nullptr);
+  }
+  const AVCodec* decodeur = nullptr;
+  r.indexAudio = av_find_best_stream(r.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decodeur, 0);
+  if (r.indexAudio < 0 || !decodeur) {
+    terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    return false;
+  }
+  AVStream* flux = r.format->streams[r.indexAudio];
+  for (unsigned i = 0; i < r.format->nb_streams; ++i)
+    if (int(i) != r.indexAudio) r.format->streams[i]->discard = AVDISCARD_ALL;
+  r.codec = avcodec_alloc_context3(decodeur);
+  r.paquet = av_packet_alloc();
+  r.trame = av_frame_alloc();
+  if (!r.codec || !r.paquet || !r.trame || avcodec_parameters_to_context(r.codec, flux->codecpar) < 0) {
+    terminer(MoteurErreur::Memoire);
+    return false;
+  }
+  r.codec->pkt_timebase = flux->time_base;
+  if (avcodec_open2(r.codec, decodeur, nullptr) < 0) {
+    terminer(MoteurErreur::Format);
+    return false;
+  }
+  if (taille > 0) {
+    double secondes = -1;
+    if (r.format->duration != AV_NOPTS_VALUE && r.format->duration > 0)
+      secondes = double(r.format->duration) / AV_TIME_BASE;
+    else if (flux->duration != AV_NOPTS_VALUE && flux->duration > 0)
+      secondes = double(flux->duration) * av_q2d(flux->time_base);
+    if (secondes > 0) longueurTrames_ = std::int64_t(secondes * kFrequence + 0.5);
+  }
+  return true;
+}
+
+void Flux::boucle() {
+  while (!arreter_) {
+    traiterSaut();
+    {
+      std::unique_lock verrou(mutex_);
+      if (fin_) {  // nothing left to read: wait for a jump or the end
+        cv_.wait(verrou, [&] { return arreter_.load() || sautDemande_; });
+        continue;
+      }
+    }
+    if (!lirePaquet()) {
+      decoderPaquet(true);
+      terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    }
+  }
+}
+
+bool Flux::lirePaquet() {
+  Reseau& r = *reseau_;
+  bool pret;
+  {
+    std::lock_guard verrou(mutex_);
+    pret = pret_;
+  }
+  // While playing, a stall longer than three time-outs ends the stream.
+  armer(pret ? 3 * reglages_.delaiMs : reglages_.delaiMs);
+  const int lu = av_read_frame(r.format, r.paquet);
+  if (lu == AVERROR(EAGAIN)) return true;
+  if (lu < 0) return false;
+  verifierMeta();
+  if (r.paquet->stream_index == r.indexAudio) decoderPaquet(false);
+  av_packet_unref(r.paquet);
+  // A stream of nothing but garbage gives up rather than spin forever.
+  return r.erreursDecodage < 2000;
+}
+
+void Flux::verifierMeta() {
+  Reseau& r = *reseau_;
+  std::string paquet = optionTexte(r.entree, "icy_metadata_packet");
+  if (paquet.empty() || paquet == r.dernierPaquetMeta) return;
+  r.dernierPaquetMeta = paquet;
+  std::vector<Sync> appels;
+  {
+    std::lock_guard verrou(mutex_);
+    meta_ = std::move(paquet);
+    aMeta_ = true;
+    appels = syncs_;
+  }
+  for (const Sync& s : appels) s.rappel(s.id, handle_, 0, s.utilisateur);
+}
+
+void Flux::decoderPaquet(bool vider) {
+  Reseau& r = *reseau_;
+  if (avcodec_send_packet(r.codec, vider ? nullptr : r.paquet) < 0 && !vider) {
+    ++r.erreursDecodage;
+    return;
+  }
+  while (!arreter_) {
+    const int recu = avcodec_receive_frame(r.codec, r.trame);
+    if (recu == AVERROR(EAGAIN) || recu == AVERROR_EOF) break;
+    if (recu < 0) {
+      ++r.erreursDecodage;
+      break;
+    }
+    r.erreursDecodage = 0;
+    AVFrame* t = r.trame;
+    AVChannelLayout entree{};
+    if (t->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || t->ch_layout.nb_channels == 0)
+      av_channel_layout_default(&entree, std::max(1, t->ch_layout.nb_channels ? t->ch_layout.nb_channels : 2));
+    else
+      av_channel_layout_copy(&entree, &t->ch_layout);
+    if (!r.conversion || r.formatEntree != t->format || r.frequenceEntree != t->sample_rate ||
+        av_channel_layout_compare(&entree, &r.dispositionEntree) != 0) {
+      swr_free(&r.conversion);
+      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      if (swr_alloc_set_opts2(&r.conversion, &stereo, AV_SAMPLE_FMT_FLT, kFrequence, &entree,
+                              AVSampleFormat(t->format), t->sample_rate, 0, nullptr) < 0 ||
+          swr_init(r.conversion) < 0) {
+        swr_free(&r.conversion);
+        av_channel_layout_uninit(&entree);
+        av_frame_unref(t);
+        ++r.erreursDecodage;
+        continue;
+      }
+      r.formatEntree = t->format;
+      r.frequenceEntree = t->sample_rate;
+      av_channel_layout_uninit(&r.dispositionEntree);
+      av_channel_layout_copy(&r.dispositionEntree, &entree);
+    }
+    av_channel_layout_uninit(&entree);
+    const int place = swr_get_out_samples(r.conversion, t->nb_samples);
+    if (place > 0) {
+      r.sortie.resize(std::size_t(place) * 2);
+      auto* sortie = reinterpret_cast<std::uint8_t*>(r.sortie.data());
+      const int n = swr_convert(r.conversion, &sortie, place, const_cast<const std::uint8_t**>(t->extended_data),
+                                t->nb_samples);
+      if (n > 0) pousser(r.sortie.data(), std::size_t(n));
+    }
+    av_frame_unref(t);
+  }
+}
+
+void Flux::pousser(const float* trames, std::size_t nombre) {
+  std::unique_lock verrou(mutex_);
+  while (nombre > 0) {
+    if (aJeter_ > 0) {  // decoding up to a position: these frames are skipped
+      const auto jetees = std::min<std::int64_t>(aJeter_, std::int64_t(nombre));
+      aJeter_ -= jetees;
+      trameDecodee_ += jetees;
+      trames += jetees * 2;
+      nombre -= std::size_t(jetees);
+      cv_.notify_all();
+      continue;
+    }
+    cv_.wait(verrou, [&] { return arreter_.load() || sautDemande_ || aJeter_ > 0 || remplissage_ < capacite_; });
+    if (arreter_ || sautDemande_) return;
+    if (aJeter_ > 0) continue;
+    const std::size_t n = std::min(nombre, capacite_ - remplissage_);
+    std::size_t ecriture = (lecture_ + remplissage_) % capacite_;
+    std::size_t fait = 0;
+    while (fait < n) {
+      const std::size_t bloc = std::min(n - fait, capacite_ - ecriture);
+      std::memcpy(&anneau_[ecriture * 2], trames + fait * 2, bloc * 2 * sizeof(float));
+      fait += bloc;
+      ecriture = (ecriture + bloc) % capacite_;
+    }
+    remplissage_ += n;
+    trameDecodee_ += std::int64_t(n);
+    trames += n * 2;
+    nombre -= n;
+    if (!pret_ && remplissage_ >= cible_) {
+      pret_ = true;
+      cv_.notify_all();
+    }
+  }
+}
+
+void Flux::traiterSaut() {
+  std::int64_t cible;
+  {
+    std::lock_guard verrou(mutex_);
+    if (!sautDemande_) return;
+    cible = sautCible_;
+  }
+  Reseau& r = *reseau_;
+  armer(reglages_.delaiMs);
+  const std::int64_t ts = av_rescale(cible, AV_TIME_BASE, kFrequence);
+  const bool reussi = av_seek_frame(r.format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+  if (reussi) {
+    avcodec_flush_buffers(r.codec);
+    swr_free(&r.conversion);
+  }
+  std::lock_guard verrou(mutex_);
+  if (reussi) {
+    lecture_ = 0;
+    remplissage_ = 0;
+    positionLue_ = trameDecodee_ = cible;
+    aJeter_ = 0;
+    fin_ = termine_ = false;
+  }
+  sautReussi_ = reussi;
+  sautDemande_ = false;
+  sautFait_ = true;
+  cv_.notify_all();
+}
+
+bool Flux::sauter(std::int64_t trame) {
+  if (!positionnable_ || trame < 0 || (longueurTrames_ >= 0 && trame > longueurTrames_)) return false;
+  std::unique_lock verrou(mutex_);
+  sautCible_ = trame;
+  sautDemande_ = true;
+  sautFait_ = false;
+  cv_.notify_all();
+  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.delaiMs + 1000);
+  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); })) {
+    sautDemande_ = false;
+    return false;
+  }
+  return sautFait_ && sautReussi_;
+}
+
+bool Flux::decoderJusqua(std::int64_t trame) {
+  std::unique_lock verrou(mutex_);
+  if (trame < positionLue_) return false;  // only forward without a jump
+  if (trame <= positionLue_ + std::int64_t(remplissage_)) {
+    const auto n = std::size_t(trame - positionLue_);
+    lecture_ = (lecture_ + n) % capacite_;
+    remplissage_ -= n;
+    positionLue_ = trame;
+    cv_.notify_all();
+    return true;
+  }
+  lecture_ = 0;
+  remplissage_ = 0;
+  aJeter_ = trame - trameDecodee_;
+  positionLue_ = trame;
+  cv_.notify_all();
+  // Waits while decoding makes progress; a stalled network gives up.
+  std::int64_t vu = trameDecodee_;
+  while (aJeter_ > 0 && !fin_ && !arreter_) {
+    cv_.wait_for(verrou, std::chrono::milliseconds(reglages_.delaiMs));
+    if (trameDecodee_ == vu && aJeter_ > 0) break;
+    vu = trameDecodee_;
+  }
+  const bool atteint = aJeter_ == 0;
+  if (!atteint) aJeter_ = 0;
+  return atteint;
+}
+
+void Flux::tirer(float* mix, std::size_t nombre) {
+  std::size_t n = 0;
+  copie_.resize(nombre * 2);
+  {
+    std::lock_guard verrou(mutex_);
+    if (etat_ != MoteurEtat::Joue || termine_) return;
+    n = std::min(nombre, remplissage_);
+    std::size_t fait = 0;
+    while (fait < n) {
+      const std::size_t bloc = std::min(n - fait, capacite_ - lecture_);
+      std::memcpy(&copie_[fait * 2], &anneau_[lecture_ * 2], bloc * 2 * sizeof(float));
+      fait += bloc;
+      lecture_ = (lecture_ + bloc) % capacite_;
+    }
+    remplissage_ -= n;
+    positionLue_ += std::int64_t(n);
+    attente_ = n < nombre && !fin_;
+    if (remplissage_ == 0 && fin_) termine_ = true;
+    // What is heard: the frames, then silence for what the buffer lacked.
+    std::fill(copie_.begin() + std::ptrdiff_t(n * 2), copie_.end(), 0.0f);
+    for (std::size_t i = 0; i < nombre; ++i) {
+      historique_[historiqueDebut_ * 2] = copie_[i * 2];
+      historique_[historiqueDebut_ * 2 + 1] = copie_[i * 2 + 1];
+      historiqueDebut_ = (historiqueDebut_ + 1) % kHistorique;
+    }
+    if (n > 0) cv_.notify_all();
+  }
+  const float cible = volume_.load();
+  if (reprise_) {
+    volumeApplique_ = cible;
+    reprise_ = false;
+  }
+  // The gain glides across the block so that a volume step makes no click.
+  const float depart = volumeApplique_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float g = depart + (cible - depart) * float(i + 1) / float(n);
+    mix[i * 2] += copie_[i * 2] * g;
+    mix[i * 2 + 1] += copie_[i * 2 + 1] * g;
+  }
+  volumeApplique_ = cible;
+}
+
+bool Flux::jouer() {
+  std::lock_guard verrou(mutex_);
+  if (termine_) return false;
+  if (etat_ != MoteurEtat::Joue) reprise_ = true;
+  etat_ = MoteurEtat::Joue;
+  return true;
+}
+
+void Flux::pause() {
+  std::lock_guard verrou(mutex_);
+  if (etat_ == MoteurEtat::Joue && !termine_) etat_ = MoteurEtat::Pause;
+}
+
+std::uint32_t Flux::etat() const {
+  std::lock_guard verrou(mutex_);
+  if (etat_ == MoteurEtat::Joue) {
+    if (termine_) return MoteurEtat::Arrete;
+    return attente_ ? MoteurEtat::Attente : MoteurEtat::Joue;
+  }
+  return etat_;
+}
+
+std::string Flux::tagIcy() const {
+  std::lock_guard verrou(mutex_);
+  return icy_;
+}
+
+bool Flux::tagMeta(std::string& texte) const {
+  std::lock_guard verrou(mutex_);
+  texte = meta_;
+  return aMeta_;
+}
+
+std::uint32_t Flux::ajouterSync(MoteurRappelSync rappel, void* utilisateur) {
+  std::lock_guard verrou(mutex_);
+  const std::uint32_t id = g_prochainSync++;
+  syncs_.push_back({id, rappel, utilisateur});
+  return id;
+}
+
+void Flux::historiqueMono(float* sortie) const {
+  std::lock_guard verrou(mutex_);
+  for (std::size_t i = 0; i < kHistorique; ++i) {
+    const std::size_t j = (historiqueDebut_ + i) % kHistorique;
+    sortie[i] = 0.5f * (historique_[j * 2] + historique_[j * 2 + 1]);
+  }
+}
+
+std::int64_t Flux::positionTrames() const {
+  std::lock_guard verrou(mutex_);
+  return positionLue_;
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MoteurAudio.h"
+
+struct Reseau;
+
+// One network stream. Its own thread connects, demuxes, decodes and
+// resamples into a ring buffer of 44100 Hz stereo float frames; the output
+// thread pulls from that buffer. The ICY headers and the latest metadata
+// packet are kept, and a change of the packet runs the metadata callbacks on
+// the stream's thread.
+class Flux : public std::enable_shared_from_this<Flux> {
+ public:
+  static constexpr int kFrequence = 44100;
+
+  struct Reglages {
+    int delaiMs = 2000;        // network time-out
+    int tamponMs = 5000;       // size of the ring buffer
+    int prechargementPct = 75; // fill required before ouvrir() returns
+  };
+
+  // Connects and pre-buffers, blocking. nullptr on failure, with the error in erreur.
+  static std::shared_ptr<Flux> ouvrir(const std::string& adresse, const Reglages& reglages, std::uint32_t handle,
+                                      int& erreur);
+
+  Flux(const Reglages& reglages, std::uint32_t handle);
+  ~Flux();
+  Flux(const Flux&) = delete;
+  Flux& operator=(const Flux&) = delete;
+
+  // Stops the thread (joins it, unless called from the stream's own thread).
+  void fermer();
+
+  std::uint32_t handle() const { return handle_; }
+
+  // Output thread: adds up to `nombre` frames, volume applied, into `mix`.
+  void tirer(float* mix, std::size_t nombre);
+
+  bool jouer();  // false when the stream has ended
+  void pause();
+  std::uint32_t etat() const;
+
+  void definirVolume(float v) { volume_.store(v); }
+  float volume() const { return volume_.load(); }
+
+  std::string tagIcy() const;            // "line\0line\0\0", empty when no header
+  bool tagMeta(std::string& texte) const; // false when no metadata arrived
+  std::uint32_t ajouterSync(MoteurRappelSync rappel, void* utilisateur);
+
+  // The last 2048 frames pulled, before the volume, as a mono mix.
+  void historiqueMono(float* sortie) const;
+
+  std::int64_t longueurTrames() const { return longueurTrames_; }  // -1 for a live stream
+  std::int64_t positionTrames() const;
+  bool sauter(std::int64_t trame);         // jump; needs a server that allows ranges
+  bool decoderJusqua(std::int64_t trame);  // decode and discard up to the frame
+
+ private:
+  struct Sync {
+    std::uint32_t id;
+    MoteurRappelSync rappel;
+    void* utilisateur;
+  };
+
+  void executer(std::string adresse);
+  bool connecter(const std::string& adresse);
+  void boucle();
+  bool lirePaquet();
+  void decoderPaquet(bool vider);
+  void pousser(const float* trames, std::size_t nombre);
+  void verifierMeta();
+  void traiterSaut();
+  void terminer(int erreur);
+  void armer(int ms);
+  static int interrompre(void* moi);
+
+  const Reglages reglages_;
+  const std::uint32_t handle_;
+  const std::size_t capacite_;  // frames
+  std::size_t cible_ = 1;       // pre-buffer target, frames
+  std::int64_t longueurTrames_ = -1;
+  bool positionnable_ = false;   // the server allows ranges
+
+  std::unique_ptr<Reseau> reseau_;  // stream thread only
+  std::thread fil_;
+  std::atomic<bool> arreter_{false};
+  std::atomic<std::int64_t> echeance_{0};  // steady clock, ns
+  std::atomic<float> volume_{1.0f};
+
+  // --- protected by mutex_
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<float> anneau_;
+  std::size_t lecture_ = 0;       // frame index of the oldest frame
+  std::size_t remplissage_ = 0;   // frames held
+  std::int64_t positionLue_ = 0;  // frames pulled by the output, in stream frames
+  std::int64_t trameDecodee_ = 0; // next decoded frame, in stream frames
+  std::int64_t aJeter_ = 0;       // decoded frames to discard (decode up to)
+  bool pret_ = false;
+  bool echec_ = false;
+  int erreur_ = 0;
+  bool fin_ = false;      // the network side ended (end of file or error)
+  bool termine_ = false;  // ended and drained
+  bool attente_ = false;  // playing with an empty buffer
+  std::uint32_t etat_ = MoteurEtat::Arrete;
+  bool sautDemande_ = false;
+  std::int64_t sautCible_ = 0;
+  bool sautFait_ = false;
+  bool sautReussi_ = false;
+  std::string icy_;
+  std::string meta_;
+  bool aMeta_ = false;
+  std::vector<Sync> syncs_;
+  std::vector<float> historique_;  // 2048 stereo frames, circular
+  std::size_t historiqueDebut_ = 0;
+
+  // --- output thread only
+  std::vector<float> copie_;
+  float volumeApplique_ = 1.0f;
+  bool reprise_ = true;
+};
