@@ -1,0 +1,30 @@
+#pragma once
+#include "Arret.h"
+#include "Mp3.h"
+#include "Scenario.h"
+
+#include <httplib.h>
+
+#include <string>
+
+// A live stream: MP3 frames at the pace of the audio after an initial burst,
+// looping the file, with the station's name in "icy-name" and, when the
+// listener sends "Icy-MetaData: 1", a metadata block after every "icy-metaint"
+// bytes of audio (StreamTitle of the title on air; an empty block, one zero
+// byte, while the title stays the same, unless "meta_repetee").
+namespace station {
+
+struct ParametresDirect {
+  std::string nom;              // icy-name
+  const TramesMp3* audio = nullptr;
+  double coupure = 0;           // seconds before the connection is dropped; 0 = never
+};
+
+void ServirDirect(const httplib::Request& requete, httplib::Response& reponse,
+                  const ParametresDirect& parametres, Scenario& scenario, Arret& arret);
+
+// The metadata block for a title: length byte (16-byte units) then
+// "StreamTitle='<title>';" in Windows-1252, zero-padded; at most 4080 bytes.
+std::string BlocMetadonnees(const std::string& titreUtf8);
+
+}  // namespace station

@@ -1,0 +1,72 @@
+#include "Journal.h"
+
+#include "Texte1252.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+
+namespace station {
+namespace {
+
+thread_local bool t_dejaEcrite = false;
+
+std::string Heure(long long ms) {
+  const std::time_t s = ms / 1000;
+  std::tm tm{};
+  gmtime_r(&s, &tm);
+  char texte[40];
+  std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%S", &tm);
+  char complet[48];
+  std::snprintf(complet, sizeof complet, "%s.%03lldZ", texte, ms % 1000);
+  return complet;
+}
+
+}  // namespace
+
+Journal::Journal(const std::string& chemin) {
+  if (!chemin.empty()) fichier_.open(chemin, std::ios::app | std::ios::binary);
+}
+
+void Journal::Ecrire(const httplib::Request& req) {
+  t_dejaEcrite = true;
+  if (!fichier_.is_open()) return;
+  using nlohmann::json;
+  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  json ligne;
+  ligne["time"] = Heure(ms);
+  ligne["ms"] = ms;
+  ligne["method"] = DepuisWindows1252(req.method);
+  ligne["path"] = DepuisWindows1252(req.path);
+  ligne["target"] = DepuisWindows1252(req.target);
+  const auto q = req.target.find('?');
+  ligne["query"] = q == std::string::npos ? std::string() : DepuisWindows1252(req.target.substr(q + 1));
+  ligne["params"] = json::object();
+  for (const auto& [nom, valeur] : req.params)
+    ligne["params"][DepuisWindows1252(nom)] = DepuisWindows1252(valeur);
+  ligne["headers"] = json::object();
+  for (const auto& [nom, valeur] : req.headers)
+    if (nom != "REMOTE_ADDR" && nom != "REMOTE_PORT" && nom != "LOCAL_ADDR" && nom != "LOCAL_PORT")
+      ligne["headers"][DepuisWindows1252(nom)] = DepuisWindows1252(valeur);
+  ligne["form"] = json::object();
+  for (const auto& [nom, champ] : req.files)
+    ligne["form"][DepuisWindows1252(nom)] = DepuisWindows1252(champ.content);
+  ligne["body_size"] = req.body.size();
+  const std::string texte = ligne.dump() + "\n";
+  std::lock_guard verrou(mutex_);
+  fichier_ << texte;
+  fichier_.flush();
+}
+
+void Journal::EcrireSiAbsente(const httplib::Request& req, int statut) {
+  if (!t_dejaEcrite) {
+    Ecrire(req);
+    (void)statut;
+  }
+  t_dejaEcrite = false;
+}
+
+}  // namespace station

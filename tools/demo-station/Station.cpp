@@ -1,0 +1,218 @@
+#include "Station.h"
+
+#include "Direct.h"
+#include "Document.h"
+#include "Pannes.h"
+#include "Texte1252.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace station {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kTypeTexte = "text/plain; charset=windows-1252";
+constexpr const char* kTypeHtml = "text/html; charset=windows-1252";
+
+bool LireFichier(const std::string& chemin, std::string& octets) {
+  std::ifstream f(chemin, std::ios::binary);
+  if (!f) return false;
+  std::stringstream s;
+  s << f.rdbuf();
+  octets = s.str();
+  return true;
+}
+
+std::string Page(const std::string& titre, const std::string& texte) {
+  return VersWindows1252("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"windows-1252\"><title>" +
+                         titre + "</title></head>\n<body><h1>" + titre + "</h1><p>" + texte +
+                         "</p></body></html>\n");
+}
+
+// The field of a form: multipart part, or urlencoded body parameter.
+std::string Champ(const httplib::Request& req, const char* nom) {
+  if (req.has_file(nom)) return req.get_file_value(nom).content;
+  return req.get_param_value(nom);
+}
+
+}  // namespace
+
+Station::Station(Scenario& scenario, OptionsStation options)
+    : scenario_(scenario), options_(std::move(options)), journal_(options_.journal) {}
+
+bool Station::Preparer(std::string& erreur) {
+  for (auto [nom, trames] : {std::pair{"direct.mp3", &direct_}, std::pair{"silence.mp3", &silence_}}) {
+    std::string octets;
+    const std::string chemin = options_.dossierMedias + "/" + nom;
+    if (!LireFichier(chemin, octets) || !DecouperMp3(std::move(octets), *trames)) {
+      erreur = "no MPEG audio in " + chemin;
+      return false;
+    }
+  }
+  Installer();
+  return true;
+}
+
+int Station::Lier(const std::string& hote, int port) {
+  const size_t fils = options_.fils;
+  serveur_.new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
+  serveur_.set_keep_alive_timeout(2);
+  serveur_.set_payload_max_length(8 << 20);
+  if (port == 0)
+    port_ = serveur_.bind_to_any_port(hote);
+  else
+    port_ = serveur_.bind_to_port(hote, port) ? port : -1;
+  return port_;
+}
+
+bool Station::Servir() { return serveur_.listen_after_bind(); }
+
+void Station::Arreter() {
+  arret_.Demander();
+  serveur_.stop();
+}
+
+Station::Gestionnaire Station::Route(Gestionnaire f, bool avecPannes) {
+  return [this, f = std::move(f), avecPannes](const httplib::Request& req, httplib::Response& res) {
+    journal_.Ecrire(req);
+    scenario_.Surveiller();
+    std::optional<json> panne;
+    if (avecPannes) panne = scenario_.PrendrePanne(req.path);
+    if (panne && PanneAvant(*panne, req, res, arret_)) return;
+    f(req, res);
+    if (panne) PanneApres(*panne, res);
+  };
+}
+
+std::shared_ptr<const std::string> Station::FichierPodcast(const std::string& nom) {
+  std::lock_guard verrou(mutexPodcasts_);
+  if (auto it = podcasts_.find(nom); it != podcasts_.end()) return it->second;
+  std::string octets;
+  if (!LireFichier(options_.dossierMedias + "/" + nom, octets)) return nullptr;
+  auto fichier = std::make_shared<const std::string>(std::move(octets));
+  podcasts_[nom] = fichier;
+  return fichier;
+}
+
+void Station::Installer() {
+  auto& s = serveur_;
+  s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    journal_.EcrireSiAbsente(req, res.status);
+  });
+  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    res.status = 500;
+    res.set_content("Erreur interne de la station\n", "text/plain");
+  });
+
+  s.Get("/~antenne/ips.php", Route([this](const auto&, auto& res) {
+    res.set_content(ReponseAnnuaire(*scenario_.Actuel(), port_), kTypeTexte);
+  }));
+  s.Get("/~antenne/checkip.php", Route([this](const auto& req, auto& res) {
+    const auto actuel = scenario_.Actuel();
+    const json surcharge = actuel->value("presence", json());
+    res.set_content(DocumentStation(*actuel, !req.has_param("small"), port_, surcharge), kTypeTexte);
+  }));
+  s.Get("/~antenne/version.txt", Route([this](const auto&, auto& res) {
+    res.set_content(VersWindows1252(Texte(*scenario_.Actuel(), "version", "1.0.0.0")), "text/plain");
+  }));
+  s.Post("/~antenne/dedicaces.php", Route([this](const auto& req, auto& res) {
+    const int code = guichet_.Dedicace(*scenario_.Actuel(), Champ(req, "pseudo"),
+                                       Champ(req, "passemail"), Champ(req, "dedicace"),
+                                       Horloge::now());
+    res.set_content(std::to_string(code), kTypeTexte);
+  }));
+  s.Post("/~antenne/newsletter.php", Route([this](const auto& req, auto& res) {
+    res.set_content(std::to_string(guichet_.Newsletter(*scenario_.Actuel(), Champ(req, "email"))),
+                    kTypeTexte);
+  }));
+  s.Get("/~antenne/redirection.php", Route([](const auto& req, auto& res) {
+    static const std::map<std::string, std::pair<std::string, std::string>> pages = {
+        {"chat", {"Le chat de la radio", "Viens discuter avec les animateurs et les auditeurs."}},
+        {"help", {"Aide", "Les réponses aux questions fréquentes sur le Player."}},
+        {"groupe", {"Le groupe des auditeurs", "Rejoins le groupe des auditeurs de Radio Ampliphonie."}}};
+    const auto it = pages.find(req.get_param_value("id"));
+    if (it == pages.end()) {
+      res.status = 404;
+      res.set_content(Page("Page introuvable", "Cette page n'existe pas."), kTypeHtml);
+      return;
+    }
+    res.set_content(Page(it->second.first, it->second.second), kTypeHtml);
+  }));
+  s.Get("/~antenne/download.php", Route([this](const auto& req, auto& res) {
+    if (req.get_param_value("id") != "1") {
+      res.status = 404;
+      res.set_content(Page("Page introuvable", "Ce téléchargement n'existe pas."), kTypeHtml);
+      return;
+    }
+    const std::string version = Texte(*scenario_.Actuel(), "version", "1.0.0.0");
+    res.set_content(Page("Télécharger Ampliphonie le Player",
+                         "La version " + version + " du Player est disponible."),
+                    kTypeHtml);
+  }));
+  s.Get("/", Route([](const auto&, auto& res) {
+    res.set_content(Page("Radio Ampliphonie", "Le site de la station (démonstration)."), kTypeHtml);
+  }));
+  s.Get(R"(/+(podcasts/[A-Za-z0-9_-]+\.html|auteur/?))", Route([](const auto& req, auto& res) {
+    res.set_content(Page("Radio Ampliphonie", "Page " + req.matches[1].str() + "."), kTypeHtml);
+  }));
+
+  const auto direct = [this](std::string nom, const TramesMp3* audio, bool coupure) {
+    return Route([this, nom, audio, coupure](const auto& req, auto& res) {
+      ParametresDirect p{nom, audio, 0};
+      if (coupure) p.coupure = std::max(0.1, Reel(*scenario_.Actuel(), "coupure", 5));
+      ServirDirect(req, res, p, scenario_, arret_);
+    });
+  };
+  s.Get("/live", direct("Radio Ampliphonie", &direct_, false));
+  s.Get("/live-autre", direct("Radio Autres Ondes", &direct_, false));
+  s.Get("/live-silence", direct("Radio Ampliphonie", &silence_, false));
+  s.Get("/live-coupure", direct("Radio Ampliphonie", &direct_, true));
+
+  // Podcasts: byte ranges under /podcasts/, whole files only under
+  // /podcasts-sans-plages/ (the player must then decode up to a position).
+  s.Get(R"(/+(podcasts|podcasts-sans-plages)/([A-Za-z0-9_-]+\.mp3))",
+        Route([this](const auto& req, auto& res) {
+          const auto fichier = FichierPodcast(req.matches[2].str());
+          if (!fichier) {
+            res.status = 404;
+            res.set_content("Podcast introuvable\n", "text/plain");
+            return;
+          }
+          if (req.matches[1].str() == "podcasts") {
+            res.set_header("Accept-Ranges", "bytes");
+          } else {
+            // The request object is the server's own, not const; dropping the
+            // parsed ranges makes it answer 200 with the whole file.
+            const_cast<httplib::Request&>(req).ranges.clear();
+            res.set_header("Accept-Ranges", "none");
+          }
+          res.set_content(*fichier, "audio/mpeg");
+        }));
+
+  // Control endpoint: GET the scenario, POST a merge patch, PUT a whole one.
+  s.Get("/controle", Route([this](const auto&, auto& res) {
+    res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
+  }, false));
+  const auto controle = [this](bool remplacer) {
+    return Route([this, remplacer](const auto& req, auto& res) {
+      json patch = json::parse(req.body, nullptr, false);
+      if (patch.is_discarded() || !patch.is_object()) {
+        res.status = 400;
+        res.set_content("{\"erreur\": \"objet JSON attendu\"}\n", "application/json");
+        return;
+      }
+      if (remplacer)
+        scenario_.Remplacer(std::move(patch));
+      else
+        scenario_.Modifier(patch);
+      res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
+    }, false);
+  };
+  s.Post("/controle", controle(false));
+  s.Put("/controle", controle(true));
+}
+
+}  // namespace station
