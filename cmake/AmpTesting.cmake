@@ -1,4 +1,4 @@
-# amp_add_test(NAME <exe> LABEL <subsystem> [INTEGRATION] SOURCES ... LIBS ...)
+# amp_add_test(NAME <exe> LABEL <subsystem> [INTEGRATION] [TIMEOUT s] SOURCES ... LIBS ... [ENV VAR=value ...])
 # Builds one GoogleTest executable and registers each of its tests with CTest,
 # labelled with its subsystem folder (and "integration" when it starts servers).
 # Every test process runs in a home folder of its own (see tests/support).
@@ -16,11 +16,23 @@ function(amp_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen" "AMP_BUILD_DIR=${CMAKE_BINARY_DIR}" "AMP_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${T_ENV})
+
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${labels}"
-      TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;AMP_BUILD_DIR=${CMAKE_BINARY_DIR};AMP_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
+    TEST_LIST ${T_NAME}_TESTS)
+
+  # The discovery script defines ${T_NAME}_TESTS when CTest reads it; this
+  # script, read after it, gives those tests their labels and environment
+  # (list values do not pass whole through the discovery's PROPERTIES).
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_proprietes.cmake)
+  file(WRITE ${script}
+    "if(DEFINED ${T_NAME}_TESTS AND NOT \"\${${T_NAME}_TESTS}\" STREQUAL \"\")\n"
+    "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES\n"
+    "    LABELS [==[${labels}]==]\n"
+    "    TIMEOUT ${T_TIMEOUT}\n"
+    "    ENVIRONMENT [==[${env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -1,10 +1,16 @@
 #include "FicheAmpliphonie.h"
 
-TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, QWidget* parent) : QWidget(parent) {
+#include "IniFile.h"
+#include "Reglages.h"
+
+TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni, QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   setWindowTitle(titreLogiciel);
   setWindowFlag(Qt::FramelessWindowHint);
   setFixedSize(420, 190);
+  TIniFile ini(fichierIni);
+  CompterLancement(ini);
 }
 
 void TFicheAmpliphonie::ReveilDemande() {

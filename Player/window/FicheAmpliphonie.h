@@ -6,7 +6,7 @@
 class TFicheAmpliphonie : public QWidget {
   Q_OBJECT
  public:
-  explicit TFicheAmpliphonie(const QString& titreLogiciel, QWidget* parent = nullptr);
+  TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni, QWidget* parent = nullptr);
 
   // A second copy of the program asked this one to show itself.
   void ReveilDemande();

@@ -67,7 +67,8 @@ TEST(Raccourci, FichiersAbsentsOuAbimes) {
   EXPECT_EQ(LireRaccourci(Chemin("absent.desktop"), 7), "00");
   QFile f(Chemin("abime.desktop"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray("\x00\xFF[Desktop Entry]\nExec=\"non ferme\nExec=autre\n" + QByteArray(100000, 'x'), 140000));
+  const char debut[] = "\x00\xFF[Desktop Entry]\nExec=\"non ferme\nExec=autre\n";
+  f.write(QByteArray(debut, sizeof(debut) - 1) + QByteArray(100000, 'x'));
   f.close();
   EXPECT_EQ(LireRaccourci(Chemin("abime.desktop"), 1), "");  // not a desktop entry group
   EXPECT_FALSE(CreerRaccourci("x", Chemin("absent/dossier/lien"), "d", ""));

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Values fixed at start-up and read everywhere.
+struct ContexteDemarrage {
+  QString titreLogiciel;   // "Ampliphonie le Player " + two-part version
+  QString dossierReglages;  // ends with "/"
+  QString fichierIni;
+};
+
+// "Ampliphonie le Player " followed by the program's two-part version.
+QString TitreLogicielDe(const QString& programme);
+
+// The program's start, up to the creation of the main window: single
+// instance, working folder, settings folder and tidying, first-run
+// greeting. Returns the exit code of the process: -1 means "go on and
+// create the window".
+int PreparerDemarrage(const QStringList& arguments, ContexteDemarrage& contexte);
+
+// The whole program: PreparerDemarrage, then the window and its event loop.
+int LancerProgramme(const QStringList& arguments);

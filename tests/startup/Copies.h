@@ -1,0 +1,77 @@
+#pragma once
+// Starts real copies of the program in the test's private home.
+#include "AccueilTemporaire.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace amp::test {
+
+inline QString Programme() { return cheminConstruit("Player/startup/ampliphonie"); }
+inline QString AutreVersion() { return cheminConstruit("tests/startup/ampliphonie-autre-version"); }
+
+inline QString FichierReglages() {
+  return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ampliphonie le Player/Ampliphonie le Player.ini";
+}
+
+inline void EcrireReglages(const QByteArray& contenu) {
+  QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ampliphonie le Player");
+  QFile f(FichierReglages());
+  if (f.open(QIODevice::WriteOnly)) f.write(contenu);
+}
+
+inline QByteArray LireReglages() {
+  QFile f(FichierReglages());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QString Socket(const QString& version) {
+  return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/TFicheAmpliphonie Ampliphonie le Player " + version;
+}
+
+// Polls a condition for at most ms milliseconds.
+template <typename F>
+bool Attendre(F condition, int ms = 10000) {
+  QDeadlineTimer echeance(ms);
+  while (!echeance.hasExpired()) {
+    if (condition()) return true;
+    QThread::msleep(20);
+  }
+  return condition();
+}
+
+// The copies a test started; killed at the end of the test whatever happens.
+class Copies {
+ public:
+  QProcess& lancer(const QString& programme, const QStringList& arguments = {}, const QString& station = "http://127.0.0.1:9") {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("AMPLIPHONIE_STATION_URL", station);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(programme, arguments);
+    p->waitForStarted(10000);
+    processus_.push_back(std::move(p));
+    return *processus_.back();
+  }
+  ~Copies() {
+    for (auto& p : processus_) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> processus_;
+};
+
+}  // namespace amp::test
