@@ -289,7 +289,14 @@ bool LienValide(const QString& lien) {
 bool MemeServeur(const QString& a, const QString& b) {
   QString hoteA, portA, hoteB, portB;
   if (!HoteEtPort(a, hoteA, portA) || !HoteEtPort(b, hoteB, portB)) return false;
-  return hoteA.compare(hoteB, Qt::CaseInsensitive) == 0 && portA.compare(portB, Qt::CaseInsensitive) == 0;
+  return hoteA.toCaseFolded() == hoteB.toCaseFolded() && portA.toCaseFolded() == portB.toCaseFolded();
+}
+
+bool CleServeur(const QString& adresse, QString& cle) {
+  QString hote, port;
+  if (!HoteEtPort(adresse, hote, port)) return false;
+  cle = hote.toCaseFolded() + QLatin1Char('\n') + port.toCaseFolded();
+  return true;
 }
 
 QString AvecSchema(const QString& adresse) {

@@ -49,5 +49,10 @@ bool LienValide(const QString& lien);
 // cannot be read.
 bool MemeServeur(const QString& a, const QString& b);
 
+// The host and port texts of an address, case-folded, as one key: two
+// addresses are MemeServeur exactly when they have equal keys. False when the
+// address cannot be read.
+bool CleServeur(const QString& adresse, QString& cle);
+
 // "http://" in front of an address that has no "http://" or "https://".
 QString AvecSchema(const QString& adresse);

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+// Base of the short-lived workers that talk to the station server. A worker
+// makes one HTTP request on its own thread and hands each result back with a
+// blocking call into the main thread, where all program state changes. It
+// never frees itself: its owner releases it (LibererThread) before the next
+// request of the same kind and when the application is about to quit.
+class TThreadIndy : public QThread {
+  Q_OBJECT
+ public:
+  // Created suspended: the owner stores it, then calls start().
+  TThreadIndy(const QString& url, int delaiLecture, QObject* parent = nullptr);
+
+  QString Reponse;   // written by the worker before it hands back
+  QString URL;       // set at creation
+  int DelaiLecture;  // set at creation, milliseconds
+  // Progress marker, written by the worker and by main-thread steps, read by
+  // the main thread without a lock.
+  std::atomic<int> Etat{0};
+
+ protected:
+  // Runs the step on the main thread and waits until it has run; an
+  // exception thrown by the step is thrown again here. On the main thread
+  // itself the step simply runs.
+  void Synchroniser(const std::function<void()>& etape);
+};
+
+// The owners' references, process-wide, each holding at most one worker.
+extern TThreadIndy* ThreadAnnuaire;
+extern TThreadIndy* ThreadMiseAJour;
+extern TThreadIndy* ThreadConnectes;
+extern TThreadIndy* ThreadDedicace;
+extern TThreadIndy* ThreadNewsletter;
+
+// Waits at most `millisecondes` (negative: without limit) for the thread to
+// end, processing the calling thread's events meanwhile, so a worker blocked
+// in a hand-back can finish. True when the thread has ended.
+bool AttendreThread(QThread& thread, int millisecondes);
+
+// Asks the worker to stop, waits for it (serving hand-backs) and frees it;
+// the reference is empty at once, so a request started during the wait is
+// not freed by it. Errors are swallowed.
+void LibererThread(TThreadIndy*& reference);
+
+// The five references in the program's order: directory, update check,
+// listener count, dedication, newsletter.
+void LibererThreads();
+
+// Makes LibererThreads run when the application is about to quit, while its
+// event loop can still serve hand-backs. Once is enough; later calls do
+// nothing.
+void InstallerLiberationThreads();
