@@ -1,0 +1,32 @@
+#include "Astuces.h"
+
+#include <array>
+
+#include "IniFile.h"
+#include "PiconeBarreTache.h"
+
+namespace {
+
+const std::array<const char*, 3> kAstuces = {
+    "Clique sur l'icône à tout moment pour configurer l'écoute de ta radio préférée !",
+    "Clique plusieurs fois sur l'engrenage du menu pour faire défiler les différentes fenêtres d'options !",
+    "Amuse-toi à faire rebondir la fenêtre de Ampliphonie le Player sur ton écran en la déplaçant rapidement "
+    "avec la souris !",
+};
+
+}  // namespace
+
+int AfficherAstuce(TPiconeBarreTache& icone, TIniFile& reglages) {
+  if (!icone.PetiteIconeVisible()) return -1;
+  try {
+    const QString section = QStringLiteral("Général");
+    const int numero = reglages.ReadInteger(section, QStringLiteral("Balloon"), 0);
+    // A damaged count (below 0) shows nothing rather than a tip that is not there.
+    if (numero < 0 || numero >= static_cast<int>(kAstuces.size())) return -1;
+    reglages.WriteInteger(section, QStringLiteral("Balloon"), numero + 1);
+    icone.AfficherBulle(QStringLiteral("Ampliphonie le Player"), QString::fromUtf8(kAstuces[numero]), 2);
+    return numero;
+  } catch (...) {
+    return -1;
+  }
+}
