@@ -43,7 +43,7 @@ QStringList NomsImagesPeau() {
   return noms;
 }
 
-QString CheminImage(QStringView nom) {
+QString CheminImage(const QString& nom) {
   for (const auto& i : Images) {
     if (nom == QLatin1String(i.nom)) return QString::fromLatin1(i.chemin);
   }
@@ -64,7 +64,7 @@ QCursor CurseurProgramme(int numero) {
   return QCursor(image, 0, 0);
 }
 
-QString CheminIconeBulle(QStringView nom) {
+QString CheminIconeBulle(const QString& nom) {
   for (const char* n : {"INFO", "ERROR", "WARNING"}) {
     if (nom == QLatin1String(n)) return QStringLiteral(":/icons/%1.png").arg(QLatin1String(n));
   }

@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 // The program's pictures, cursors, icons and fonts, compiled in as Qt
 // resources by the library amp_resources (drawn in svg/, rendered at build
@@ -50,7 +49,7 @@ QStringList NomsImagesPeau();
 
 // Path of the skin picture of that name, as ChargerPng asks for it; empty
 // when the skin has no picture of that name (names are case-sensitive).
-QString CheminImage(QStringView nom);
+QString CheminImage(const QString& nom);
 
 // Screen cursors, registered by the window under these numbers: 32×32,
 // 16 colours and transparency, hot spot at the top-left corner.
@@ -80,7 +79,7 @@ inline constexpr const char* IconesPng[] = {":/icons/IconesPng0.png", ":/icons/I
 
 // The balloon icons by their resource names "INFO", "ERROR", "WARNING"
 // (32×32 with transparency); empty for any other name, including "".
-QString CheminIconeBulle(QStringView nom);
+QString CheminIconeBulle(const QString& nom);
 
 // The program's icon, at 16, 32, 48, 64, 128 and 256 pixels.
 QIcon IconeProgramme();
