@@ -1,14 +1,241 @@
+// The station's scripts: directory, presence, version, dedications,
+// newsletter, pages, the control endpoint and the request log.
 #include "StationDemo.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
-TEST(StationDemo, StartsOnAFreePortAndAnswers) {
-  amp::test::StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({"version": "1.2.3.4"})"));
-  httplib::Client client("127.0.0.1", station.port());
-  const auto r = client.Get("/~antenne/version.txt");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->status, 200);
-  EXPECT_EQ(r->body, "1.2.3.4");
+#include <QCryptographicHash>
+#include <QJsonObject>
+
+#include <string>
+
+namespace {
+
+using amp::test::StationDemo;
+
+constexpr char kScenario[] = R"({
+  "adresses": ["radio.exemple:{port}/live", "http://127.0.0.1:{port}/live"],
+  "document": {"con": 3, "msg": "Café : ouvert sur {port}", "dedi": 1, "newsletter": 0,
+               "season": 2, "lignes": ["ligne sans deux-points"]},
+  "presence": {"con": 4},
+  "podcasts": [
+    {"id": 7, "type": "interview", "date": 1700000000, "style": "Jazz &amp; Blues",
+     "nom": "Été", "url_site": "p/7.html", "url_audio": "podcasts/podcast-2.mp3"},
+    {"id": 8, "type": "news"}
+  ],
+  "version": "1.3\n",
+  "dedicaces": {"comptes": {"Alice": "motdepasse", "Zoé": "été2026"}, "delai": 600},
+  "inscriptions": {"inscrits": ["deja@exemple.fr"]}
+})";
+
+// One gzip member, checked (CRC-32 and length) by zlib; empty on error.
+std::string Gunzip(const std::string& octets) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + 15) != Z_OK) return {};
+  std::string sortie(1 << 20, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(octets.data()));
+  z.avail_in = static_cast<uInt>(octets.size());
+  z.next_out = reinterpret_cast<Bytef*>(sortie.data());
+  z.avail_out = static_cast<uInt>(sortie.size());
+  const int rc = inflate(&z, Z_FINISH);
+  sortie.resize(z.total_out);
+  const bool toutLu = z.avail_in == 0;
+  inflateEnd(&z);
+  return rc == Z_STREAM_END && toutLu ? sortie : std::string();
 }
+
+std::string Sha1Hex(const std::string& octets) {
+  return QCryptographicHash::hash(QByteArray::fromStdString(octets), QCryptographicHash::Sha1)
+      .toHex()
+      .toStdString();
+}
+
+class StationScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(station.demarrer(kScenario)) << "the station did not start";
+    client = std::make_unique<httplib::Client>("127.0.0.1", station.port());
+    client->set_read_timeout(30, 0);
+  }
+  std::string Port() const { return std::to_string(station.port()); }
+
+  int Dedicace(const std::string& pseudo, const std::string& passemail, const std::string& texte) {
+    const httplib::MultipartFormDataItems champs = {
+        {"pseudo", pseudo, "", "text/plain; charset=utf-8"},
+        {"passemail", passemail, "", "text/plain; charset=utf-8"},
+        {"dedicace", texte, "", "text/plain; charset=utf-8"}};
+    const auto r = client->Post("/~antenne/dedicaces.php", champs);
+    if (!r || r->status != 200) return -100;
+    return std::stoi(r->body);
+  }
+  int Newsletter(const std::string& email) {
+    const auto r = client->Post("/~antenne/newsletter.php",
+                                httplib::MultipartFormDataItems{{"email", email, "", ""}});
+    if (!r || r->status != 200) return -100;
+    return std::stoi(r->body);
+  }
+
+  StationDemo station;
+  std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(StationScripts, DirectoryAnswerIsAddressesStarThenTheWindows1252Document) {
+  const auto r = client->Get("/~antenne/ips.php");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  const std::string attendu = "radio.exemple:" + Port() + "/live\r\nhttp://127.0.0.1:" + Port() +
+                              "/live\r\n*\r\ncon:3\r\nmsg:Caf\xE9 : ouvert sur " + Port() +
+                              "\r\ndedi:1\r\nnewsletter:0\r\nseason:2\r\nligne sans deux-points\r\n"
+                              "podcasts:";
+  ASSERT_EQ(r->body.substr(0, attendu.size()), attendu);
+  ASSERT_EQ(r->body.substr(r->body.size() - 2), "\r\n");
+  const std::string valeur = r->body.substr(attendu.size(), r->body.size() - attendu.size() - 2);
+
+  const std::string gz = QByteArray::fromBase64(QByteArray::fromStdString(valeur),
+                                                QByteArray::AbortOnBase64DecodingErrors)
+                             .toStdString();
+  ASSERT_GE(gz.size(), 18u);
+  EXPECT_EQ(gz.substr(0, 2), "\x1f\x8b");
+  const std::string xml = Gunzip(gz);
+  ASSERT_FALSE(xml.empty()) << "not one valid gzip member";
+  EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+  for (const char* morceau :
+       {"<podcasts>", "<podcast id=\"7\">", "<type>interview</type>", "<date>1700000000</date>",
+        "<style>Jazz &amp; Blues</style>", "<nom>\xC9t\xE9</nom>", "<url_site>p/7.html</url_site>",
+        "<url_audio>podcasts/podcast-2.mp3</url_audio>", "</podcasts>"})
+    EXPECT_NE(xml.find(morceau), std::string::npos) << morceau;
+  // The incomplete entry is served as written, without invented children.
+  const std::string huit = xml.substr(xml.find("<podcast id=\"8\">"));
+  EXPECT_EQ(huit.substr(0, huit.find("</podcast>")).find("url_audio"), std::string::npos);
+}
+
+TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQuery) {
+  const auto court = client->Get("/~antenne/checkip.php?small&version=1.0.0.7");
+  const auto long_ = client->Get("/~antenne/checkip.php?version=1.0.0.7");
+  ASSERT_TRUE(court && long_);
+  EXPECT_EQ(court->body.rfind("con:4\r\nmsg:Caf\xE9", 0), 0u) << court->body;
+  EXPECT_EQ(court->body.find("podcasts:"), std::string::npos);
+  EXPECT_NE(long_->body.find("\r\npodcasts:H4sI"), std::string::npos) << long_->body;
+  EXPECT_EQ(long_->body.find("*"), std::string::npos);
+
+  const auto journal = station.requetes(QStringLiteral("/~antenne/checkip.php"));
+  ASSERT_EQ(journal.size(), 2);
+  EXPECT_EQ(journal[0].value("query").toString(), "small&version=1.0.0.7");
+  EXPECT_EQ(journal[0].value("params").toObject().value("version").toString(), "1.0.0.7");
+  EXPECT_TRUE(journal[0].value("params").toObject().contains("small"));
+  EXPECT_FALSE(journal[1].value("params").toObject().contains("small"));
+  EXPECT_EQ(journal[0].value("method").toString(), "GET");
+}
+
+TEST_F(StationScripts, VersionFileIsSentByteForByte) {
+  const auto r = client->Get("/~antenne/version.txt");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "1.3\n");
+}
+
+TEST_F(StationScripts, DedicationResultCodes) {
+  const std::string zoe = "Zo\xE9";  // as the player sends it: Windows-1252
+  struct Cas {
+    const char* quoi;
+    const char* patch;  // applied before the case when not null
+    std::string pseudo, passemail, texte;
+    int code;
+  };
+  const Cas cas[] = {
+      {"account, digest of the Windows-1252 password", nullptr, zoe, Sha1Hex("\xE9t\xE9" "2026"), "Salut !", 0},
+      {"same nickname within the delay", nullptr, zoe, Sha1Hex("\xE9t\xE9" "2026"), "Encore", 3},
+      {"nickname without regard to case", nullptr, "ALICE", Sha1Hex("motdepasse"), "Coucou", 0},
+      {"digest of the UTF-8 password", nullptr, "Zo\xE9", Sha1Hex("été2026"), "x", 2},
+      {"wrong password", nullptr, "Alice", Sha1Hex("autre"), "x", 2},
+      {"unknown account", nullptr, "Bob", Sha1Hex("motdepasse"), "x", 2},
+      {"password sent in clear", nullptr, "Alice", "motdepasse", "x", 5},
+      {"empty text", nullptr, "Alice", Sha1Hex("motdepasse"), "  ", 4},
+      {"empty nickname", nullptr, "", Sha1Hex("motdepasse"), "x", 4},
+      {"mail mode", R"({"document": {"dedi": 0}})", "Carole", "carole@exemple.fr", "Bonjour", 0},
+      {"digest in mail mode", nullptr, "Dave", Sha1Hex("x"), "Bonjour", 5},
+      {"address without @", nullptr, "Eve", "eve.exemple.fr", "Bonjour", 2},
+      {"box closed", R"({"document": {"dedi": 2}})", "Frank", "f@exemple.fr", "Bonjour", 5},
+      {"forced code", R"({"dedicaces": {"code": 1}})", "Gus", "g@exemple.fr", "Bonjour", 1},
+  };
+  for (const Cas& c : cas) {
+    if (c.patch) {
+      ASSERT_TRUE(station.modifier(c.patch)) << c.quoi;
+    }
+    EXPECT_EQ(Dedicace(c.pseudo, c.passemail, c.texte), c.code) << c.quoi;
+  }
+  const auto journal = station.requetes(QStringLiteral("/~antenne/dedicaces.php"));
+  ASSERT_EQ(journal.size(), static_cast<qsizetype>(std::size(cas)));
+  const QJsonObject champs = journal[0].value("form").toObject();
+  EXPECT_EQ(champs.value("pseudo").toString(), QStringLiteral("Zoé"));
+  EXPECT_EQ(champs.value("passemail").toString().toStdString(), Sha1Hex("\xE9t\xE9" "2026"));
+  EXPECT_EQ(champs.value("dedicace").toString(), QStringLiteral("Salut !"));
+}
+
+TEST_F(StationScripts, NewsletterResultCodes) {
+  EXPECT_EQ(Newsletter("nouveau@exemple.fr"), 0);
+  EXPECT_EQ(Newsletter(" NOUVEAU@exemple.fr "), 3);
+  EXPECT_EQ(Newsletter("deja@exemple.fr"), 3);
+  EXPECT_EQ(Newsletter("sans-arobase"), 2);
+  EXPECT_EQ(Newsletter(""), 2);
+  ASSERT_TRUE(station.modifier(R"({"inscriptions": {"code": 1}})"));
+  EXPECT_EQ(Newsletter("autre@exemple.fr"), 1);
+}
+
+TEST_F(StationScripts, MalformedMultipartBodyIsRefusedAndTheStationGoesOn) {
+  const std::string corps =
+      "--XX\r\nContent-Disposition: form-data; name=\"pseudo\"\r\n\r\nAlice\r\n--XX\r\nContent-Dispo";
+  for (int i = 0; i < 3; ++i) {
+    const auto r = client->Post("/~antenne/dedicaces.php", corps, "multipart/form-data; boundary=XX");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+  }
+  const auto sansFrontiere = client->Post("/~antenne/newsletter.php", "email=a", "multipart/form-data");
+  ASSERT_TRUE(sansFrontiere);
+  EXPECT_EQ(sansFrontiere->status, 400);
+  EXPECT_EQ(Newsletter("apres@exemple.fr"), 0);
+  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 3);
+}
+
+TEST_F(StationScripts, WebPages) {
+  for (const char* id : {"chat", "help", "groupe"}) {
+    const auto r = client->Get(std::string("/~antenne/redirection.php?id=") + id);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << id;
+    EXPECT_EQ(r->get_header_value("Content-Type").rfind("text/html", 0), 0u) << id;
+  }
+  const auto inconnue = client->Get("/~antenne/redirection.php?id=autre");
+  ASSERT_TRUE(inconnue);
+  EXPECT_EQ(inconnue->status, 404);
+  const auto telechargement = client->Get("/~antenne/download.php?id=1");
+  ASSERT_TRUE(telechargement);
+  EXPECT_EQ(telechargement->status, 200);
+  EXPECT_NE(telechargement->body.find("1.3"), std::string::npos);
+}
+
+TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
+  ASSERT_TRUE(station.modifier(R"({"document": {"con": 12, "msg": null}, "version": "2.0"})"));
+  auto r = client->Get("/~antenne/checkip.php?small&version=1");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "con:4\r\ndedi:1\r\nnewsletter:0\r\nseason:2\r\nligne sans deux-points\r\n");
+  EXPECT_EQ(client->Get("/~antenne/version.txt")->body, "2.0");
+
+  QByteArray corps;
+  EXPECT_EQ(station.requete("POST", "/controle", "[1, 2]", 10000, &corps), 400);
+  EXPECT_EQ(station.requete("POST", "/controle", "{pas du json", 10000, &corps), 400);
+  EXPECT_EQ(station.requete("GET", "/controle", {}, 10000, &corps), 200);
+  EXPECT_TRUE(corps.contains("\"2.0\"")) << corps.constData();
+
+  // A new file replaces the scenario before the next answer; a broken one
+  // leaves it as it was.
+  ASSERT_TRUE(station.ecrireScenario(R"({"version": "3.1"})"));
+  EXPECT_EQ(client->Get("/~antenne/version.txt")->body, "3.1");
+  ASSERT_TRUE(station.ecrireScenario(R"({"version": )"));
+  EXPECT_EQ(client->Get("/~antenne/version.txt")->body, "3.1");
+  r = client->Get("/~antenne/ips.php");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "*\r\n");
+}
+
+}  // namespace
