@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -78,22 +79,20 @@ void TXMLParser::LireAttributs(TXMLTag* balise, const QString& texteBrut) {
   // The (2i+1)-th search for a quote, a failed search starting again from the
   // beginning: the searches cycle through the Q quotes and one failure.
   const auto q = static_cast<qsizetype>(guillemets.size());
-  std::vector<QString> valeurs(guillemets.size());
-  std::vector<bool> luesValeurs(guillemets.size(), false);
   QString valeur;
   for (std::size_t i = 0; i < egals.size(); ++i) {
     const qsizetype k = 2 * static_cast<qsizetype>(i) + 1;
     const qsizetype rangGuillemet = k % (q + 1);  // 1-based; 0 = not found
     if (rangGuillemet > 0 && rangGuillemet < q) {
       const auto j = static_cast<std::size_t>(rangGuillemet - 1);
-      if (!luesValeurs[j]) {
-        const qsizetype debut = guillemets[j] + 1;
-        const qsizetype longueur = guillemets[j + 1] - debut;
-        if (!Consommer(longueur)) return;
-        valeurs[j] = texte.sliced(debut, longueur);
-        luesValeurs[j] = true;
-      }
-      valeur = valeurs[j];
+      const qsizetype debut = guillemets[j] + 1;
+      const qsizetype longueur = guillemets[j + 1] - debut;
+      if (!Consommer(longueur + 1)) return;
+      valeur = texte.sliced(debut, longueur);
+      // The "=" replaced in earlier rounds read as "X" here too.
+      for (auto e = std::lower_bound(egals.begin(), egals.begin() + static_cast<std::ptrdiff_t>(i), debut);
+           e != egals.begin() + static_cast<std::ptrdiff_t>(i) && *e < debut + longueur; ++e)
+        valeur[*e - debut] = u'X';
     }
     const qsizetype p = egals[i] + 1;  // 1-based
     const qsizetype b = dernierBlanc[static_cast<std::size_t>(p - 1)];

@@ -8,6 +8,11 @@
 
 #include <vector>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& texte, std::ostream* flux) { *flux << '"' << texte.toStdString() << '"'; }
+
 namespace station::test {
 
 // A gzip member of the bytes (zlib, default level).
