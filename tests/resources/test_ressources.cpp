@@ -62,6 +62,17 @@ TEST_F(Ressources_, ChaqueImageDeLaFenetreExisteASaTaille) {
   EXPECT_EQ(Ressources::NomsImagesPeau().size(), qsizetype(std::size(ImagesFenetre)));
 }
 
+TEST_F(Ressources_, LeFondEstOpaquePartout) {
+  // The window cuts its own outline; the background must not let the
+  // desktop show through anywhere inside it, nor in the page well.
+  const QImage fond = QImage(QLatin1String(Ressources::lecteur)).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(fond.size(), QSize(420, 328));
+  int transparents = 0;
+  for (int y = 0; y < fond.height(); ++y)
+    for (int x = 0; x < fond.width(); ++x) transparents += qAlpha(fond.pixel(x, y)) != 255;
+  EXPECT_EQ(transparents, 0);
+}
+
 TEST_F(Ressources_, LesCheminsNommesSontCeuxDeLaTable) {
   EXPECT_STREQ(Ressources::playOFF, ":/skin/playOFF.png");
   EXPECT_STREQ(Ressources::roueON, ":/skin/roueON.bmp");
