@@ -7,9 +7,12 @@
 
 namespace {
 
-// Characters of names, attribute texts and comments a text may produce: a
-// well-formed text produces about its own length.
-qsizetype BudgetPour(qsizetype longueur) { return 8 * longueur + (1 << 20); }
+// Work allowed for a text, in characters of names, attribute texts and
+// comments taken, plus a little for each element and attribute made. Any
+// text without overlapping tags stays well below it.
+qsizetype BudgetPour(qsizetype longueur) { return 16 * longueur + (1 << 20); }
+constexpr qsizetype kCoutBalise = 32;
+constexpr qsizetype kCoutAttribut = 32;
 
 // Copy(S, Index, Count) with 1-based positions: an index below 1 reads from
 // the start with the count unchanged; the count is cut at the end.
@@ -98,7 +101,7 @@ void TXMLParser::LireAttributs(TXMLTag* balise, const QString& texteBrut) {
     const qsizetype b = dernierBlanc[static_cast<std::size_t>(p - 1)];
     // Earlier "=" are now "X": the name may run over them.
     const qsizetype longueurNom = p - 1 - b;
-    if (!Consommer(longueurNom + 1)) return;
+    if (!Consommer(longueurNom + kCoutAttribut)) return;
     QString nom = texte.sliced(b, longueurNom);
     for (std::size_t e = i; e-- > 0 && egals[e] >= b;) nom[egals[e] - b] = u'X';
     balise->AjouterAttribut(nom, valeur);
@@ -183,8 +186,8 @@ void TXMLParser::Analyser(const QString& source) {
   int niveau = 0;
   qsizetype fin = -1;
   const qsizetype longueur = texte.size();
-  // Names already given to the children of each open element.
-  QHash<const TXMLTag*, QHash<QString, int>> nomsEnfants;
+  // How many children of an element bear a name, for the ranks.
+  QHash<std::pair<const TXMLTag*, QString>, int> nomsEnfants;
   qsizetype chevron = texte.indexOf(u'<');  // the N-th "<"
   qsizetype ferme = -1;                     // first ">" after it
   QString nom, attributs;
@@ -198,18 +201,17 @@ void TXMLParser::Analyser(const QString& source) {
     c = texte.sliced(chevron + 1, ferme - chevron - 1);
     p = chevron + 1;
     // A tag that would hang below no element ends the walk.
-    if (!courant || !Consommer(c.size() + 1)) break;
+    if (!courant || !Consommer(c.size() + kCoutBalise)) break;
 
     if (c.endsWith(u'/')) {
       c.chop(1);
-      auto& noms = nomsEnfants[courant];
-      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), noms.value(c) + 1);
+      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), nomsEnfants.value({courant, c}) + 1);
       e->AEnfants = false;
       e->Niveau = niveau + 1;
       Separer(c, nom, attributs, aAttributs);
       if (aAttributs) LireAttributs(e, attributs);
       e->Nom = nom;
-      ++noms[nom];
+      ++nomsEnfants[{e->Parent, nom}];
       c = nom;
     } else if (c.startsWith(u'/')) {
       courant->Fin = static_cast<int>(p);
@@ -218,7 +220,6 @@ void TXMLParser::Analyser(const QString& source) {
         if (!Consommer(courant->Fin - courant->Debut)) break;
         courant->Texte = Copier(texte, courant->Debut, courant->Fin - courant->Debut);
       }
-      nomsEnfants.remove(courant);
       courant = courant->Parent;
       dernierParent = courant;
       --niveau;
@@ -226,14 +227,13 @@ void TXMLParser::Analyser(const QString& source) {
       ++niveau;
       courant->AEnfants = courant == dernierParent;
       dernierParent = courant;
-      auto& noms = nomsEnfants[courant];
-      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), noms.value(c) + 1);
+      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), nomsEnfants.value({courant, c}) + 1);
       e->Debut = static_cast<int>(p + c.size() + 2);
       e->Niveau = niveau;
       Separer(c, nom, attributs, aAttributs);
       if (aAttributs) LireAttributs(e, attributs);
       e->Nom = nom;
-      ++noms[nom];
+      ++nomsEnfants[{e->Parent, nom}];
       courant = e;
       c = nom;
     }

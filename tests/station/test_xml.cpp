@@ -214,8 +214,8 @@ TEST(XMLParser, DeepNestingNeedsNoStack) {
 TEST(XMLParser, OverlappingTagsStopAtTheWorkCap) {
   // Every "<" opens a tag that runs to the one ">": read literally this
   // gives a tree whose size grows with the square of the text.
-  const QString texte = QStringLiteral("<r>") + QStringLiteral("<a =").repeated(200000) + QStringLiteral(">") +
-                        QString(1000000, u'x');
+  const QString texte = QStringLiteral("<r>") + QStringLiteral("<a =").repeated(20000) + QStringLiteral(">") +
+                        QString(100000, u'x');
   TXMLParser analyseur;
   analyseur.Analyser(texte);
   EXPECT_TRUE(analyseur.LimiteAtteinte);
