@@ -222,6 +222,22 @@ int main(int argc, char** argv) {
       ++erreurs;
     }
   }
+  // Details of the closed window, magnified three times: the top-right
+  // corner with its buttons, the display's left end, the gear.
+  {
+    const QImage fermee = Composer(sorties[0].vue, polices);
+    const QRect details[] = {QRect(236, 0, 184, 66), QRect(160, 56, 120, 76), QRect(250, 122, 170, 68)};
+    QImage loupe(3 * 184, 3 * (66 + 76 + 68) + 20, QImage::Format_ARGB32_Premultiplied);
+    loupe.fill(QColor(60, 60, 60));
+    QPainter p(&loupe);
+    int y = 0;
+    for (const QRect& r : details) {
+      p.drawImage(QRect(0, y, 3 * r.width(), 3 * r.height()), fermee.copy(r));
+      y += 3 * r.height() + 10;
+    }
+    p.end();
+    if (!loupe.save(dossier + QStringLiteral("/loupe.png"))) ++erreurs;
+  }
   // All the small pictures on one sheet, magnified.
   QImage planche(900, 760, QImage::Format_ARGB32_Premultiplied);
   planche.fill(QColor(60, 60, 60));
