@@ -229,8 +229,16 @@ bool Flux::connecter(const std::string& adresse) {
     armer(reglages_.delaiMs);
     avformat_find_stream_info(r.format, nullptr);
   }
+  // The first audio stream (a live stream's parameters are only known once
+  // its first frame is decoded, which rules out av_find_best_stream).
   const AVCodec* decodeur = nullptr;
-  r.indexAudio = av_find_best_stream(r.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decodeur, 0);
+  for (unsigned i = 0; i < r.format->nb_streams && r.indexAudio < 0; ++i) {
+    const AVCodecParameters* p = r.format->streams[i]->codecpar;
+    if (p->codec_type != AVMEDIA_TYPE_AUDIO || (r.format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+      continue;
+    decodeur = avcodec_find_decoder(p->codec_id);
+    if (decodeur) r.indexAudio = int(i);
+  }
   if (r.indexAudio < 0 || !decodeur) {
     terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,10 @@
 #include "Flux.h"
 #include "Sortie.h"
 #include "Spectre.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace {
 
@@ -127,6 +132,8 @@ bool BASS_Init(int peripherique, std::uint32_t, std::uint32_t, void*, const void
   Moteur& m = moteur();
   std::lock_guard verrou(m.mutex);
   if (m.peripherique) return echec(MoteurErreur::DejaInit);
+  // Broken streams are part of the job: FFmpeg stays quiet unless asked.
+  av_log_set_level(std::getenv("AMP_JOURNAL_AUDIO") ? AV_LOG_INFO : AV_LOG_QUIET);
   std::unique_ptr<Sortie> sortie;
   if (peripherique != 0) sortie = ouvrirSortiePulse(Flux::kFrequence, "Ampliphonie le Player");
   if (!sortie) sortie = creerSortieNulle(Flux::kFrequence);

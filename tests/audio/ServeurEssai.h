@@ -1,0 +1,67 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A small HTTP server on a free loopback port for the audio tests: files with
+// or without range support, a live stream with ICY metadata paced at its bit
+// rate, a web page, an address that never answers, and streams that drop.
+// Every connection runs on a thread of its own; the destructor closes them all.
+class ServeurEssai {
+ public:
+  enum class Genre {
+    Fichier,  // the body once, with Content-Length (and ranges when `plages`)
+    Direct,   // the body looped forever, paced at `octetsParSeconde` after `rafale` bytes
+    Muet,     // reads the request and never answers
+  };
+
+  struct Route {
+    Genre genre = Genre::Fichier;
+    std::string corps;
+    std::string type = "audio/mpeg";
+    bool plages = false;
+    std::string nomIcy;             // "icy-name" header when not empty
+    std::size_t metaint = 0;        // metadata interval for listeners that ask for it
+    double octetsParSeconde = 16000;
+    std::size_t rafale = 0;
+    std::size_t coupure = 0;        // the connection drops after this many body bytes; 0 = never
+  };
+
+  ServeurEssai();
+  ~ServeurEssai();
+  ServeurEssai(const ServeurEssai&) = delete;
+  ServeurEssai& operator=(const ServeurEssai&) = delete;
+
+  void ajouter(const std::string& chemin, Route route);
+  // The title a live route announces from now on.
+  void definirTitre(const std::string& chemin, const std::string& titre);
+  std::string adresse(const std::string& chemin) const;
+  int port() const { return port_; }
+  // Requests received on a path so far.
+  int requetes(const std::string& chemin) const;
+
+ private:
+  void accepter();
+  void servir(int client);
+  bool envoyer(int client, const char* donnees, std::size_t taille);
+
+  int ecoute_ = -1;
+  int port_ = 0;
+  std::atomic<bool> arreter_{false};
+  std::thread accepteur_;
+  mutable std::mutex mutex_;  // guards the members below
+  std::map<std::string, Route> routes_;
+  std::map<std::string, std::string> titres_;
+  std::map<std::string, int> requetes_;
+  std::vector<std::thread> connexions_;
+};
+
+// Octets of an MP3 file made by the ffmpeg command-line tool: a stereo sine
+// of `frequence` Hz at `amplitude`, `secondes` long, 128 kbit/s, without
+// ID3 or Xing headers, so that copies can be looped into a live stream.
+// Empty when ffmpeg failed.
+std::string Mp3Sinus(double frequence, double amplitude, double secondes, const std::string& dossier);

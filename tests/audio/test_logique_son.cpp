@@ -1,0 +1,197 @@
+// The live stream player's pure logic: volume curve, title and name parsing,
+// address order, and the spectrum transform.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Spectre.h"
+#include "UniteSon.h"
+
+namespace {
+
+TEST(CourbeVolume, ExemplesEtPlancher) {
+  const std::vector<std::pair<float, int>> cas = {{0, 0},   {1, 1},   {10, 3},   {25, 10},  {50, 30},
+                                                  {75, 60}, {100, 100}, {0.01f, 1}, {2, 1},  {99, 98}};
+  for (const auto& [v, attendu] : cas) EXPECT_EQ(CourbeVolume(v), attendu) << "V=" << v;
+}
+
+TEST(CourbeVolume, CroissanteSurToutLIntervalle) {
+  int precedent = 0;
+  for (int v = 0; v <= 100; ++v) {
+    const int c = CourbeVolume(float(v));
+    EXPECT_GE(c, precedent) << v;
+    EXPECT_LE(c, 100);
+    precedent = c;
+  }
+}
+
+struct CasTitre {
+  std::string tags;
+  QString titreAvant, artisteAvant;
+  QString titre, artiste;
+};
+
+TEST(LireTitre, TableDesCas) {
+  const QString T0 = QStringLiteral("ancien titre");
+  const QString A0 = QStringLiteral("ancien artiste");
+  const std::vector<CasTitre> cas = {
+      {"StreamTitle='Artist - Song - Live';", T0, A0, "Song - Live", "Artist"},
+      {"StreamTitle='';", T0, A0, "", ""},
+      {"StreamTitle='Rock & Roll';", T0, A0, "Rock && Roll", ""},
+      {"StreamTitle=' - ';", T0, A0, "", ""},
+      {"StreamTitle='A - B';", T0, A0, "B", "A"},
+      {"StreamTitle='x - -';", T0, A0, "", "x"},
+      {"StreamTitle='  Artiste  -  Titre  ';StreamUrl='http://x';", T0, A0, "Titre", "Artiste"},
+      {"streamtitle='minuscules - ok';", T0, A0, "ok", "minuscules"},
+      {"StreamTitle='it's - fine';", T0, A0, "fine", "it's"},  // only "';" closes the title
+      {"StreamTitle='Tom & Jerry - A & B';", T0, A0, "A && B", "Tom && Jerry"},
+      {"StreamTitle='1 - 2';", T0, A0, "2", "1"},
+      // a packet cut before its "';"
+      {"StreamTitle='Coupe - Net", T0, A0, "Net", "Coupe"},
+      // neither word: unchanged
+      {"nothing here", T0, A0, T0, A0},
+      {"", T0, A0, T0, A0},
+      // TITLE= keeps fields that the text does not set
+      {"TITLE=Chanson", T0, A0, "Chanson", ""},
+      {"artist=X TITLE=Y - Z", T0, A0, "Z", "Y"},
+      // UTF-8 and Windows-1252 titles
+      {"StreamTitle='Caf\xc3\xa9 - Ol\xc3\xa9';", T0, A0, QStringLiteral("Olé"), QStringLiteral("Café")},
+      {"StreamTitle='Caf\xe9 - Ol\xe9';", T0, A0, QStringLiteral("Olé"), QStringLiteral("Café")},
+      {"StreamTitle='\x93" "Guillemets\x94 - \x80uro';", T0, A0, QStringLiteral("€uro"), QStringLiteral("“Guillemets”")},
+  };
+  for (const auto& c : cas) {
+    QString titre = c.titreAvant;
+    QString artiste = c.artisteAvant;
+    LireTitre(c.tags.c_str(), titre, artiste);
+    EXPECT_EQ(titre, c.titre) << c.tags;
+    EXPECT_EQ(artiste, c.artiste) << c.tags;
+  }
+}
+
+TEST(LireTitre, NulNeChangeRien) {
+  QString titre = "t", artiste = "a";
+  LireTitre(nullptr, titre, artiste);
+  EXPECT_EQ(titre, "t");
+  EXPECT_EQ(artiste, "a");
+}
+
+TEST(LireTitre, EntreesHostilesEtEnormes) {
+  QString titre, artiste;
+  std::string enorme = "StreamTitle='" + std::string(1 << 20, 'a') + " - " + std::string(1 << 20, 'b') + "';";
+  LireTitre(enorme.c_str(), titre, artiste);
+  EXPECT_EQ(artiste.size(), 1 << 20);
+  EXPECT_EQ(titre.size(), 1 << 20);
+  // Invalid UTF-8 and control bytes: read as Windows-1252, never dropped silently.
+  std::string binaire = "StreamTitle='\xff\xfe\x01\x02 - \xc3\xa9x';";
+  LireTitre(binaire.c_str(), titre, artiste);
+  EXPECT_EQ(artiste, QStringLiteral("ÿþ"));  // control characters trimmed at the ends
+  EXPECT_EQ(titre, QStringLiteral("Ã©x"));
+  for (const char* t : {"StreamTitle", "StreamTitle=", "StreamTitle='", "'", "';", "TITLE=", " - "}) {
+    titre = "x";
+    artiste = "y";
+    LireTitre(t, titre, artiste);  // no crash; the fields stay bounded
+    EXPECT_LE(titre.size(), 3) << t;
+  }
+}
+
+// "line\0line\0\0"
+std::string liste(std::initializer_list<std::string> lignes) {
+  std::string r;
+  for (const auto& l : lignes) {
+    r += l;
+    r.push_back('\0');
+  }
+  r.push_back('\0');
+  return r;
+}
+
+TEST(NomStationValide, TableDesCas) {
+  struct Cas {
+    std::string tags;
+    bool valide;
+  };
+  const std::vector<Cas> cas = {
+      {liste({"icy-name: Radio Ampliphonie 2"}), true},
+      {liste({"icy-name:Other Radio"}), false},
+      {liste({"icy-genre:Pop", "icy-br:128"}), true},
+      {liste({"ICY-NAME:  a m p l i p h o n i e"}), true},  // spaces removed before the search
+      {liste({"Icy-Name:AMPLIPHONIE"}), true},
+      {liste({"icy-name:"}), false},
+      {liste({"icy-name:Ampli phonie", "icy-name:Autre"}), false},
+      {liste({"icy-name:Autre", "icy-name:Ampliphonie"}), false},  // the walk stops at the first refusal
+      {liste({"x-icy-name:Autre"}), true},
+      {liste({" icy-name:Autre"}), true},  // the name must start the line
+      {liste({}), true},
+  };
+  for (const auto& c : cas) EXPECT_EQ(NomStationValide(c.tags.c_str()), c.valide) << c.tags;
+  EXPECT_TRUE(NomStationValide(nullptr));
+}
+
+TEST(MelangerAdresses, ToutesLesPermutationsApparaissent) {
+  QSet<QString> ordres;
+  for (int essai = 0; essai < 600; ++essai) {
+    TListeIP liste;
+    AjouterAdresse(liste, "ip", false);
+    AjouterAdresse(liste, "annuaire", true);
+    AjouterAdresse(liste, "secours", true);
+    MelangerAdresses(liste);
+    ASSERT_EQ(liste.size(), 3);
+    QStringList noms;
+    for (const TIP& t : liste) {
+      noms << t.Adresse;
+      EXPECT_EQ(t.VerifierNom, t.Adresse != "ip");  // each entry keeps its flag
+    }
+    ordres.insert(noms.join(','));
+  }
+  EXPECT_EQ(ordres.size(), 6);  // 3! orders, each with probability 1/6 per draw
+}
+
+TEST(MelangerAdresses, ListesVideEtUnique) {
+  TListeIP vide;
+  MelangerAdresses(vide);
+  EXPECT_TRUE(vide.isEmpty());
+  TListeIP une;
+  AjouterAdresse(une, "a", true);
+  MelangerAdresses(une);
+  ASSERT_EQ(une.size(), 1);
+  EXPECT_EQ(une[0].Adresse, "a");
+}
+
+TEST(AdresseReglageIP, SchemaAjouteOuGarde) {
+  const std::vector<std::pair<QString, QString>> cas = {
+      {"", ""},
+      {"radio.example:8000/live", "http://radio.example:8000/live"},
+      {"HTTP://Radio.Example/Live", "http://radio.example/live"},
+      {"http://a/b", "http://a/b"},
+      {"https://secure.example/live", "https://secure.example/live"},
+      {"HTTPS://Secure.Example/", "https://secure.example/"},
+      {"ftp://x", "http://ftp://x"},
+  };
+  for (const auto& [valeur, attendu] : cas) EXPECT_EQ(AdresseReglageIP(valeur), attendu) << valeur.toStdString();
+}
+
+TEST(TransformeeSpectre, SinusPleineEchelleSurUnCentreDeBin) {
+  TransformeeSpectre fft;
+  std::vector<float> signal(TransformeeSpectre::kTaille);
+  std::vector<float> sortie(TransformeeSpectre::kTaille / 2);
+  for (int bin : {2, 37, 100, 511}) {
+    for (std::size_t i = 0; i < signal.size(); ++i)
+      signal[i] = float(std::sin(2 * M_PI * bin * double(i) / double(signal.size())));
+    fft.calculer(signal.data(), sortie.data());
+    EXPECT_NEAR(sortie[std::size_t(bin)], 0.5f, 1e-3) << bin;
+    for (std::size_t k = 0; k < sortie.size(); ++k) {
+      if (std::abs(int(k) - bin) > 1) {
+        EXPECT_LT(sortie[k], 1e-3) << bin << " " << k;
+      }
+    }
+  }
+  std::fill(signal.begin(), signal.end(), 0.0f);
+  fft.calculer(signal.data(), sortie.data());
+  for (float m : sortie) EXPECT_EQ(m, 0.0f);
+}
+
+}  // namespace

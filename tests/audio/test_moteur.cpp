@@ -1,0 +1,333 @@
+// The audio engine against real HTTP streams on loopback, with no sound
+// server: the null output must play and advance positions.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MoteurAudio.h"
+#include "ServeurEssai.h"
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+constexpr std::uint64_t kOctetsParSeconde = 44100 * 8;
+
+template <typename F>
+bool attendreQue(F condition, int ms) {
+  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
+  while (Horloge::now() < limite) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+std::string g_tonalite;  // 1 kHz, 10 s
+
+class Moteur : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);  // no sound server at all
+    if (g_tonalite.empty()) g_tonalite = Mp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(g_tonalite.empty()) << "ffmpeg could not make the test tone";
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));
+    BASS_SetConfig(MoteurOption::DelaiReseau, 2000);
+    BASS_SetConfig(MoteurOption::TamponReseau, 1000);
+    BASS_SetConfig(MoteurOption::Prechargement, 75);
+  }
+  void TearDown() override { BASS_Free(); }
+
+  ServeurEssai::Route direct(std::size_t metaint = 8000) {
+    ServeurEssai::Route r;
+    r.genre = ServeurEssai::Genre::Direct;
+    r.corps = g_tonalite;
+    r.nomIcy = "Radio Ampliphonie";
+    r.metaint = metaint;
+    r.rafale = 32000;
+    return r;
+  }
+  ServeurEssai::Route fichier(bool plages) {
+    ServeurEssai::Route r;
+    r.corps = g_tonalite;
+    r.plages = plages;
+    return r;
+  }
+
+  ServeurEssai serveur_;
+};
+
+TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
+  serveur_.ajouter("/live", direct());
+  serveur_.definirTitre("/live", "Premier - Titre");
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0x800000, nullptr, nullptr);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  EXPECT_STREQ(MoteurNomSortie(), "nulle");
+
+  // ICY headers: zero-terminated lines ended by an empty one.
+  const char* icy = BASS_ChannelGetTags(h, MoteurTag::Icy);
+  ASSERT_NE(icy, nullptr);
+  std::vector<std::string> lignes;
+  for (const char* l = icy; *l; l += std::strlen(l) + 1) lignes.emplace_back(l);
+  EXPECT_NE(std::find(lignes.begin(), lignes.end(), "icy-name: Radio Ampliphonie"), lignes.end());
+
+  EXPECT_EQ(BASS_ChannelIsActive(h), MoteurEtat::Arrete);  // created, not yet played
+  EXPECT_EQ(BASS_ChannelGetLength(h, MoteurPosition::Octets), MoteurEchec64);  // live: no length
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
+  const std::uint64_t p0 = BASS_ChannelGetPosition(h, MoteurPosition::Octets);
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) >= p0 + kOctetsParSeconde / 2; }, 5000));
+
+  // The title arrives with the stream; a change fires the sync on the stream's thread.
+  ASSERT_TRUE(attendreQue([&] { return BASS_ChannelGetTags(h, MoteurTag::Meta) != nullptr; }, 5000));
+  EXPECT_STREQ(BASS_ChannelGetTags(h, MoteurTag::Meta), "StreamTitle='Premier - Titre';");
+  static std::atomic<int> appels{0};
+  static std::atomic<std::uint32_t> canal{0};
+  appels = 0;
+  const auto rappel = [](std::uint32_t, std::uint32_t c, std::uint32_t, void* u) {
+    canal = c;
+    appels += *static_cast<int*>(u);
+  };
+  int un = 1;
+  EXPECT_NE(BASS_ChannelSetSync(h, MoteurSync::Meta, 0, rappel, &un), 0u);
+  serveur_.definirTitre("/live", "Second - Titre");
+  ASSERT_TRUE(attendreQue([&] { return appels.load() > 0; }, 8000));
+  EXPECT_EQ(canal.load(), h);
+  EXPECT_STREQ(BASS_ChannelGetTags(h, MoteurTag::Meta), "StreamTitle='Second - Titre';");
+
+  // Volume attribute.
+  float v = -1;
+  EXPECT_TRUE(BASS_ChannelGetAttribute(h, MoteurAttribut::Volume, &v));
+  EXPECT_FLOAT_EQ(v, 1.0f);
+  EXPECT_TRUE(BASS_ChannelSetAttribute(h, MoteurAttribut::Volume, 0.25f));
+  EXPECT_TRUE(BASS_ChannelGetAttribute(h, MoteurAttribut::Volume, &v));
+  EXPECT_FLOAT_EQ(v, 0.25f);
+
+  // The spectrum of the samples played, before the volume: the 1 kHz tone at
+  // amplitude 0.5 peaks near bin 1000 / (44100 / 2048) = 46.4.
+  std::vector<float> fft(2048, -1.0f);
+  ASSERT_NE(BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048), MoteurEchec32);
+  EXPECT_EQ(BASS_ErrorGetCode(), 0);
+  const auto pic = std::max_element(fft.begin(), fft.begin() + 1024) - fft.begin();
+  EXPECT_NEAR(double(pic), 46.4, 1.0);
+  EXPECT_GT(fft[std::size_t(pic)], 0.15f);
+  EXPECT_LT(fft[std::size_t(pic)], 0.55f);
+
+  // Pause holds the position.
+  ASSERT_TRUE(BASS_ChannelPause(h));
+  EXPECT_EQ(BASS_ChannelIsActive(h), MoteurEtat::Pause);
+  const std::uint64_t p1 = BASS_ChannelGetPosition(h, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(BASS_ChannelGetPosition(h, 0), p1);
+  EXPECT_TRUE(BASS_ChannelPlay(h, false));
+  EXPECT_TRUE(BASS_StreamFree(h));
+}
+
+TEST_F(Moteur, HandlesPerimesOuNulsSansEffet) {
+  serveur_.ajouter("/live", direct());
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(BASS_StreamFree(h));
+  std::vector<float> fft(2048);
+  float v = 0;
+  for (std::uint32_t perime : {h, 0u, 12345u, 0xFFFFFFFFu}) {
+    EXPECT_FALSE(BASS_StreamFree(perime));
+    EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Handle);
+    EXPECT_FALSE(BASS_ChannelPlay(perime, false));
+    EXPECT_FALSE(BASS_ChannelPause(perime));
+    EXPECT_EQ(BASS_ChannelIsActive(perime), MoteurEtat::Arrete);
+    EXPECT_FALSE(BASS_ChannelSetAttribute(perime, MoteurAttribut::Volume, 0.5f));
+    EXPECT_FALSE(BASS_ChannelGetAttribute(perime, MoteurAttribut::Volume, &v));
+    EXPECT_EQ(BASS_ChannelGetTags(perime, MoteurTag::Icy), nullptr);
+    EXPECT_EQ(BASS_ChannelGetTags(perime, MoteurTag::Meta), nullptr);
+    EXPECT_EQ(BASS_ChannelSetSync(perime, MoteurSync::Meta, 0, [](auto, auto, auto, auto) {}, nullptr), 0u);
+    BASS_ChannelGetData(perime, fft.data(), MoteurDonnees::Fft2048);
+    EXPECT_NE(BASS_ErrorGetCode(), 0);
+    EXPECT_EQ(BASS_ChannelGetPosition(perime, 0), MoteurEchec64);
+    EXPECT_EQ(BASS_ChannelGetLength(perime, 0), MoteurEchec64);
+    EXPECT_FALSE(BASS_ChannelSetPosition(perime, 0, 0));
+  }
+  // A new stream never gets an old handle back.
+  const std::uint32_t h2 = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  EXPECT_NE(h2, 0u);
+  EXPECT_NE(h2, h);
+}
+
+TEST_F(Moteur, LibererFermeToutEtExigeUneNouvelleInit) {
+  serveur_.ajouter("/live", direct());
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr));  // already
+  ASSERT_TRUE(BASS_Free());
+  EXPECT_EQ(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
+  EXPECT_FALSE(BASS_StreamFree(h));
+  EXPECT_EQ(BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr), 0u);
+  EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Init);
+  EXPECT_TRUE(BASS_Init(0, 44100, 0, nullptr));  // device 0: the null output
+  EXPECT_STREQ(MoteurNomSortie(), "nulle");
+}
+
+TEST_F(Moteur, ReglagesPourLesFluxSuivants) {
+  EXPECT_TRUE(BASS_SetConfig(MoteurOption::TamponReseau, 0));
+  EXPECT_EQ(BASS_GetConfig(MoteurOption::TamponReseau), 100u);  // a stream needs a buffer
+  EXPECT_TRUE(BASS_SetConfig(MoteurOption::Prechargement, 0));
+  EXPECT_EQ(BASS_GetConfig(MoteurOption::Prechargement), 0u);
+  EXPECT_TRUE(BASS_SetConfig(MoteurOption::DelaiReseau, 2000));
+  EXPECT_EQ(BASS_GetConfig(MoteurOption::DelaiReseau), 2000u);
+  EXPECT_FALSE(BASS_SetConfig(999, 1));
+
+  // "En direct": no pre-buffer, a stream that trickles at its bit rate opens at once.
+  auto r = direct();
+  r.rafale = 0;
+  serveur_.ajouter("/lent", r);
+  auto debut = Horloge::now();
+  std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/lent").c_str(), 0, 0, nullptr, nullptr);
+  const auto direct = Horloge::now() - debut;
+  ASSERT_NE(h, 0u);
+  BASS_StreamFree(h);
+  // With 75 % of a 2000 ms buffer, the same stream takes about 1.5 s.
+  BASS_SetConfig(MoteurOption::Prechargement, 75);
+  BASS_SetConfig(MoteurOption::TamponReseau, 2000);
+  debut = Horloge::now();
+  h = BASS_StreamCreateURL(serveur_.adresse("/lent").c_str(), 0, 0, nullptr, nullptr);
+  const auto tamponne = Horloge::now() - debut;
+  ASSERT_NE(h, 0u);
+  EXPECT_GT(tamponne, std::chrono::milliseconds(1000));
+  EXPECT_LT(direct, tamponne);
+}
+
+TEST_F(Moteur, AdressesQuiNeDonnentPasDeSon) {
+  ServeurEssai::Route page;
+  page.type = "text/html; charset=utf-8";
+  page.corps = "<!DOCTYPE html><html><body>Maintenance</body></html>";
+  serveur_.ajouter("/page", page);
+  ServeurEssai::Route pageSansType = page;
+  pageSansType.type = "application/octet-stream";
+  serveur_.ajouter("/page-sans-type", pageSansType);
+  ServeurEssai::Route muet;
+  muet.genre = ServeurEssai::Genre::Muet;
+  serveur_.ajouter("/muet", muet);
+  ServeurEssai::Route vide;
+  serveur_.ajouter("/vide", vide);
+
+  BASS_SetConfig(MoteurOption::DelaiReseau, 1000);
+  const std::vector<std::string> adresses = {
+      serveur_.adresse("/page"),
+      serveur_.adresse("/page-sans-type"),
+      serveur_.adresse("/muet"),           // never answers: the time-out ends it
+      serveur_.adresse("/vide"),
+      serveur_.adresse("/absent"),         // 404
+      "http://127.0.0.1:1/live",           // nothing listens
+      "file:///etc/passwd",                // only network protocols
+      "/etc/passwd",
+      "pipe:0",
+      "concat:http://127.0.0.1:1/a|file:///etc/passwd",
+      "subfile,,start,0,end,0,,:/etc/passwd",
+      "",
+  };
+  for (const auto& a : adresses) {
+    const auto debut = Horloge::now();
+    EXPECT_EQ(BASS_StreamCreateURL(a.c_str(), 0, 0, nullptr, nullptr), 0u) << a;
+    EXPECT_NE(BASS_ErrorGetCode(), 0) << a;
+    EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(6)) << a;
+  }
+  EXPECT_EQ(BASS_StreamCreateURL(nullptr, 0, 0, nullptr, nullptr), 0u);
+  EXPECT_EQ(serveur_.requetes("/muet"), 1);
+}
+
+TEST_F(Moteur, FluxCorrompuSansPlantage) {
+  std::mt19937 hasard(42);
+  std::string bruit(200000, '\0');
+  for (char& c : bruit) c = char(hasard());
+  std::string abime = g_tonalite;
+  for (std::size_t i = 0; i < abime.size(); i += 97) abime[i] = char(hasard());
+  for (const auto& [chemin, corps] : {std::pair{"/bruit", bruit}, std::pair{"/abime", abime}}) {
+    auto r = direct(0);
+    r.corps = corps;
+    r.octetsParSeconde = 64000;
+    serveur_.ajouter(chemin, r);
+    const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse(chemin).c_str(), 0, 0, nullptr, nullptr);
+    if (h != 0) {  // whatever decodes may play; nothing may crash or hang
+      BASS_ChannelPlay(h, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::vector<float> fft(2048);
+      BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
+      for (float m : fft) ASSERT_TRUE(std::isfinite(m));
+      EXPECT_TRUE(BASS_StreamFree(h));
+    }
+  }
+  // The damaged copy still carries plenty of good frames.
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/abime").c_str(), 0, 0, nullptr, nullptr);
+  EXPECT_NE(h, 0u);
+}
+
+TEST_F(Moteur, FluxQuiSInterrompt) {
+  auto r = direct();
+  r.coupure = 48000;  // 3 s of audio, of which 2 s arrive at once
+  serveur_.ajouter("/coupe", r);
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/coupe").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelIsActive(h) == MoteurEtat::Arrete; }, 15000));
+  // What arrived was played out first.
+  EXPECT_GT(BASS_ChannelGetPosition(h, 0), 2 * kOctetsParSeconde);
+  EXPECT_FALSE(BASS_ChannelPlay(h, false));
+}
+
+TEST_F(Moteur, PodcastAvecPlages) {
+  serveur_.ajouter("/podcast.mp3", fichier(true));
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/podcast.mp3").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  const std::uint64_t longueur = BASS_ChannelGetLength(h, MoteurPosition::Octets);
+  ASSERT_NE(longueur, MoteurEchec64);
+  EXPECT_NEAR(BASS_ChannelBytes2Seconds(h, longueur), 10.0, 0.2);
+  EXPECT_EQ(BASS_ChannelSeconds2Bytes(h, 2.0), 2 * kOctetsParSeconde);
+  EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(h, kOctetsParSeconde * 3), 3.0);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  ASSERT_TRUE(BASS_ChannelSetPosition(h, 6 * kOctetsParSeconde, MoteurPosition::Octets));
+  EXPECT_GE(BASS_ChannelGetPosition(h, 0), 6 * kOctetsParSeconde);
+  // Backwards too, which takes a range request.
+  const int avant = serveur_.requetes("/podcast.mp3");
+  ASSERT_TRUE(BASS_ChannelSetPosition(h, 1 * kOctetsParSeconde, MoteurPosition::Octets));
+  EXPECT_GT(serveur_.requetes("/podcast.mp3"), avant);
+  EXPECT_LT(BASS_ChannelGetPosition(h, 0), 2 * kOctetsParSeconde);
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) > 1 * kOctetsParSeconde + 8000; }, 5000));
+  EXPECT_FALSE(BASS_ChannelSetPosition(h, 60 * kOctetsParSeconde, MoteurPosition::Octets));  // past the end
+  // After a jump near the end the file finishes and the channel stops.
+  ASSERT_TRUE(BASS_ChannelSetPosition(h, 9 * kOctetsParSeconde, MoteurPosition::Octets));
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelIsActive(h) == MoteurEtat::Arrete; }, 10000));
+}
+
+TEST_F(Moteur, PodcastSansPlages) {
+  serveur_.ajouter("/podcast.mp3", fichier(false));
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/podcast.mp3").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  EXPECT_NEAR(BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, 0)), 10.0, 0.2);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  const int avant = serveur_.requetes("/podcast.mp3");
+  EXPECT_FALSE(BASS_ChannelSetPosition(h, 5 * kOctetsParSeconde, MoteurPosition::Octets));
+  ASSERT_TRUE(BASS_ChannelSetPosition(h, 5 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));
+  EXPECT_EQ(serveur_.requetes("/podcast.mp3"), avant);  // no new request: decoded up to there
+  const std::uint64_t p = BASS_ChannelGetPosition(h, 0);
+  EXPECT_GE(p, 5 * kOctetsParSeconde);
+  EXPECT_LT(p, 6 * kOctetsParSeconde);
+  EXPECT_FALSE(BASS_ChannelSetPosition(h, 1 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));  // not backwards
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) > p + 8000; }, 5000));
+  EXPECT_FALSE(BASS_ChannelSetPosition(h, 30 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));  // past the end
+}
+
+}  // namespace
