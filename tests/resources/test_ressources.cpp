@@ -164,11 +164,27 @@ TEST_F(Ressources_, LaRoueEstOpaqueSurBlancSansTrouBlanc) {
   }
 }
 
-TEST_F(Ressources_, LaPetiteIconeDuMenuEstSurBlanc) {
+TEST_F(Ressources_, LaPetiteIconeDuMenuEstSurUnBlancDUnSeulTenant) {
+  // The menu recolours the white background by a flood fill from (0, 0):
+  // every white pixel must be reached, and nothing of the drawing.
   const QImage mini(QLatin1String(Ressources::miniicone));
   ASSERT_EQ(mini.size(), QSize(14, 16));
-  EXPECT_EQ(mini.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_NE(mini.pixel(7, 6) & 0xFFFFFF, 0xFFFFFFu);
+  auto blanc = [&](int x, int y) { return (mini.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+  ASSERT_TRUE(blanc(0, 0));
+  QSet<int> atteints;
+  QList<QPoint> pile{QPoint(0, 0)};
+  while (!pile.isEmpty()) {
+    const QPoint p = pile.takeLast();
+    if (p.x() < 0 || p.y() < 0 || p.x() >= 14 || p.y() >= 16 || !blanc(p.x(), p.y())) continue;
+    if (atteints.contains(p.y() * 14 + p.x())) continue;
+    atteints.insert(p.y() * 14 + p.x());
+    pile << p + QPoint(1, 0) << p - QPoint(1, 0) << p + QPoint(0, 1) << p - QPoint(0, 1);
+  }
+  int blancs = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 14; ++x) blancs += blanc(x, y);
+  EXPECT_EQ(atteints.size(), blancs);
+  EXPECT_GT(14 * 16 - blancs, 60) << "the drawing is almost empty";
 }
 
 TEST_F(Ressources_, LesSaisonsLaissentVoirLAfficheur) {
