@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
   // corner with its buttons, the display's left end, the gear.
   {
     const QImage fermee = Composer(sorties[0].vue, polices);
-    const QRect details[] = {QRect(236, 0, 184, 66), QRect(160, 56, 120, 76), QRect(250, 122, 170, 68)};
-    QImage loupe(3 * 184, 3 * (66 + 76 + 68) + 20, QImage::Format_ARGB32_Premultiplied);
+    const QRect details[] = {QRect(236, 0, 184, 66), QRect(0, 50, 184, 96), QRect(250, 122, 170, 68)};
+    QImage loupe(3 * 184, 3 * (66 + 96 + 68) + 20, QImage::Format_ARGB32_Premultiplied);
     loupe.fill(QColor(60, 60, 60));
     QPainter p(&loupe);
     int y = 0;
