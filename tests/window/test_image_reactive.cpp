@@ -93,7 +93,7 @@ TEST_F(BoutonTest, TableDesEtats) {
   EXPECT_EQ(bouton_->size(), QSize(30, 20));
   EXPECT_EQ(bouton_->Curseur()->shape(), Qt::PointingHandCursor);
   EXPECT_TRUE(InfoBulleMontree());
-  QToolTip::hideText();
+  EXPECT_EQ(bouton_->accessibleName(), QStringLiteral("Ecouter & voir"));
 
   // Active, hovered: the hover picture, at its own size.
   Entrer();
