@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
   // corner with its buttons, the display's left end, the gear.
   {
     const QImage fermee = Composer(sorties[0].vue, polices);
+    if (!fermee.scaled(fermee.size() * 2).save(dossier + QStringLiteral("/fermee-x2.png"))) ++erreurs;
     const QRect details[] = {QRect(236, 0, 184, 66), QRect(0, 50, 184, 96), QRect(250, 122, 170, 68)};
     QImage loupe(3 * 184, 3 * (66 + 96 + 68) + 20, QImage::Format_ARGB32_Premultiplied);
     loupe.fill(QColor(60, 60, 60));
