@@ -232,7 +232,7 @@ void ServeurEssai::servir(int client) {
   }
 }
 
-std::string Mp3Sinus(double frequence, double amplitude, double secondes, const std::string& dossier) {
+QString FichierMp3Sinus(double frequence, double amplitude, double secondes, const std::string& dossier) {
   const QString chemin = QString::fromStdString(dossier) +
                          QStringLiteral("/sinus-%1-%2-%3.mp3").arg(frequence).arg(amplitude).arg(secondes);
   if (!QFile::exists(chemin)) {
@@ -250,9 +250,16 @@ std::string Mp3Sinus(double frequence, double amplitude, double secondes, const 
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
       ffmpeg.kill();
       ffmpeg.waitForFinished(5000);
+      QFile::remove(chemin);
       return {};
     }
   }
+  return chemin;
+}
+
+std::string Mp3Sinus(double frequence, double amplitude, double secondes, const std::string& dossier) {
+  const QString chemin = FichierMp3Sinus(frequence, amplitude, secondes, dossier);
+  if (chemin.isEmpty()) return {};
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll().toStdString();

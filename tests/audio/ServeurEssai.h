@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <atomic>
 #include <cstddef>
 #include <map>
@@ -65,3 +67,5 @@ class ServeurEssai {
 // ID3 or Xing headers, so that copies can be looped into a live stream.
 // Empty when ffmpeg failed.
 std::string Mp3Sinus(double frequence, double amplitude, double secondes, const std::string& dossier);
+// The same, as a file in `dossier`; its path, or empty.
+QString FichierMp3Sinus(double frequence, double amplitude, double secondes, const std::string& dossier);

@@ -1,0 +1,122 @@
+// Real sound at a PulseAudio null sink, and a real Icecast 2 server.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "FenetreEssai.h"
+#include "MoteurAudio.h"
+#include "ServeurEssai.h"
+#include "ServeursReels.h"
+#include "UniteSon.h"
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+template <typename F>
+bool attendreQue(F condition, int ms) {
+  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
+  while (Horloge::now() < limite) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+class SonReel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fichier_ = FichierMp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
+    ASSERT_FALSE(fichier_.isEmpty());
+    DefinirFenetreSon(&fenetre_);
+    TamponNormal = true;
+    Muet = false;
+    DefinirMusiqueEnCours({});
+  }
+  void TearDown() override {
+    ArreterSon();
+    DefinirFenetreSon(nullptr);
+    BASS_Free();
+  }
+
+  QString fichier_;
+  FenetreEssai fenetre_;
+};
+
+TEST_F(SonReel, LeSonSortEtSonNiveauSuitFonduPauseEtVolume) {
+  PulseEssai pulse;
+  ASSERT_TRUE(pulse.pret()) << pulse.journal().toStdString();
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  r.genre = ServeurEssai::Genre::Direct;
+  r.corps = Mp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
+  r.nomIcy = "Radio Ampliphonie";
+  r.rafale = 64000;
+  serveur.ajouter("/live", r);
+
+  ArreterSon();
+  InitialiserSon();
+  ASSERT_STREQ(MoteurNomSortie(), "pulse");
+  fenetre_.listeAdresses = {QString::fromStdString(serveur.adresse("/live"))};
+  Connecter(true);
+  ASSERT_NE(FluxAudio, 0u);
+
+  // A sine of amplitude 0.5 has an RMS of 0.35 at full volume.
+  const double plein = Rms(pulse.enregistrer(1200), 400);
+  EXPECT_GT(plein, 0.2);
+  EXPECT_LT(plein, 0.5);
+
+  FonduVolume(200, VolumeCanal(), float(CourbeVolume(50)));  // 30 %
+  const double moitie = Rms(pulse.enregistrer(1200), 400);
+  EXPECT_GT(moitie, 0.15 * plein);
+  EXPECT_LT(moitie, 0.5 * plein);
+
+  PauseSon();
+  const double pause = Rms(pulse.enregistrer(1200), 400);
+  EXPECT_LT(pause, 0.02 * plein);
+  EXPECT_TRUE(SonActif());
+
+  Connecter(true);  // resumes: the volume fades back in
+  const double reprise = Rms(pulse.enregistrer(1200), 400);
+  EXPECT_GT(reprise, 0.7 * plein);
+
+  ArreterSon();
+  const double arret = Rms(pulse.enregistrer(1000), 400);
+  EXPECT_LT(arret, 0.02 * plein);
+}
+
+TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
+  IcecastEssai icecast;
+  ASSERT_TRUE(icecast.pret()) << icecast.journal().toStdString();
+  ASSERT_TRUE(icecast.alimenter("/live", fichier_, "Radio Ampliphonie")) << icecast.journal().toStdString();
+  ASSERT_TRUE(icecast.alimenter("/autre", fichier_, "Une autre radio")) << icecast.journal().toStdString();
+  ASSERT_TRUE(icecast.changerTitre("/live", QStringLiteral("Premier Artiste - Premier Titre")));
+
+  ArreterSon();
+  InitialiserSon();
+  // Another station's mount is refused by its name; the station's own plays.
+  fenetre_.listeAdresses = {icecast.adresse("/autre"), icecast.adresse("/live")};
+  Connecter(true);
+  ASSERT_NE(FluxAudio, 0u) << icecast.journal().toStdString();
+  EXPECT_EQ(fenetre_.legendesErreur.size(), 2);
+  EXPECT_TRUE(NomStationValide(BASS_ChannelGetTags(FluxAudio, MoteurTag::Icy)));
+  EXPECT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Premier Titre"); }, 10000));
+  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Premier Artiste"));
+
+  // Icecast turns the title into Latin-1 on an MP3 mount; it must not show as mojibake.
+  ASSERT_TRUE(icecast.changerTitre("/live", QStringLiteral("Café & Crème - Olé")));
+  EXPECT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Olé"); }, 15000));
+  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Café && Crème"));
+
+  const std::uint64_t p = BASS_ChannelGetPosition(FluxAudio, 0);
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(FluxAudio, 0) > p + 44100 * 8; }, 5000));
+  EXPECT_TRUE(SonActif());
+}
+
+}  // namespace
