@@ -81,7 +81,7 @@ int LargeurLegende(const QFontMetrics& fm, const QString& legende) {
 
 }  // namespace
 
-std::optional<TextesDialogues> LireTextesDialogues(const QByteArray& json) {
+std::optional<TTextesDialogues> LireTextesDialogues(const QByteArray& json) {
   QJsonParseError erreur;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &erreur);
   if (erreur.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
@@ -92,7 +92,7 @@ std::optional<TextesDialogues> LireTextesDialogues(const QByteArray& json) {
     if (s.isEmpty() || s.size() > kLongueurMaxTexte) return std::nullopt;
     return s;
   };
-  TextesDialogues t;
+  TTextesDialogues t;
   const QJsonObject boutons = racine.value(QStringLiteral("boutons")).toObject();
   for (const Bouton& b : kBoutons) {
     const auto s = texte(boutons.value(QLatin1String(b.cle)));
@@ -111,14 +111,14 @@ std::optional<TextesDialogues> LireTextesDialogues(const QByteArray& json) {
   return t;
 }
 
-const TextesDialogues& Textes() {
-  static const TextesDialogues textes = [] {
+const TTextesDialogues& TextesDialogues() {
+  static const TTextesDialogues textes = [] {
     QFile f(QStringLiteral(":/MyDialogs/textes.json"));
-    std::optional<TextesDialogues> lus;
+    std::optional<TTextesDialogues> lus;
     if (f.open(QIODevice::ReadOnly)) lus = LireTextesDialogues(f.read(64 * 1024));
     if (!lus) {
       qWarning("MyDialogs: the dialog texts resource cannot be read");
-      TextesDialogues vides;
+      TTextesDialogues vides;
       for (int i = 0; i < kNombreBoutons; ++i) vides.legendes << QString();
       for (size_t i = 0; i < kTitres.size(); ++i) vides.titres << QString();
       return vides;
@@ -128,7 +128,7 @@ const TextesDialogues& Textes() {
   return textes;
 }
 
-const QStringList& ButtonCaptions() { return Textes().legendes; }
+const QStringList& ButtonCaptions() { return TextesDialogues().legendes; }
 
 TBoutonDialogue::TBoutonDialogue(const QString& legende, int modalResult, QWidget* parent)
     : QPushButton(legende, parent), modalResult_(modalResult) {}
@@ -173,7 +173,7 @@ std::unique_ptr<TDialogueMessage> CreerDialogueMessage(const QString& msg, TMsgD
 
   const int index = static_cast<int>(type);
   if (type != TMsgDlgType::mtCustom) {
-    const QString titre = Textes().titres.value(index);
+    const QString titre = TextesDialogues().titres.value(index);
     d.setWindowTitle(titre);
   } else {
     d.setWindowTitle(QApplication::applicationDisplayName());
@@ -218,7 +218,7 @@ std::unique_ptr<TDialogueMessage> CreerDialogueMessage(const QString& msg, TMsgD
   for (size_t i = 0; i < kBoutons.size(); ++i) {
     const Bouton& b = kBoutons[i];
     if (!boutons.testFlag(b.genre)) continue;
-    const QString legende = Textes().legendes.value(static_cast<qsizetype>(i));
+    const QString legende = TextesDialogues().legendes.value(static_cast<qsizetype>(i));
     auto* bouton = new TBoutonDialogue(legende.isEmpty() ? LegendeParDefaut(b.genre) : legende, b.modalResult, &d);
     bouton->setObjectName(QLatin1String(b.cle));
     bouton->setGeometry(x, y, largeurBouton, hauteurBouton);
@@ -291,7 +291,7 @@ std::unique_ptr<TDialogueMessage> PreparerDialogueDontAsk(const QString& caption
   CustomizeDialog(*dialogue, caption, helpCtx, defaultResult);
   auto* boite = new QCheckBox(dialogue.get());
   boite->setObjectName(QStringLiteral("NePlusDemander"));
-  boite->setText(TexteAffiche(Textes().nePlusDemander));
+  boite->setText(TexteAffiche(TextesDialogues().nePlusDemander));
   boite->setChecked(false);
   boite->setGeometry(16, dialogue->height(), dialogue->width() - 32, boite->sizeHint().height());
   dialogue->resize(dialogue->width(), dialogue->height() + boite->height() + 8);

@@ -51,7 +51,7 @@ enum TModalResult : int {
 constexpr int kNombreBoutons = 11;
 
 // The dialog's texts, as kept in the program's resources.
-struct TextesDialogues {
+struct TTextesDialogues {
   QStringList legendes;    // the eleven button captions, table order
   QString nePlusDemander;  // the check box
   QStringList titres;      // default captions: warning, error, information, confirmation
@@ -59,12 +59,12 @@ struct TextesDialogues {
 
 // Reads the texts resource (JSON). nullopt when it is not a JSON object or
 // lacks any of the texts; a text longer than 200 characters is refused too.
-std::optional<TextesDialogues> LireTextesDialogues(const QByteArray& json);
+std::optional<TTextesDialogues> LireTextesDialogues(const QByteArray& json);
 
 // The texts of the program, loaded from its resources on first use. When the
 // resource cannot be read, every text is empty (the builder's own captions
 // then stay).
-const TextesDialogues& Textes();
+const TTextesDialogues& TextesDialogues();
 // The table of the eleven button captions.
 const QStringList& ButtonCaptions();
 

@@ -48,13 +48,13 @@ std::optional<PasAnimation> PasSuivant(const QString& ordre, int position, int i
   return PasAnimation{position, image};
 }
 
-QString Couper(const QString& texte, qsizetype n) {
+QString CouperTexte(const QString& texte, qsizetype n) {
   if (texte.size() <= n) return texte;
   if (n > 0 && texte[n - 1].isHighSurrogate()) --n;
   return texte.left(n);
 }
 
 QString CouperInfoBulle(const QString& hint, bool unicode) {
-  const QString tip = Couper(hint, 127);
+  const QString tip = CouperTexte(hint, 127);
   return unicode ? tip : DepuisWindows1252(VersWindows1252(tip));
 }

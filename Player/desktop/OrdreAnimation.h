@@ -33,4 +33,4 @@ std::optional<PasAnimation> PasSuivant(const QString& ordre, int position, int i
 QString CouperInfoBulle(const QString& hint, bool unicode);
 
 // At most n characters, never ending on half a surrogate pair.
-QString Couper(const QString& texte, qsizetype n);
+QString CouperTexte(const QString& texte, qsizetype n);

@@ -175,8 +175,8 @@ void TPiconeBarreTache::AfficherBulle(const QString& titre, const QString& texte
     icone = QSystemTrayIcon::Warning;
   else if (genre == 1)
     icone = QSystemTrayIcon::Critical;
-  QString t = Couper(texte, 255);
-  QString ti = Couper(titre, 63);
+  QString t = CouperTexte(texte, 255);
+  QString ti = CouperTexte(titre, 63);
   if (!unicode_) {
     t = DepuisWindows1252(VersWindows1252(t));
     ti = DepuisWindows1252(VersWindows1252(ti));

@@ -68,8 +68,8 @@ TEST(TextesDialogues, LaRessourceDonneLaTableDesLegendes) {
       QStringLiteral("&Ignorer"),    QStringLiteral("&Tout"),    QString::fromUtf8("Non à tout"),
       QString::fromUtf8("Oui à tout"), QStringLiteral("A&ide")};
   EXPECT_EQ(ButtonCaptions(), attendues);
-  EXPECT_EQ(Textes().nePlusDemander, QStringLiteral("Ne plus demander"));
-  EXPECT_EQ(Textes().titres.value(3), QStringLiteral("Confirmation"));
+  EXPECT_EQ(TextesDialogues().nePlusDemander, QStringLiteral("Ne plus demander"));
+  EXPECT_EQ(TextesDialogues().titres.value(3), QStringLiteral("Confirmation"));
 }
 
 TEST(TextesDialogues, UneRessourceAbimeeEstRefusee) {

@@ -98,7 +98,7 @@ TEST(InfoBulle, CoupeeA127CaracteresDansLaPageDeCode) {
   // A character outside the basic plane straddling the cut is left out whole.
   const QString emoji = QString(126, u'a') + QString::fromUtf8("😀") + QStringLiteral("b");
   EXPECT_EQ(CouperInfoBulle(emoji, true), QString(126, u'a'));
-  EXPECT_EQ(Couper(QStringLiteral("abc"), 10), QStringLiteral("abc"));
+  EXPECT_EQ(CouperTexte(QStringLiteral("abc"), 10), QStringLiteral("abc"));
 }
 
 }  // namespace
