@@ -54,8 +54,9 @@ class TAnnuaire : public QObject {
   int IntervalleRelance = 30000;
   int IntervalleRafraichissement = 36000000;
 
-  // Most addresses kept from one answer.
-  static constexpr int NombreMaxAdresses = 1000;
+  // Most addresses kept from one answer (a station announces a handful;
+  // each one kept is also a write of the settings file).
+  static constexpr int NombreMaxAdresses = 100;
 
   // The backup list from the settings file (window construction).
   void ChargerSecours();
