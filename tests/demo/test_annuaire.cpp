@@ -239,3 +239,43 @@ TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StationCommandLine, ATakenPortIsRefusedNotShared) {
+  StationDemo station;
+  ASSERT_TRUE(station.demarrer(R"({})"));
+  QProcess seconde;
+  seconde.setProcessChannelMode(QProcess::ForwardedChannels);
+  seconde.start(StationDemo::executable(),
+                {QStringLiteral("--port"), QString::number(station.port()),
+                 QStringLiteral("--exit-with-parent")});
+  ASSERT_TRUE(seconde.waitForStarted(30000));
+  if (!seconde.waitForFinished(30000)) {
+    seconde.kill();
+    seconde.waitForFinished(5000);
+    FAIL() << "a second station started on a taken port";
+  }
+  EXPECT_EQ(seconde.exitCode(), 1);
+}
+
+TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
+  const QStringList cas[] = {
+      {QStringLiteral("--port"), QStringLiteral("quatre")},
+      {QStringLiteral("--port"), QStringLiteral("70000")},
+      {QStringLiteral("--threads"), QStringLiteral("1")},
+      {QStringLiteral("--inconnue")},
+      {QStringLiteral("--port")},
+      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"),
+       QStringLiteral("/nonexistent/scenario.json")},
+  };
+  for (const QStringList& arguments : cas) {
+    QProcess p;
+    p.start(StationDemo::executable(), arguments);
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(p.waitForFinished(30000)) << arguments.join(' ').toStdString();
+    EXPECT_NE(p.exitCode(), 0) << arguments.join(' ').toStdString();
+  }
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "Texte1252.h"
 
 #include <fstream>
+
+#include <sys/socket.h>
 #include <sstream>
 
 namespace station {
@@ -59,6 +61,12 @@ bool Station::Preparer(std::string& erreur) {
 int Station::Lier(const std::string& hote, int port) {
   const size_t fils = options_.fils;
   serveur_.new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
+  // The library's default also sets SO_REUSEPORT, which lets a second
+  // station share a port that is already taken: only SO_REUSEADDR here.
+  serveur_.set_socket_options([](socket_t sock) {
+    int oui = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+  });
   serveur_.set_keep_alive_timeout(2);
   serveur_.set_payload_max_length(8 << 20);
   if (port == 0)
