@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -22,6 +24,15 @@ std::int64_t maintenantNs() {
 }
 
 std::atomic<std::uint32_t> g_prochainSync{1};
+
+// With AMP_JOURNAL_AUDIO set, the stages of an opening and their times go to stderr.
+const bool g_journal = std::getenv("AMP_JOURNAL_AUDIO") != nullptr;
+
+void journal(Horloge::time_point depart, const char* etape) {
+  if (!g_journal) return;
+  std::fprintf(stderr, "moteur: %-16s %7.1f ms\n", etape,
+               std::chrono::duration<double, std::milli>(Horloge::now() - depart).count());
+}
 
 constexpr std::size_t kHistorique = 2048;
 const char* const kAgent = "Ampliphonie le Player";
@@ -169,6 +180,7 @@ void Flux::terminer(int erreur) {
 }
 
 void Flux::executer(std::string adresse) {
+  depart_ = Horloge::now();
   reseau_ = std::make_unique<Reseau>();
   if (connecter(adresse)) boucle();
   reseau_.reset();
@@ -189,6 +201,7 @@ bool Flux::connecter(const std::string& adresse) {
     terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
     return false;
   }
+  journal(depart_, "connexion");
   const std::string type = optionTexte(r.entree, "mime_type");
   if (estPageTexte(type.c_str())) {  // a web page, not a stream
     terminer(MoteurErreur::Format);
@@ -225,9 +238,11 @@ bool Flux::connecter(const std::string& adresse) {
           r.format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE)
         infos = true;
   }
+  journal(depart_, "entete");
   if (infos) {
     armer(reglages_.delaiMs);
     avformat_find_stream_info(r.format, nullptr);
+    journal(depart_, "analyse");
   }
   // The first audio stream (a live stream's parameters are only known once
   // its first frame is decoded, which rules out av_find_best_stream).
@@ -399,7 +414,9 @@ void Flux::pousser(const float* trames, std::size_t nombre) {
     trameDecodee_ += std::int64_t(n);
     trames += n * 2;
     nombre -= n;
+    if (trameDecodee_ == std::int64_t(n)) journal(depart_, "premiere trame");
     if (!pret_ && remplissage_ >= cible_) {
+      journal(depart_, "pret");
       pret_ = true;
       cv_.notify_all();
     }

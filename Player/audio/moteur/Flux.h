@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   bool positionnable_ = false;   // the server allows ranges
 
   std::unique_ptr<Reseau> reseau_;  // stream thread only
+  std::chrono::steady_clock::time_point depart_;  // stream thread only
   std::thread fil_;
   std::atomic<bool> arreter_{false};
   std::atomic<std::int64_t> echeance_{0};  // steady clock, ns
