@@ -17,7 +17,8 @@ const std::array<const char*, 3> kAstuces = {
 }  // namespace
 
 int AfficherAstuce(TPiconeBarreTache& icone, TIniFile& reglages) {
-  if (!icone.PetiteIconeVisible()) return -1;
+  // A tip nobody can see is not spent: the desktop needs a notification area.
+  if (!icone.PetiteIconeVisible() || !icone.ZoneNotificationDisponible()) return -1;
   try {
     const QString section = QStringLiteral("Général");
     const int numero = reglages.ReadInteger(section, QStringLiteral("Balloon"), 0);

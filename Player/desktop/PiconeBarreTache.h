@@ -40,9 +40,11 @@ class TPiconeBarreTache : public QObject {
   explicit TPiconeBarreTache(QWidget* owner);
   ~TPiconeBarreTache() override;
 
-  // The owner has set the component's properties: the icon goes into the
-  // notification area (when PetiteIconeVisible) and picture
-  // NumIconeImageList is shown. Only the first call counts.
+  // The owner calls this once it has given the component its starting
+  // properties, before the rest of its own construction: the icon goes into
+  // the notification area (when PetiteIconeVisible) and picture
+  // NumIconeImageList is shown. Until then PetiteIconeVisible is only
+  // recorded. Only the first call counts.
   void Charger();
   bool Chargee() const { return chargee_; }
 
@@ -99,6 +101,8 @@ class TPiconeBarreTache : public QObject {
   void CacherApplication();
   void MontrerApplication();
 
+  // The desktop has a notification area to show the icon in.
+  virtual bool ZoneNotificationDisponible() const;
   // The icon is in the notification area.
   bool IconeAjoutee() const { return iconeAjoutee_; }
   int ImageCourante() const { return imageCourante_; }
@@ -133,8 +137,6 @@ class TPiconeBarreTache : public QObject {
   void OnBalloonEvent(TPiconeBarreTache* sender, TBalloonEventType evenement);
 
  protected:
-  // The desktop has a notification area.
-  virtual bool ZoneNotificationDisponible() const;
   // Hands a balloon to the desktop.
   virtual void MontrerMessage(const QString& titre, const QString& texte, QSystemTrayIcon::MessageIcon icone);
 

@@ -44,8 +44,9 @@ class PiconeEssai : public TPiconeBarreTache {
   bool zone = true;
   QList<Bulle> bulles;
 
- protected:
   bool ZoneNotificationDisponible() const override { return zone; }
+
+ protected:
   void MontrerMessage(const QString& titre, const QString& texte, QSystemTrayIcon::MessageIcon icone) override {
     bulles.append({titre, texte, icone});
   }
@@ -387,7 +388,13 @@ TEST_F(PiconeTest, LesTroisAstucesDansLOrdrePuisPlusRien) {
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
   EXPECT_EQ(reglages.ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), -7), -7);
 
+  // Nor without a notification area to show it in.
   icone_->setPetiteIconeVisible(true);
+  icone_->zone = false;
+  EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
+  EXPECT_EQ(reglages.ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), -7), -7);
+  icone_->zone = true;
+
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AfficherAstuce(*icone_, reglages), i);
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
   EXPECT_EQ(reglages.ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), 0), 3);
