@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -45,6 +46,39 @@ qsizetype Vivant(std::vector<qsizetype>& suivant, qsizetype i) {
   }
   return i;
 }
+
+// Children's names of one element and how many bear each: a short list
+// while there are few names, a table beyond.
+class CompteNoms {
+ public:
+  int Valeur(const QString& nom) const {
+    if (table_) return table_->value(nom);
+    for (const auto& [n, compte] : liste_)
+      if (n == nom) return compte;
+    return 0;
+  }
+  void Ajouter(const QString& nom) {
+    if (table_) {
+      ++(*table_)[nom];
+      return;
+    }
+    for (auto& [n, compte] : liste_)
+      if (n == nom) {
+        ++compte;
+        return;
+      }
+    liste_.emplace_back(nom, 1);
+    if (liste_.size() > 16) {
+      table_ = std::make_unique<QHash<QString, int>>();
+      for (const auto& [n, compte] : liste_) table_->insert(n, compte);
+      liste_.clear();
+    }
+  }
+
+ private:
+  std::vector<std::pair<QString, int>> liste_;
+  std::unique_ptr<QHash<QString, int>> table_;
+};
 
 }  // namespace
 
@@ -186,8 +220,10 @@ void TXMLParser::Analyser(const QString& source) {
   int niveau = 0;
   qsizetype fin = -1;
   const qsizetype longueur = texte.size();
-  // How many children of an element bear a name, for the ranks.
-  QHash<std::pair<const TXMLTag*, QString>, int> nomsEnfants;
+  // For each element from the root down to the current one, how many of its
+  // children bear each name (for the ranks). A closed element never gets
+  // children again, so its counts go when it closes.
+  std::vector<CompteNoms> comptes(1);
   qsizetype chevron = texte.indexOf(u'<');  // the N-th "<"
   qsizetype ferme = -1;                     // first ">" after it
   QString nom, attributs;
@@ -198,22 +234,23 @@ void TXMLParser::Analyser(const QString& source) {
     if (chevron < 0) break;
     if (ferme <= chevron) ferme = texte.indexOf(u'>', chevron + 1);
     if (ferme < 0) break;
-    c = texte.sliced(chevron + 1, ferme - chevron - 1);
+    QStringView vue = QStringView(texte).sliced(chevron + 1, ferme - chevron - 1);
     p = chevron + 1;
     // A tag that would hang below no element ends the walk.
-    if (!courant || !Consommer(c.size() + kCoutBalise)) break;
+    if (!courant || !Consommer(vue.size() + kCoutBalise)) break;
 
-    if (c.endsWith(u'/')) {
-      c.chop(1);
-      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), nomsEnfants.value({courant, c}) + 1);
+    qsizetype longueurC = 0;
+    if (vue.endsWith(u'/')) {
+      c = vue.first(vue.size() - 1).toString();
+      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), comptes.back().Valeur(c) + 1);
       e->AEnfants = false;
       e->Niveau = niveau + 1;
       Separer(c, nom, attributs, aAttributs);
       if (aAttributs) LireAttributs(e, attributs);
       e->Nom = nom;
-      ++nomsEnfants[{e->Parent, nom}];
-      c = nom;
-    } else if (c.startsWith(u'/')) {
+      comptes.back().Ajouter(nom);
+      longueurC = nom.size();
+    } else if (vue.startsWith(u'/')) {
       courant->Fin = static_cast<int>(p);
       courant->AEnfants = courant == dernierParent;
       if (!courant->AEnfants && courant->Fin > courant->Debut) {
@@ -221,23 +258,27 @@ void TXMLParser::Analyser(const QString& source) {
         courant->Texte = Copier(texte, courant->Debut, courant->Fin - courant->Debut);
       }
       courant = courant->Parent;
+      comptes.pop_back();
       dernierParent = courant;
       --niveau;
+      longueurC = vue.size();
     } else {
+      c = vue.toString();
       ++niveau;
       courant->AEnfants = courant == dernierParent;
       dernierParent = courant;
-      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), nomsEnfants.value({courant, c}) + 1);
+      TXMLTag* e = doc.AjouterBaliseRang(courant, c, QString(), comptes.back().Valeur(c) + 1);
       e->Debut = static_cast<int>(p + c.size() + 2);
       e->Niveau = niveau;
       Separer(c, nom, attributs, aAttributs);
       if (aAttributs) LireAttributs(e, attributs);
       e->Nom = nom;
-      ++nomsEnfants[{e->Parent, nom}];
+      comptes.back().Ajouter(nom);
+      comptes.emplace_back();
       courant = e;
-      c = nom;
+      longueurC = nom.size();
     }
-    fin = p + c.size() + 3;
+    fin = p + longueurC + 3;
   }
   budget_ = -1;
 }
