@@ -279,3 +279,49 @@ TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
+  StationDemo station;
+  ASSERT_TRUE(station.demarrer(R"({
+    "adresses": "pas un tableau", "document": [1, 2], "presence": 5, "podcasts": "x",
+    "version": 12, "titres": {"a": 1}, "duree_titre": "vite", "metaint": -4, "rafale": "beaucoup",
+    "coupure": null, "genre": 3, "dedicaces": [], "inscriptions": "non",
+    "pannes": {"/~antenne/ips.php": "reset", "/~antenne/version.txt": {"type": 1, "fois": "deux"},
+               "/~antenne/checkip.php": {"type": "statut", "statut": 1e300},
+               "/live-silence": {"type": "retard", "ms": -1e300}}
+  })"));
+  const char* chemins[] = {"/~antenne/ips.php", "/~antenne/checkip.php?version=1",
+                           "/~antenne/version.txt", "/~antenne/download.php?id=1",
+                           "/~antenne/redirection.php", "/live-silence", "/controle"};
+  for (const char* chemin : chemins) {
+    httplib::Client client("127.0.0.1", station.port());
+    client.set_read_timeout(10, 0);
+    // A live stream never ends: only the status is awaited.
+    int statut = -1;
+    client.Get(chemin, httplib::ResponseHandler([&](const httplib::Response& reponse) {
+                 statut = reponse.status;
+                 return false;
+               }),
+               httplib::ContentReceiver([](const char*, size_t) { return true; }));
+    EXPECT_GE(statut, 200) << chemin;
+    EXPECT_NE(statut, 500) << chemin << ": an exception in the handler";
+    EXPECT_TRUE(station.enMarche()) << chemin;
+  }
+  httplib::Client client("127.0.0.1", station.port());
+  const auto statut = client.Get("/~antenne/checkip.php");
+  ASSERT_TRUE(statut);
+  EXPECT_EQ(statut->status, 599);
+  const httplib::MultipartFormDataItems champs = {
+      {"pseudo", "a", "", ""}, {"passemail", "b@c.d", "", ""}, {"dedicace", "x", "", ""}};
+  const auto dedicace = client.Post("/~antenne/dedicaces.php", champs);
+  ASSERT_TRUE(dedicace);
+  EXPECT_EQ(dedicace->body, "5");  // no box mode in the document
+  const auto newsletter =
+      client.Post("/~antenne/newsletter.php", httplib::MultipartFormDataItems{{"email", "a@b.c", "", ""}});
+  ASSERT_TRUE(newsletter);
+  EXPECT_EQ(newsletter->body, "0");
+}
+
+}  // namespace

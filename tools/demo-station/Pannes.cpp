@@ -21,7 +21,8 @@ using nlohmann::json;
 long long Nombre(const json& panne, const char* nom, long long defaut, long long maximum) {
   const auto it = panne.find(nom);
   if (it == panne.end() || !it->is_number()) return defaut;
-  return std::clamp<long long>(it->get<long long>(), 0, maximum);
+  const double v = it->get<double>();  // clamped before the conversion
+  return static_cast<long long>(std::clamp(v, 0.0, static_cast<double>(maximum)));
 }
 
 int Port(const sockaddr_storage& a) {
@@ -82,7 +83,7 @@ bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Respons
     return true;
   }
   if (type == "statut") {
-    res.status = static_cast<int>(Nombre(panne, "statut", 500, 999));
+    res.status = static_cast<int>(std::max(100LL, Nombre(panne, "statut", 500, 599)));
     res.set_content(Texte(panne, "corps", "Erreur du serveur de la station\n"),
                     "text/plain");
     return true;
