@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -250,13 +251,30 @@ TEST(MessageDlgDontAsk, FermerParLaCaseDeFermetureRepondAnnulerEtRapporteLaCase)
             mrCancel);
   EXPECT_TRUE(dontAsk);
 
-  // A button answers its own result; the unticked box is reported too.
-  QuandLeDialogueSOuvre([](TDialogueMessage& d) { Boutons(d)[1]->click(); });
-  dontAsk = false;
-  EXPECT_EQ(MessageDlgDontAsk(QString(), QStringLiteral("Quitter ?"), TMsgDlgType::mtConfirmation, mbYes | mbNo,
-                              mrYes, 0, dontAsk),
-            mrNo);
-  EXPECT_FALSE(dontAsk);
+  // A button answers its own result, Enter the default one, Escape cancels;
+  // the unticked box is reported too.
+  auto touche = [](int cle) {
+    return [cle](TDialogueMessage& d) {
+      QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier);
+      QCoreApplication::sendEvent(&d, &appui);
+    };
+  };
+  const struct {
+    std::function<void(TDialogueMessage&)> action;
+    int reponse;
+  } cas[] = {
+      {[](TDialogueMessage& d) { Boutons(d)[1]->click(); }, mrNo},
+      {touche(Qt::Key_Return), mrYes},
+      {touche(Qt::Key_Escape), mrCancel},
+  };
+  for (const auto& c : cas) {
+    QuandLeDialogueSOuvre(c.action);
+    dontAsk = false;
+    EXPECT_EQ(MessageDlgDontAsk(QString(), QStringLiteral("Quitter ?"), TMsgDlgType::mtConfirmation, mbYes | mbNo,
+                                mrYes, 0, dontAsk),
+              c.reponse);
+    EXPECT_FALSE(dontAsk);
+  }
 }
 
 TEST(IconeDialogue, UneIcone32x32ParType) {

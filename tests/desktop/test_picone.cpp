@@ -252,6 +252,13 @@ TEST_F(PiconeTest, ClicsSurLIcone) {
     EXPECT_EQ(doubles.count(), c.doubles) << c.raison;
   }
 
+  // A left click opens the menu only when asked to.
+  EXPECT_FALSE(menu->isVisible());
+  icone_->setMenuSiClicGauche(true);
+  icone_->NotificationIcone(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+
   QSignalSpy bulles(icone_, &TPiconeBarreTache::OnBalloonEvent);
   Q_EMIT systeme_->messageClicked();
   ASSERT_EQ(bulles.count(), 1);
