@@ -83,8 +83,8 @@ int LancerProgramme(const QStringList& arguments) {
   const int fin = PreparerDemarrage(arguments, contexte);
   if (fin >= 0) return fin;
 
-  TFicheAmpliphonie fenetre(contexte.titreLogiciel, contexte.fichierIni);
+  TFicheAmpliphonie fenetre(contexte.titreLogiciel, contexte.fichierIni, arguments);
   ServeurReveil serveur(CheminSocketFenetre(contexte.titreLogiciel), [&fenetre] { fenetre.ReveilDemande(); });
-  fenetre.show();
+  fenetre.AfficherAuLancement();
   return QApplication::exec();
 }

@@ -1,0 +1,157 @@
+// The skin: the background, the seasonal overlays and every skin button, in
+// the order of their places (later ones are placed from earlier ones).
+#include <QBitmap>
+#include <QLabel>
+
+#include "FicheAmpliphonie.h"
+#include "Geometrie.h"
+#include "ImageReactive.h"
+#include "MiniSpectrum.h"
+#include "Ressources.h"
+#include "Texte.h"
+
+QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
+  const QString chemin = Ressources::CheminImage(ressource);
+  return chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
+}
+
+QPixmap TFicheAmpliphonie::BitmapTransparent(const QImage& bitmap) {
+  if (bitmap.isNull()) return {};
+  QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparente = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* ligne = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((ligne[x] & 0xFFFFFF) == (transparente & 0xFFFFFF)) ligne[x] = 0;
+  }
+  return QPixmap::fromImage(image);
+}
+
+TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const QString& normale,
+                                                      const QString& survol, const QString& desactive, int left,
+                                                      int top, QWidget* reference, bool reactive) {
+  auto* b = new TImageReactive(this);
+  b->setShowHint(true);
+  b->setHint(hint);
+  if (!normale.isEmpty()) b->setImageNormale(ChargerPng(normale));
+  if (!survol.isEmpty()) b->setImageSurvol(ChargerPng(survol));
+  if (!desactive.isEmpty()) b->setImageDesactive(ChargerPng(desactive));
+  b->setReactive(reactive);
+  b->MettreAJourImage();
+  b->move(reference ? reference->x() - b->width() : left, top);
+  return b;
+}
+
+QLabel* TFicheAmpliphonie::CreerImage(const QString& hint, const QString& ressource, int left, int top) {
+  auto* image = new QLabel(this);
+  if (!hint.isEmpty()) {
+    image->setToolTip(TexteAffiche(hint));
+    image->setAccessibleName(TexteAffiche(hint));
+  }
+  const QPixmap png = ChargerPng(ressource);
+  image->setPixmap(png);
+  image->resize(png.size());
+  image->move(left < 0 ? width() - png.width() : left, top);
+  return image;
+}
+
+void TFicheAmpliphonie::CreerImagesPeau() {
+  const QString aucune;
+  ImageFond = CreerImage(aucune, QStringLiteral("lecteur"), 0, 0);
+  ImageFond->setObjectName(QStringLiteral("ImageFond"));
+  ImageFond->lower();
+  FondFenetre = ImageFond->pixmap().toImage();
+
+  Spectre = new TMiniSpectrum(this);
+  Spectre->setObjectName(QStringLiteral("Spectre"));
+  Spectre->setGeometry(180, 70, 230, 49);
+  Spectre->setEnabled(false);
+  // Presses over it reach the background beneath, a drag surface.
+  Spectre->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  setFixedSize(ImageFond->width(), 190);
+  const int W = width();
+  const int H = height();
+
+  const int saison = Geometrie::SaisonLigneCommande(arguments_);
+  struct Overlay {
+    QLabel*& image;
+    const char* nom;
+    const char* ressource;
+    int code;
+  };
+  const Overlay overlays[] = {{ImageSaisonAutomne, "ImageSaisonAutomne", "skin_automne", 4},
+                              {ImageSaisonPrintemps, "ImageSaisonPrintemps", "skin_printemps", 2},
+                              {ImageSaisonEte, "ImageSaisonEte", "skin_ete", 3},
+                              {ImageSaisonHiver, "ImageSaisonHiver", "skin_hiver", 1}};
+  for (const Overlay& o : overlays) {
+    o.image = CreerImage(aucune, QString::fromLatin1(o.ressource), -1, 0);
+    o.image->setObjectName(QString::fromLatin1(o.nom));
+    o.image->setVisible(saison == o.code);
+  }
+
+  auto bouton = [this](TImageReactive*& b, const char* nom, const QString& hint, const char* normale,
+                       const char* survol, const char* desactive, int left, int top, QWidget* reference = nullptr,
+                       bool reactive = true) {
+    b = CreerImageReactive(hint, QString::fromLatin1(normale), QString::fromLatin1(survol),
+                           QString::fromLatin1(desactive), left, top, reference, reactive);
+    b->setObjectName(QString::fromLatin1(nom));
+  };
+
+  bouton(ImageFermer, "ImageFermer", QStringLiteral("Fermer"), "fermerOFF", "fermerON", "", W - 36, 0);
+  bouton(ImageReduire, "ImageReduire", QStringLiteral("Réduire\r(Alt + F4)"), "reduireOFF", "reduireON", "", 0, 0,
+         ImageFermer);
+  bouton(ImageLogo, "ImageLogo", aucune, "ampliphonieOFF", "ampliphonieON", "", 3, 8);
+  ImageLogo->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurNormal));
+  bouton(ImageLeSon, "ImageLeSon",
+         QStringLiteral("Accéder au site pour tout savoir sur les groupes rocks diffusés !"), "lesonOFF", "lesonON",
+         "", 3, 168);
+  ImageLeSon->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurClic));
+
+  ImageBarreVolume = CreerImage(QStringLiteral("Volume"), QStringLiteral("barrevolume"), 270, 23);
+  ImageBarreVolume->setObjectName(QStringLiteral("ImageBarreVolume"));
+  ImageBarreVolume->setCursor(Ressources::CurseurProgramme(Ressources::CurseurClic));
+  VolumeMin = Geometrie::VolumeMin(ImageBarreVolume->x());
+  VolumeMax = Geometrie::VolumeMax(ImageBarreVolume->x(), ImageBarreVolume->width());
+  const QRect barre = ImageBarreVolume->geometry();
+
+  bouton(ImageVolumeMoins, "ImageVolumeMoins", QStringLiteral("Diminuer le volume\r(Alt + Flèche Gauche)"),
+         "volumeMOINSOFF", "volumeMOINSON", "", barre.x() - 20, barre.y());
+  bouton(ImageVolumePlus, "ImageVolumePlus", QStringLiteral("Augmenter le volume\r(Alt + Flèche Droite)"),
+         "volumePLUSOFF", "volumePLUSON", "", barre.x() + barre.width() + 2, ImageVolumeMoins->y() - 5);
+  bouton(ImageVolume, "ImageVolume", aucune, "volumeOFF", "volumeON", "", 42, ImageVolumeMoins->y() - 3);
+  bouton(ImageChat, "ImageChat", QStringLiteral("Viens nous faire partager tes impressions !"), "chatOFF", "chatON",
+         "", 270, 147);
+  bouton(ImageContacts, "ImageContacts", QStringLiteral("Envoie un message aux animateurs !"), "contactsOFF",
+         "contactsON", "", 313, 147);
+  bouton(ImageRetenter, "ImageRetenter", QStringLiteral("Actualiser"), "retenterOFF", "retenterON", "retenterNO",
+         (W - 26) / 2, 260);
+
+  // The gear: two bitmaps on white, white made transparent.
+  ImageRoue = CreerImageReactive(QStringLiteral("Montrer les options\r(Alt + O)"), QString(), QString(), QString(),
+                                 W - 65, H - 60, nullptr, true);
+  ImageRoue->setObjectName(QStringLiteral("ImageRoue"));
+  ImageRoue->setImageNormale(BitmapTransparent(QImage(QString::fromLatin1(Ressources::roueOFF))));
+  ImageRoue->setImageSurvol(BitmapTransparent(QImage(QString::fromLatin1(Ressources::roueON))));
+  ImageRoue->setReactive(true);
+  ImageRoue->MettreAJourImage();
+
+  bouton(ImageOptions, "ImageOptions", QStringLiteral("Cacher les options\r(Alt + C)"), "optionUPOFF", "optionUPON",
+         "", W - 43, 298);
+  bouton(ImageSiteAuteur, "ImageSiteAuteur", QStringLiteral("Site web de l'auteur"), "homeOFF", "homeON", "",
+         W - 105, 200);
+  bouton(ImageStop, "ImageStop", QStringLiteral("Arrêter la radio\r(Ctrl + S)"), "stopOFF", "stopON", "stopNO", 293,
+         39, nullptr, false);
+  bouton(ImagePlay, "ImagePlay",
+         QStringLiteral("Ecouter en direct\r(Ctrl + P)\r\rLancer l'écoute en appuyant sur Shift\rpour tenter de "
+                        "changer de serveur"),
+         "playOFF", "playON", "", 320, 39);
+  bouton(ImagePause, "ImagePause", QStringLiteral("Pause (muet)\r(Ctrl + P)"), "pauseOFF", "pauseON", "", 320, 39);
+  ImagePause->hide();
+  bouton(ImagePodcastPlay, "ImagePodcastPlay", QStringLiteral("Ecouter le podcast"), "playOFF", "playON", "", 15,
+         295);
+  bouton(ImagePodcastPause, "ImagePodcastPause", QStringLiteral("Pause (podcast)"), "pauseOFF", "pauseON", "", 15,
+         295);
+  bouton(ImagePodcastInfo, "ImagePodcastInfo", QStringLiteral("En savoir plus sur "), "homeMiniOFF", "homeMiniON",
+         "homeMiniNO", 345, 295);
+}

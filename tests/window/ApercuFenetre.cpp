@@ -1,0 +1,74 @@
+// Draws the main window in the states a listener sees, to PNG files:
+// panel closed, each page, each season, a hovered and a disabled button.
+// Usage: amp_apercu_fenetre <output folder>
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "FicheAmpliphonie.h"
+#include "ImageReactive.h"
+
+namespace {
+
+void Attendre(int ms) {
+  QEventLoop boucle;
+  QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+  boucle.exec();
+}
+
+bool Enregistrer(QWidget& fenetre, const QString& dossier, const QString& nom) {
+  Attendre(150);
+  const QString chemin = dossier + u'/' + nom + QStringLiteral(".png");
+  const bool ok = fenetre.grab().save(chemin);
+  qInfo("%s %s", qPrintable(chemin), ok ? "ok" : "FAILED");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QString sortie = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("apercu");
+  QDir().mkpath(sortie);
+  // The window writes its settings: keep them away from the user's own.
+  QTemporaryDir maison;
+  qputenv("XDG_CONFIG_HOME", maison.path().toLocal8Bit());
+  const QString ini = maison.path() + QStringLiteral("/apercu.ini");
+  bool ok = true;
+
+  {
+    TFicheAmpliphonie fenetre(QStringLiteral("Ampliphonie le Player"), ini);
+    fenetre.show();
+    ok &= Enregistrer(fenetre, sortie, QStringLiteral("ferme"));
+
+    // A hovered button: the mouse enters the play button.
+    QEnterEvent entree(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(fenetre.ImagePlay, &entree);
+    fenetre.ImagePlay->update();
+    ok &= Enregistrer(fenetre, sortie, QStringLiteral("survol_play"));
+    QEvent sortieSouris(QEvent::Leave);
+    QApplication::sendEvent(fenetre.ImagePlay, &sortieSouris);
+
+    for (int page = 1; page <= 4; ++page) {
+      fenetre.AllerALaPage(page, 60, true, false, -1);
+      ok &= Enregistrer(fenetre, sortie, QStringLiteral("page%1").arg(page));
+    }
+    // A disabled button: "Actualiser" on the podcast page while a request runs.
+    fenetre.AllerALaPage(1, 60, true, false, -1);
+    fenetre.ImageRetenter->setReactive(false);
+    ok &= Enregistrer(fenetre, sortie, QStringLiteral("desactive_retenter"));
+    fenetre.ImageRetenter->setReactive(true);
+    fenetre.AllerALaPage(0, 60, true, false, 0);
+
+    const char* saisons[] = {"", "hiver", "printemps", "ete", "automne"};
+    for (int n = 1; n <= 4; ++n) {
+      fenetre.ChangerSaison(n);
+      ok &= Enregistrer(fenetre, sortie, QStringLiteral("saison%1_%2").arg(n).arg(QLatin1String(saisons[n])));
+    }
+    fenetre.ChangerSaison(0);
+  }
+  return ok ? 0 : 1;
+}
