@@ -19,6 +19,9 @@
 #include <string>
 #include <thread>
 
+#include <time.h>
+#include <unistd.h>
+
 #include "MoteurAudio.h"
 #include "Texte.h"
 #include "UniteSon.h"
@@ -73,6 +76,30 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto lancement = std::chrono::steady_clock::now();
+  const bool journal = std::getenv("AMP_JOURNAL_AUDIO") != nullptr;
+  auto etape = [&](const char* nom) {
+    if (journal)
+      std::fprintf(stderr, "ecoute: %-14s %7.1f ms\n", nom,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - lancement).count());
+  };
+  if (journal) {  // how long the process took to reach main (loading its libraries)
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    char tampon[1024] = {};
+    if (f && std::fgets(tampon, sizeof tampon, f)) {
+      const char* fin = std::strrchr(tampon, ')');
+      unsigned long long debut = 0;
+      if (fin && std::sscanf(fin + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                             &debut) == 1) {
+        timespec t{};
+        clock_gettime(CLOCK_BOOTTIME, &t);
+        const double ms = (double(t.tv_sec) + t.tv_nsec / 1e9 - double(debut) / double(sysconf(_SC_CLK_TCK))) * 1000;
+        std::fprintf(stderr, "ecoute: depuis le lancement %.0f ms\n", ms);
+      }
+    }
+    if (f) std::fclose(f);
+  }
+  etape("main");
   FenetreConsole console;
   double secondes = -1;
   bool podcast = false;
@@ -112,6 +139,7 @@ int main(int argc, char** argv) {
   DefinirFenetreSon(&console);
   ArreterSon();
   InitialiserSon();
+  etape("initialise");
   bool joue;
   if (podcast) {
     joue = JouerPodcast(console.adresses.first());
@@ -119,6 +147,7 @@ int main(int argc, char** argv) {
     Connecter(true);
     joue = FluxAudio != 0;
   }
+  etape("connecte");
   if (!joue) {
     std::printf("Echec de connexion\n");
     ArreterSon();

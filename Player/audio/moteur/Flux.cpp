@@ -239,6 +239,7 @@ bool Flux::connecter(const std::string& adresse) {
         infos = true;
   }
   journal(depart_, "entete");
+  if (g_journal) std::fprintf(stderr, "moteur: entete lu %lld octets, position %lld\n", (long long)r.entree->bytes_read, (long long)avio_tell(r.entree));
   if (infos) {
     armer(reglages_.delaiMs);
     avformat_find_stream_info(r.format, nullptr);
@@ -535,6 +536,11 @@ void Flux::tirer(float* mix, std::size_t nombre) {
     mix[i * 2 + 1] += copie_[i * 2 + 1] * g;
   }
   volumeApplique_ = cible;
+}
+
+bool Flux::actif() const {
+  std::lock_guard verrou(mutex_);
+  return etat_ == MoteurEtat::Joue && !termine_;
 }
 
 bool Flux::jouer() {

@@ -45,6 +45,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   // Output thread: adds up to `nombre` frames, volume applied, into `mix`.
   void tirer(float* mix, std::size_t nombre);
 
+  bool actif() const;  // playing and not ended: the output pulls from it
   bool jouer();  // false when the stream has ended
   void pause();
   std::uint32_t etat() const;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -52,9 +54,20 @@ class Peripherique {
     std::vector<float> mix(kBloc * 2);
     while (!arreter_) {
       std::fill(mix.begin(), mix.end(), 0.0f);
+      bool actif = false;
       {
         std::lock_guard verrou(mutex_);
-        for (const auto& f : flux_) f->tirer(mix.data(), kBloc);
+        for (const auto& f : flux_) {
+          if (!f->actif()) continue;
+          actif = true;
+          f->tirer(mix.data(), kBloc);
+        }
+      }
+      // Nothing plays: no silence is queued, so that the next stream is heard
+      // at once instead of behind a full buffer of silence.
+      if (!actif) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
       }
       if (!sortie_->ecrire(mix.data(), kBloc)) {  // the sound server went away
         sortie_ = creerSortieNulle(Flux::kFrequence);
@@ -135,7 +148,9 @@ bool BASS_Init(int peripherique, std::uint32_t, std::uint32_t, void*, const void
   // Broken streams are part of the job: FFmpeg stays quiet unless asked.
   av_log_set_level(std::getenv("AMP_JOURNAL_AUDIO") ? AV_LOG_INFO : AV_LOG_QUIET);
   std::unique_ptr<Sortie> sortie;
+  const auto t0 = std::chrono::steady_clock::now();
   if (peripherique != 0) sortie = ouvrirSortiePulse(Flux::kFrequence, "Ampliphonie le Player");
+  if (std::getenv("AMP_JOURNAL_AUDIO")) std::fprintf(stderr, "moteur: sortie %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   if (!sortie) sortie = creerSortieNulle(Flux::kFrequence);
   m.peripherique = std::make_unique<Peripherique>(std::move(sortie));
   return reussite();

@@ -34,7 +34,9 @@ std::unique_ptr<Sortie> ouvrirSortiePulse(int frequence, const std::string& nomA
   pa_buffer_attr tampon{};
   tampon.maxlength = static_cast<uint32_t>(-1);
   tampon.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatenceCibleMs * 1000ull, &format));
-  tampon.prebuf = static_cast<uint32_t>(-1);
+  // Playback starts with the first block written: the engine writes nothing
+  // while no stream plays, so a stream starting is heard at once.
+  tampon.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(10 * 1000ull, &format));
   tampon.minreq = static_cast<uint32_t>(pa_usec_to_bytes(20 * 1000ull, &format));
   tampon.fragsize = static_cast<uint32_t>(-1);
   int erreur = 0;
