@@ -9,10 +9,12 @@
 //   curl ... station.url("/~antenne/version.txt") ...
 //   station.modifier(R"({"document": {"con": 7}})");   // while it runs
 //   auto lignes = station.requetes("/~antenne/checkip.php");
+//   ASSERT_TRUE(station.attendreRequetes("/~antenne/ips.php", 1, 30000));
 //
 // Start it from the thread that outlives it (the test's main thread): the
 // station ends itself when that thread's process goes away.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -139,6 +142,20 @@ class StationDemo {
       if (chemin.isEmpty() || o.value(QStringLiteral("path")).toString() == chemin) liste << o;
     }
     return liste;
+  }
+
+  // Waits until the log holds at least `nombre` requests of this path (all
+  // paths when empty), at most delaiMs; Qt events are processed meanwhile
+  // when an application object exists, so the code under test keeps running.
+  bool attendreRequetes(const QString& chemin, int nombre = 1, int delaiMs = 30000) const {
+    QElapsedTimer chrono;
+    chrono.start();
+    while (requetes(chemin).size() < nombre) {
+      if (chrono.elapsed() >= delaiMs) return false;
+      if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+    return true;
   }
 
   // A plain HTTP/1.0 request on loopback; the status code, or -1. The body

@@ -120,6 +120,8 @@ TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQue
   EXPECT_NE(long_->body.find("\r\npodcasts:H4sI"), std::string::npos) << long_->body;
   EXPECT_EQ(long_->body.find("*"), std::string::npos);
 
+  ASSERT_TRUE(station.attendreRequetes(QStringLiteral("/~antenne/checkip.php"), 2, 10000));
+  EXPECT_FALSE(station.attendreRequetes(QStringLiteral("/~antenne/checkip.php"), 3, 300));
   const auto journal = station.requetes(QStringLiteral("/~antenne/checkip.php"));
   ASSERT_EQ(journal.size(), 2);
   EXPECT_EQ(journal[0].value("query").toString(), "small&version=1.0.0.7");
