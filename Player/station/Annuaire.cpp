@@ -119,14 +119,10 @@ void TAnnuaire::DemanderAnnuaire(bool force) {
   horloge.stop();
   ChangerTagHorloge(horloge, 1);
   try {
-    // A request started while the previous worker was being released is
-    // released too: only one directory worker at a time.
-    while (ThreadAnnuaire) LibererThread(ThreadAnnuaire);
-    fenetre_.ChangerRetenterReactive(false);
-    auto* thread = new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture);
-    ThreadAnnuaire = thread;
-    InstallerLiberationThreads();
-    thread->start();
+    LancerThread(ThreadAnnuaire, [this] {
+      fenetre_.ChangerRetenterReactive(false);
+      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture);
+    });
     horloge.setInterval(IntervalleRafraichissement);
   } catch (...) {
     LibererThread(ThreadAnnuaire);

@@ -63,6 +63,19 @@ void LibererThread(TThreadIndy*& reference) {
   }
 }
 
+void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& creer) {
+  try {
+    // A worker started while the previous one was being released goes too.
+    while (reference) LibererThread(reference);
+    reference = creer();
+    InstallerLiberationThreads();
+    reference->start();
+  } catch (...) {
+    LibererThread(reference);
+    throw;
+  }
+}
+
 void LibererThreads() {
   LibererThread(ThreadAnnuaire);
   LibererThread(ThreadMiseAJour);

@@ -47,6 +47,12 @@ bool AttendreThread(QThread& thread, int millisecondes);
 // not freed by it. Errors are swallowed.
 void LibererThread(TThreadIndy*& reference);
 
+// The owner's side for any worker: releases the previous worker of the
+// reference (waiting for it), creates the new one, stores it and starts it.
+// When any of this throws, the reference is released again and the error
+// goes on to the owner, which undoes its own preparations.
+void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& creer);
+
 // The five references in the program's order: directory, update check,
 // listener count, dedication, newsletter.
 void LibererThreads();

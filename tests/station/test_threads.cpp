@@ -95,6 +95,31 @@ TEST_F(Threads, ReleaseOfAnEmptyReferenceAndAFinishedWorker) {
   EXPECT_EQ(ThreadNewsletter, nullptr);
 }
 
+TEST_F(Threads, ASecondLaunchWaitsForTheFirstWorkerThenStartsTheNewOne) {
+  std::atomic<bool> premierFini{false};
+  std::atomic<bool> secondDemarre{false};
+  LancerThread(ThreadConnectes, [&] {
+    return new ThreadEssai([&](ThreadEssai& moi) {
+      QThread::msleep(800);
+      moi.Synchroniser([] {});
+      premierFini = true;
+    });
+  });
+  LancerThread(ThreadConnectes, [&] {
+    // Created only once the first has ended.
+    EXPECT_TRUE(premierFini);
+    return new ThreadEssai([&](ThreadEssai&) { secondDemarre = true; });
+  });
+  ASSERT_NE(ThreadConnectes, nullptr);
+  EXPECT_TRUE(ThreadConnectes->wait(20000));
+  EXPECT_TRUE(secondDemarre);
+
+  // A creation that fails leaves the reference empty and reaches the owner.
+  EXPECT_THROW(LancerThread(ThreadConnectes, []() -> TThreadIndy* { throw std::runtime_error("échec"); }),
+               std::runtime_error);
+  EXPECT_EQ(ThreadConnectes, nullptr);
+}
+
 TEST_F(Threads, WorkersAreReleasedWhenTheApplicationIsAboutToQuit) {
   std::atomic<int> etapes{0};
   InstallerLiberationThreads();
