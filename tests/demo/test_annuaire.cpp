@@ -270,6 +270,8 @@ TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
       {QStringLiteral("--port")},
       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"),
        QStringLiteral("/nonexistent/scenario.json")},
+      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"),
+       QStringLiteral("/nonexistent/folder/log.jsonl")},
   };
   for (const QStringList& arguments : cas) {
     QProcess p;

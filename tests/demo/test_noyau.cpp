@@ -1,6 +1,5 @@
 // The station's pure pieces: Windows-1252 texts, MP3 frames, documents and
 // the title schedule, faced with malformed and hostile input.
-#include "Direct.h"
 #include "Document.h"
 #include "Mp3.h"
 #include "Scenario.h"

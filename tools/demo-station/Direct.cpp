@@ -11,14 +11,6 @@ namespace station {
 
 using nlohmann::json;
 
-std::string BlocMetadonnees(const std::string& titreUtf8) {
-  std::string texte = "StreamTitle='" + VersWindows1252(titreUtf8) + "';";
-  if (texte.size() > 255 * 16) texte.resize(255 * 16);
-  const size_t blocs = (texte.size() + 15) / 16;
-  texte.resize(blocs * 16, '\0');
-  return std::string(1, static_cast<char>(blocs)) + texte;
-}
-
 namespace {
 
 // Writes audio with the metadata blocks inserted at their places.

@@ -23,8 +23,4 @@ struct ParametresDirect {
 void ServirDirect(const httplib::Request& requete, httplib::Response& reponse,
                   const ParametresDirect& parametres, Scenario& scenario, Arret& arret);
 
-// The metadata block for a title: length byte (16-byte units) then
-// "StreamTitle='<title>';" in Windows-1252, zero-padded; at most 4080 bytes.
-std::string BlocMetadonnees(const std::string& titreUtf8);
-
 }  // namespace station

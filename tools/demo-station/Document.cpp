@@ -52,6 +52,14 @@ std::string EmpreinteSha1(std::string_view octets) {
   return texte;
 }
 
+std::string BlocMetadonnees(const std::string& titreUtf8) {
+  std::string texte = "StreamTitle='" + VersWindows1252(titreUtf8) + "';";
+  if (texte.size() > 255 * 16) texte.resize(255 * 16);
+  const size_t blocs = (texte.size() + 15) / 16;
+  texte.resize(blocs * 16, '\0');
+  return std::string(1, static_cast<char>(blocs)) + texte;
+}
+
 std::string TexteValeur(const json& valeur) {
   if (valeur.is_string()) return valeur.get<std::string>();
   if (valeur.is_boolean()) return valeur.get<bool>() ? "1" : "0";

@@ -41,6 +41,10 @@ std::string DocumentStation(const nlohmann::json& scenario, bool avecPodcasts, i
 // port), a line "*", then the document with its podcasts line.
 std::string ReponseAnnuaire(const nlohmann::json& scenario, int port);
 
+// The ICY metadata block for a title: length byte (16-byte units) then
+// "StreamTitle='<title>';" in Windows-1252, zero-padded; at most 4080 bytes.
+std::string BlocMetadonnees(const std::string& titreUtf8);
+
 // A JSON value as the text of a line: strings as they are, numbers in
 // decimal, booleans as 1/0, anything else empty.
 std::string TexteValeur(const nlohmann::json& valeur);

@@ -25,7 +25,7 @@ std::string Heure(long long ms) {
 
 }  // namespace
 
-Journal::Journal(const std::string& chemin) {
+Journal::Journal(const std::string& chemin) : chemin_(chemin) {
   if (!chemin.empty()) fichier_.open(chemin, std::ios::app | std::ios::binary);
 }
 

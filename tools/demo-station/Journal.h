@@ -17,6 +17,8 @@ class Journal {
  public:
   // An empty path: nothing is written.
   explicit Journal(const std::string& chemin);
+  // False when a path was given and the file cannot be opened.
+  bool Ouvert() const { return chemin_.empty() || fichier_.is_open(); }
   void Ecrire(const httplib::Request& requete);
   // For the server's own logger: writes the request unless this thread
   // already wrote it (requests refused before reaching a handler, like a
@@ -24,6 +26,7 @@ class Journal {
   void EcrireSiAbsente(const httplib::Request& requete, int statut);
 
  private:
+  const std::string chemin_;
   std::mutex mutex_;
   std::ofstream fichier_;  // guarded by mutex_
 };

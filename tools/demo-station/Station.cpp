@@ -46,6 +46,10 @@ Station::Station(Scenario& scenario, OptionsStation options)
     : scenario_(scenario), options_(std::move(options)), journal_(options_.journal) {}
 
 bool Station::Preparer(std::string& erreur) {
+  if (!journal_.Ouvert()) {
+    erreur = "cannot write the request log " + options_.journal;
+    return false;
+  }
   for (auto [nom, trames] : {std::pair{"direct.mp3", &direct_}, std::pair{"silence.mp3", &silence_}}) {
     std::string octets;
     const std::string chemin = options_.dossierMedias + "/" + nom;
