@@ -1,0 +1,536 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "AstuceRoue.h"
+#include "CaseACocher.h"
+#include "FicheAmpliphonie.h"
+#include "ImageReactive.h"
+#include "IniFile.h"
+#include "Outils.h"
+#include "Panneau.h"
+#include "Reglages.h"
+#include "Ressources.h"
+#include "UniteSon.h"
+#include "BarrePodcast.h"
+#include "ListePodcasts.h"
+
+namespace {
+
+class EnvironnementQt : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char nom[] = "test_fenetre";
+    static char* argv[] = {nom, nullptr};
+    // No station server: every directory request fails at once.
+    qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
+    appli_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { appli_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> appli_;
+};
+const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementQt);
+
+const QString G = kSectionGeneral;
+
+// Each test gets its own configuration folder (settings file and start-up
+// entries), so a first start stays a first start.
+class Fenetre : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid());
+    ancienneConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    ini_ = config_.path() + QStringLiteral("/Ampliphonie le Player.ini");
+  }
+  void TearDown() override {
+    fenetre_.reset();
+    qputenv("XDG_CONFIG_HOME", ancienneConfig_);
+  }
+
+  TFicheAmpliphonie& Creer(const QStringList& arguments = {}) {
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), ini_, arguments);
+    return *fenetre_;
+  }
+  TIniFile Ini() const { return TIniFile(ini_); }
+  QString Lire(const QString& cle) const { return Ini().ReadString(G, cle, QStringLiteral("<absent>")); }
+
+  // Waits (bounded) until the gear has stopped turning.
+  void AttendreRoue() { QTRY_VERIFY_WITH_TIMEOUT(!fenetre_->HorlogeRoue->isActive(), 10000); }
+
+  bool AppuyerRoue(Qt::MouseButton bouton, int x = 5) { return fenetre_->Panneau().AppuiRoue(bouton, x); }
+
+  QTemporaryDir config_;
+  QByteArray ancienneConfig_;
+  QString ini_;
+  std::unique_ptr<TFicheAmpliphonie> fenetre_;
+};
+
+struct Place {
+  const char* nom;
+  int x, y, w, h;  // -1: not checked
+  bool montre;
+  bool actif = true;  // enabled, or Reactive for skin buttons
+};
+
+TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
+  TFicheAmpliphonie& f = Creer();
+  EXPECT_EQ(f.size(), QSize(420, 190));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Ampliphonie le Player 2.0"));
+  EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(f.font().pixelSize(), 13);
+  EXPECT_TRUE(f.font().bold());
+
+  const Place places[] = {
+      {"ImageFond", 0, 0, 420, 328, true},
+      {"ImageSaisonAutomne", 174, 0, 246, 64, false},
+      {"ImageSaisonPrintemps", 158, 0, 262, 96, false},
+      {"ImageSaisonEte", 96, 0, 324, 130, false},
+      {"ImageSaisonHiver", 123, 0, 297, 65, false},
+      {"ImageFermer", 384, 0, 35, 15, true},
+      {"ImageReduire", 349, 0, 35, 15, true},
+      {"ImageLogo", 3, 8, 215, 43, true},
+      {"ImageLeSon", 3, 168, 249, 18, true},
+      {"ImageBarreVolume", 270, 23, 104, 11, true},
+      {"ImageVolumeMoins", 250, 23, 17, 11, true},
+      {"ImageVolumePlus", 376, 18, 21, 21, true},
+      {"ImageVolume", 312, 20, 18, 17, true},
+      {"ImageChat", 270, 147, 33, 31, true},
+      {"ImageContacts", 313, 147, 33, 31, true},
+      {"ImageRetenter", 197, 260, 26, 26, false},
+      {"ImageRoue", 355, 130, 56, 54, true},
+      {"ImageOptions", 377, 298, 24, 25, true},
+      {"ImageSiteAuteur", 315, 200, 39, 39, false},
+      {"ImageStop", 293, 39, 29, 21, true, false},
+      {"ImagePlay", 320, 39, 29, 21, true},
+      {"ImagePause", 320, 39, 29, 21, false},
+      {"ImagePodcastPlay", 15, 295, 29, 21, false},
+      {"ImagePodcastPause", 15, 295, 29, 21, false},
+      {"ImagePodcastInfo", 345, 295, 22, 22, false},
+      {"Spectre", 180, 70, 230, 49, true, false},
+      {"Podcast_Liste", 8, 210, 387, 80, false},
+      {"Podcast_ListeScrollBar", 395, 210, 16, 80, false},
+      {"Podcast_Barre", 95, 298, 200, -1, false},
+      {"Podcast_Position", 40, -1, 60, -1, false},
+      {"Podcast_Fin", 289, -1, 60, -1, false},
+      {"Titre", 179, 67, -1, -1, true},
+      {"Artiste", 179, 97, -1, -1, true},
+      {"ErreurConnexion", 180, 67, 225, 50, false},
+      {"NombreConnectes", 225, 127, 130, -1, true},
+      {"NouvelleVersion", 11, 142, -1, -1, false},
+      {"DediTitre", 8, 184, -1, -1, false, true},
+      {"DediLabel1", 8, 224, -1, -1, false, false},
+      {"DediLabel2", 8, 256, -1, -1, false, false},
+      {"DediEdit1", -1, 220, -1, -1, false, false},
+      {"DediEdit2", -1, 252, -1, -1, false, false},
+      {"DediMemo", -1, 210, -1, 75, false, false},
+      {"Option12", -1, 200, -1, -1, false},
+      {"Option13", -1, 240, -1, -1, false},
+      {"Option15", -1, 280, -1, -1, false},
+      {"AProposCree", -1, 190, -1, -1, false},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.nom);
+    auto* c = f.findChild<QWidget*>(QString::fromLatin1(p.nom), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(c, nullptr);
+    if (p.x >= 0) EXPECT_EQ(c->x(), p.x);
+    if (p.y >= 0) EXPECT_EQ(c->y(), p.y);
+    if (p.w >= 0) EXPECT_EQ(c->width(), p.w);
+    if (p.h >= 0) EXPECT_EQ(c->height(), p.h);
+    EXPECT_EQ(!c->isHidden(), p.montre);
+    // "Actualiser" is switched off while the directory request runs.
+    if (c == f.ImageRetenter) continue;
+    if (auto* b = qobject_cast<TImageReactive*>(c)) EXPECT_EQ(b->Reactive(), p.actif);
+    else EXPECT_EQ(c->isEnabled(), p.actif);
+  }
+
+  // The options: boxes in a column, each label 20 pixels right of the boxes, one higher.
+  EXPECT_EQ(f.Option13->x(), f.Option12->x());
+  EXPECT_EQ(f.Option15->x(), f.Option12->x());
+  EXPECT_EQ(f.LabelOption13->x(), f.Option12->x() + 20);
+  EXPECT_EQ(f.LabelOption15->y(), f.Option15->y() - 1);
+  EXPECT_EQ(f.Option12->toolTip(), f.LabelOption12->toolTip());
+  // The about page: centred labels, the designer's line centred as a whole.
+  EXPECT_LE(std::abs(f.AProposMail->x() * 2 + f.AProposMail->width() - 420), 1);
+  EXPECT_EQ(f.AProposMailDesigner2->x(), f.AProposDesigner2->x() + f.AProposDesigner2->width());
+  EXPECT_EQ(f.AProposDesigner3->x(), f.AProposMailDesigner2->x() + f.AProposMailDesigner2->width());
+  // The dedications page.
+  EXPECT_EQ(f.DediEdit1->x(), f.DediLabel1->x() + f.DediLabel1->width() + 5);
+  EXPECT_EQ(f.DediMemo->x() + f.DediMemo->width(), 410);
+  EXPECT_EQ(f.DediEdit1->maxLength(), 50);
+  EXPECT_EQ(f.DediInfo->y(), f.DediEdit2->y() + f.DediEdit2->height());
+
+  // Page controls keep their home Left in their Tag; all start hidden.
+  for (int page = 1; page <= 4; ++page)
+    for (QWidget* c : f.PagesMenu[page].controles) {
+      EXPECT_EQ(c->property("Tag").toInt(), c->x()) << c->objectName().toStdString();
+      EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+    }
+  EXPECT_EQ(f.PagesMenu[1].controles.size(), 11);
+  EXPECT_EQ(f.PagesMenu[2].focus, f.DediEdit1);
+  EXPECT_EQ(f.PagesMenu[4].focus, nullptr);
+  EXPECT_EQ(f.PageCourante(), 0);
+
+  // Every skin button with a hint is named by it; the active ones show the clicking cursor.
+  const QImage clic = Ressources::CurseurProgramme(Ressources::CurseurClic).pixmap().toImage();
+  for (TImageReactive* b : f.findChildren<TImageReactive*>()) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    if (!b->Hint().isEmpty()) EXPECT_FALSE(b->accessibleName().isEmpty());
+    if (b->Reactive() && b != f.ImageLogo) {
+      ASSERT_TRUE(b->Curseur().has_value());
+      EXPECT_EQ(b->Curseur()->pixmap().toImage(), clic);
+    }
+  }
+  EXPECT_EQ(f.ImageFermer->accessibleName(), QStringLiteral("Fermer"));
+  EXPECT_EQ(f.ImageVolume->Hint(), QStringLiteral("50%"));
+
+  // The check boxes take the colour of the skin beneath them.
+  const QPoint centre = f.Option13->geometry().center();
+  EXPECT_EQ(f.Option13->Color, f.FondFenetre.pixelColor(f.Option13->x() + f.Option13->width() / 2,
+                                                        f.Option13->y() + f.Option13->height() / 2));
+  (void)centre;
+  EXPECT_EQ(f.Option13->CheckColor, QColor(150, 0, 0));
+}
+
+TEST_F(Fenetre, HorlogesCreeesArreteesSaufLesTroisDeLaFin) {
+  TFicheAmpliphonie& f = Creer();
+  const std::tuple<const char*, int, bool> horloges[] = {
+      {"HorlogeMiseAJour", 10000, false},     {"HorlogeErreurConnexion", 1000, false},
+      {"HorlogeCheckConnectes", 1000, true},  {"HorlogeAfficheTitreArtiste", 500, true},
+      {"HorlogeSpectrum", 80, true},          {"HorlogeDemarrageAutomatique", 1000, false},
+      {"HorlogeRelanceConnexion", 30000, false}, {"HorlogeDeplacement", 1000, false},
+      {"HorlogeRoue", 30, false},             {"HorlogeMessageDefilant", 150, false},
+      {"HorlogeTitreArtisteDefilant", 150, false}, {"HorlogeTextePodcast", 150, false},
+      {"HorlogePodcast", 200, false}};
+  for (auto [nom, intervalle, actif] : horloges) {
+    auto* h = f.findChild<QTimer*>(QString::fromLatin1(nom));
+    ASSERT_NE(h, nullptr) << nom;
+    EXPECT_EQ(h->interval(), intervalle) << nom;
+    EXPECT_EQ(h->isActive(), actif) << nom;
+  }
+  // The directory timer is the station link's: its request may have failed already.
+  EXPECT_NE(f.findChild<QTimer*>(QStringLiteral("HorlogeListeIP")), nullptr);
+}
+
+TEST_F(Fenetre, PremierDemarrageSansReglages) {
+  ASSERT_FALSE(QFileInfo::exists(ini_));
+  TFicheAmpliphonie& f = Creer();
+  EXPECT_EQ(f.Volume(), 50);
+  EXPECT_EQ(f.ImageVolume->x(), 312);
+  EXPECT_TRUE(f.Option13->isChecked());
+  EXPECT_FALSE(f.Option15->isChecked());
+  EXPECT_EQ(f.PageCourante(), 0);
+  for (QLabel* o : {f.ImageSaisonHiver, f.ImageSaisonPrintemps, f.ImageSaisonEte, f.ImageSaisonAutomne})
+    EXPECT_TRUE(o->isHidden());
+  EXPECT_EQ(f.Lancements, 0);
+  EXPECT_EQ(Lire("Lancements"), "1");
+  EXPECT_EQ(Lire("Volume"), "50");
+  EXPECT_EQ(f.DureeTampon(), 5000);
+  // The start-up entry was created, starts this program with "/P".
+  const QString entree = DossierSpecial(kCSIDL_STARTUP) + QStringLiteral("Ampliphonie le Player.desktop");
+  ASSERT_TRUE(QFileInfo::exists(entree));
+  EXPECT_EQ(LireRaccourci(entree, 1), CheminProgramme());
+  EXPECT_EQ(LireRaccourci(entree, 2), QStringLiteral("/P"));
+  EXPECT_TRUE(f.Option12->isChecked());
+  EXPECT_NE(f.InfoBulleRoue(), nullptr);
+  EXPECT_FALSE(f.LanceParDemarrage);
+  // Nothing of the options is written at construction.
+  EXPECT_EQ(Lire("Options"), "<absent>");
+  EXPECT_EQ(Lire("Connexion automatique"), "<absent>");
+}
+
+TEST_F(Fenetre, DemarrageSuivantNeRecreePasLEntreeDeDemarrage) {
+  Ini().WriteInteger(G, QStringLiteral("Lancements"), 3);
+  TFicheAmpliphonie& f = Creer();
+  EXPECT_FALSE(f.Option12->isChecked());
+  EXPECT_FALSE(QFileInfo::exists(DossierSpecial(kCSIDL_STARTUP) + QStringLiteral("Ampliphonie le Player.desktop")));
+  EXPECT_EQ(Lire("Lancements"), "4");
+  fenetre_.reset();
+  // An entry that passes other arguments does not count.
+  CreerRaccourci(CheminProgramme(), DossierSpecial(kCSIDL_STARTUP) + QStringLiteral("Ampliphonie le Player"),
+                 QStringLiteral("x"), QStringLiteral("/Q"));
+  EXPECT_FALSE(Creer().Option12->isChecked());
+}
+
+TEST_F(Fenetre, TailleDuTamponLue) {
+  const std::pair<const char*, int> cas[] = {{"6000", 5000}, {"-1", 5000}, {"0", 0}, {"3000", 3000}, {"abc", 5000}};
+  for (auto [valeur, attendu] : cas) {
+    Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(valeur));
+    EXPECT_EQ(Creer().DureeTampon(), attendu) << valeur;
+    fenetre_.reset();
+  }
+}
+
+TEST_F(Fenetre, ReglagesLus) {
+  Ini().WriteInteger(G, QStringLiteral("Volume"), 130);
+  Ini().WriteBool(G, QStringLiteral("Connexion automatique"), false);
+  Ini().WriteBool(G, QStringLiteral("En direct"), true);
+  Ini().WriteBool(G, QStringLiteral("Balloon2"), true);
+  TFicheAmpliphonie& f = Creer();
+  EXPECT_EQ(f.Volume(), 100);
+  EXPECT_EQ(Lire("Volume"), "100");
+  EXPECT_FALSE(f.Option13->isChecked());
+  EXPECT_TRUE(f.Option15->isChecked());
+  EXPECT_FALSE(TamponNormal);
+  EXPECT_TRUE(f.AstuceRoueVue);
+  EXPECT_EQ(f.InfoBulleRoue(), nullptr);
+}
+
+TEST_F(Fenetre, SaisonLigneDeCommandeEtReglage) {
+  {
+    TFicheAmpliphonie& f = Creer({"/3"});
+    EXPECT_FALSE(f.ImageSaisonEte->isHidden());
+    EXPECT_TRUE(f.ImageSaisonHiver->isHidden());
+    EXPECT_EQ(Lire("Saison"), "<absent>");
+  }
+  Ini().WriteInteger(G, QStringLiteral("Saison"), 0);
+  {
+    TFicheAmpliphonie& f = Creer({"/3"});
+    for (QLabel* o : {f.ImageSaisonHiver, f.ImageSaisonPrintemps, f.ImageSaisonEte, f.ImageSaisonAutomne})
+      EXPECT_TRUE(o->isHidden());
+  }
+  Ini().WriteInteger(G, QStringLiteral("Saison"), 7);
+  {
+    TFicheAmpliphonie& f = Creer({"/3"});
+    EXPECT_FALSE(f.ImageSaisonEte->isHidden());
+    EXPECT_EQ(Lire("Saison"), "7");
+  }
+  Ini().WriteInteger(G, QStringLiteral("Saison"), 1);
+  {
+    TFicheAmpliphonie& f = Creer({"/3"});
+    EXPECT_FALSE(f.ImageSaisonHiver->isHidden());
+    EXPECT_TRUE(f.ImageSaisonEte->isHidden());
+  }
+}
+
+TEST_F(Fenetre, ChangerSaison) {
+  TFicheAmpliphonie& f = Creer();
+  f.ChangerSaison(2);
+  EXPECT_FALSE(f.ImageSaisonPrintemps->isHidden());
+  EXPECT_EQ(Lire("Saison"), "2");
+  f.ChangerSaison(4);
+  EXPECT_FALSE(f.ImageSaisonAutomne->isHidden());
+  EXPECT_TRUE(f.ImageSaisonPrintemps->isHidden());
+  // Out of range (negative included): nothing changes, nothing written.
+  f.ChangerSaison(-1);
+  f.ChangerSaison(5);
+  EXPECT_FALSE(f.ImageSaisonAutomne->isHidden());
+  EXPECT_EQ(Lire("Saison"), "4");
+  f.ChangerSaison(0);
+  for (QLabel* o : {f.ImageSaisonHiver, f.ImageSaisonPrintemps, f.ImageSaisonEte, f.ImageSaisonAutomne})
+    EXPECT_TRUE(o->isHidden());
+  EXPECT_EQ(Lire("Saison"), "0");
+}
+
+TEST_F(Fenetre, LancementDepuisLEntreeDeDemarrage) {
+  {
+    TFicheAmpliphonie& f = Creer({"/p"});
+    EXPECT_TRUE(f.LanceParDemarrage);
+    EXPECT_TRUE(f.EcouteAutoDemarrage);
+    f.AfficherAuLancement();
+    // Hidden in the notification area; minimised where the desktop has none.
+    EXPECT_TRUE(!f.isVisible() || f.isMinimized());
+    EXPECT_TRUE(f.ApplicationCachee() || f.isMinimized());
+  }
+  {
+    TFicheAmpliphonie& f = Creer({"/P", "x"});
+    EXPECT_FALSE(f.LanceParDemarrage);
+    f.AfficherAuLancement();
+    EXPECT_TRUE(f.isVisible());
+    // Shown at a normal start with the option on: listening waits for the first idle moment.
+    EXPECT_EQ(f.EtatEcouteLancement, 1);
+  }
+  Ini().WriteBool(G, QStringLiteral("Connexion automatique"), false);
+  EXPECT_FALSE(Creer({"/P"}).EcouteAutoDemarrage);
+}
+
+TEST_F(Fenetre, VolumeAuxBornes) {
+  TFicheAmpliphonie& f = Creer();
+  const std::tuple<int, int, int> cas[] = {{0, 0, 266}, {50, 50, 312}, {100, 100, 359}, {150, 100, 359}, {-5, 0, 266}};
+  for (auto [demande, volume, left] : cas) {
+    f.ChangerVolume(demande, false);
+    EXPECT_EQ(f.Volume(), volume) << demande;
+    EXPECT_EQ(f.ImageVolume->x(), left) << demande;
+    EXPECT_EQ(f.ImageVolume->Hint(), QString::number(volume) + u'%');
+    EXPECT_EQ(Lire("Volume"), QString::number(volume));
+  }
+  EXPECT_EQ(f.VolumeDepuisPosition(f.VolumeMin), 0);
+  EXPECT_EQ(f.VolumeDepuisPosition(f.VolumeMax), 100);
+  // The same volume again without force writes nothing.
+  Ini().WriteInteger(G, QStringLiteral("Volume"), 7);
+  f.ChangerVolume(0, false);
+  EXPECT_EQ(Lire("Volume"), "7");
+  f.ChangerVolume(0, true);
+  EXPECT_EQ(Lire("Volume"), "0");
+}
+
+TEST_F(Fenetre, ContourEtPlacementALAffichage) {
+  const QRect zone = TFicheAmpliphonie::ZoneEcran();
+  Ini().WriteInteger(G, QStringLiteral("Left"), 100000);
+  Ini().WriteInteger(G, QStringLiteral("Top"), -100000);
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  EXPECT_EQ(f.x(), zone.right() - f.width() + 1);
+  EXPECT_EQ(f.y(), zone.top());
+  EXPECT_FALSE(f.mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(f.mask().contains(QPoint(419, 0)));
+  EXPECT_FALSE(f.mask().contains(QPoint(419, 189)));
+}
+
+TEST_F(Fenetre, ListeDeSecoursChargee) {
+  const QString S = kSectionSecours;
+  Ini().WriteInteger(S, QStringLiteral("Secours"), 2);
+  Ini().WriteString(S, QStringLiteral("1"), QStringLiteral("  10.1.2.3:8000/flux  "));
+  Ini().WriteString(S, QStringLiteral("2"), QStringLiteral("http://10.1.2.3:8000/autre"));
+  Ini().WriteString(S, QStringLiteral("3"), QString());
+  Ini().WriteString(S, QStringLiteral("abc"), QStringLiteral("http://10.9.9.9/x"));
+  TFicheAmpliphonie& f = Creer();
+  EXPECT_EQ(f.ListeAdressesSecours(), QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
+}
+
+
+TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
+  EXPECT_EQ(f.PageCourante(), 1);
+  EXPECT_EQ(f.height(), TPanneau::HauteurOuverte);
+  EXPECT_EQ(Lire("Options"), "1");
+  // A control whose page mark is 1 stays hidden when its page comes in.
+  EXPECT_TRUE(f.Podcast_Liste->isHidden());
+  EXPECT_TRUE(f.Podcast_Barre->isHidden());
+  EXPECT_FALSE(f.ImageRetenter->isHidden());
+  EXPECT_EQ(f.ImageRetenter->x(), f.ImageRetenter->property("Tag").toInt());
+  EXPECT_TRUE(f.DediTitre->isHidden());
+  // Page 1 keeps the gear tip.
+  EXPECT_NE(f.InfoBulleRoue(), nullptr);
+  AttendreRoue();
+  EXPECT_EQ(f.Panneau().EtatRoue().position, 1);
+
+  f.DediMemo->setPlainText(QStringLiteral("ancienne dédicace"));
+  ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
+  EXPECT_EQ(f.PageCourante(), 2);
+  EXPECT_TRUE(f.ImageRetenter->isHidden());
+  EXPECT_EQ(f.ImageRetenter->x(), f.ImageRetenter->property("Tag").toInt() - 420);
+  EXPECT_FALSE(f.DediTitre->isHidden());
+  EXPECT_EQ(f.DediTitre->x(), 8);
+  EXPECT_TRUE(f.DediMemo->toPlainText().isEmpty());
+  EXPECT_TRUE(f.NewsLetterEnvoyer->isHidden());
+  // Opening page 2 retires the tip for good.
+  EXPECT_EQ(f.InfoBulleRoue(), nullptr);
+  EXPECT_TRUE(f.AstuceRoueVue);
+  EXPECT_EQ(Lire("Balloon2"), "1");
+  AttendreRoue();
+
+  // Leaving the dedications page empties its information line.
+  f.DediInfo->setText(QStringLiteral("Dédicace envoyée"));
+  ASSERT_TRUE(AppuyerRoue(Qt::RightButton));
+  EXPECT_EQ(f.PageCourante(), 1);
+  EXPECT_TRUE(f.DediInfo->text().isEmpty());
+  EXPECT_TRUE(f.DediTitre->isHidden());
+  AttendreRoue();
+  EXPECT_EQ(f.Panneau().EtatRoue().position, 1);
+
+  ASSERT_TRUE(AppuyerRoue(Qt::MiddleButton));
+  EXPECT_EQ(f.PageCourante(), 0);
+  EXPECT_EQ(f.height(), TPanneau::HauteurFermee);
+  for (int page = 1; page <= 4; ++page)
+    for (QWidget* c : f.PagesMenu[page].controles) EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+  EXPECT_EQ(Lire("Options"), "0");
+  AttendreRoue();
+  EXPECT_EQ(f.Panneau().EtatRoue().position, 0);
+}
+
+TEST_F(Fenetre, DeuxiemeAppuiPendantLeChangementIgnore) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  bool secondAccepte = true;
+  bool secondJoue = false;
+  // Runs inside the first change's pauses.
+  QTimer::singleShot(0, &f, [&] {
+    secondJoue = true;
+    secondAccepte = AppuyerRoue(Qt::LeftButton);
+  });
+  ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
+  ASSERT_TRUE(secondJoue);
+  EXPECT_FALSE(secondAccepte);
+  EXPECT_EQ(f.PageCourante(), 1);
+  // While the gear still turns a press is refused too.
+  if (f.HorlogeRoue->isActive()) EXPECT_FALSE(AppuyerRoue(Qt::LeftButton));
+  AttendreRoue();
+  EXPECT_TRUE(AppuyerRoue(Qt::LeftButton));
+  EXPECT_EQ(f.PageCourante(), 2);
+  AttendreRoue();
+}
+
+TEST_F(Fenetre, OuvrirPresDuBasDeLEcranSouleveLaFenetre) {
+  const QRect zone = TFicheAmpliphonie::ZoneEcran();
+  Ini().WriteInteger(G, QStringLiteral("Left"), 10);
+  Ini().WriteInteger(G, QStringLiteral("Top"), zone.bottom());
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  ASSERT_EQ(f.y(), zone.bottom() - 190 + 1);
+  const QPoint souris = QCursor::pos();
+  // From the keyboard (x = -1): the cursor stays where it is.
+  ASSERT_TRUE(AppuyerRoue(Qt::LeftButton, -1));
+  EXPECT_EQ(f.height(), 328);
+  EXPECT_EQ(f.y(), zone.bottom() - 328 + 1);
+  EXPECT_EQ(Lire("Top"), QString::number(zone.bottom() - 328 + 1));
+  EXPECT_EQ(QCursor::pos(), souris);
+  AttendreRoue();
+}
+
+TEST_F(Fenetre, PanneauOuvertAuDernierArretRouvreLaPage1) {
+  Ini().WriteBool(G, QStringLiteral("Options"), true);
+  TFicheAmpliphonie& f = Creer();
+  EXPECT_EQ(f.PageCourante(), 1);
+  EXPECT_EQ(f.height(), 328);
+  EXPECT_FALSE(f.ImageRetenter->isHidden());
+  // Construction rewrote none of the options.
+  EXPECT_EQ(Lire("Connexion automatique"), "<absent>");
+}
+
+TEST_F(Fenetre, MoletteSurLaRoue) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  QWheelEvent bas(QPointF(10, 10), f.ImageRoue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(f.ImageRoue, &bas);
+  EXPECT_EQ(f.PageCourante(), 1);
+  AttendreRoue();
+  QWheelEvent haut(QPointF(10, 10), f.ImageRoue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(f.ImageRoue, &haut);
+  EXPECT_EQ(f.PageCourante(), 4);
+  AttendreRoue();
+}
+
+TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  TAstuceRoue* astuce = f.InfoBulleRoue();
+  ASSERT_NE(astuce, nullptr);
+  EXPECT_EQ(astuce->Bulle()->text(), QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu"));
+  QEvent entree(QEvent::Enter);
+  QApplication::sendEvent(f.ImageRoue, &entree);
+  QTRY_VERIFY_WITH_TIMEOUT(astuce->BulleVisible(), 5000);
+  QEvent sortie(QEvent::Leave);
+  QApplication::sendEvent(f.ImageRoue, &sortie);
+  EXPECT_FALSE(astuce->BulleVisible());
+}
+
+}  // namespace
