@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ArreterSon();
   DefinirFenetreSon(nullptr);

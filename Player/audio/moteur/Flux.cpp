@@ -127,6 +127,7 @@ Flux::Flux(const Reglages& reglages, std::uint32_t handle)
       historique_(kHistorique * 2, 0.0f) {
   const auto pct = std::clamp(reglages.prechargementPct, 0, 100);
   cible_ = std::max<std::size_t>(1, capacite_ * std::size_t(pct) / 100);
+  seuilReveil_ = std::max<std::size_t>(1, capacite_ / 4);
 }
 
 Flux::~Flux() { fermer(); }
@@ -399,7 +400,15 @@ void Flux::pousser(const float* trames, std::size_t nombre) {
       cv_.notify_all();
       continue;
     }
-    cv_.wait(verrou, [&] { return arreter_.load() || sautDemande_ || aJeter_ > 0 || remplissage_ < capacite_; });
+    if (remplissage_ == capacite_) {
+      // Full: sleep until a quarter of the buffer is free, not at every block
+      // the output takes.
+      decodeurEnAttente_ = true;
+      cv_.wait(verrou, [&] {
+        return arreter_.load() || sautDemande_ || aJeter_ > 0 || capacite_ - remplissage_ >= seuilReveil_;
+      });
+      decodeurEnAttente_ = false;
+    }
     if (arreter_ || sautDemande_) return;
     if (aJeter_ > 0) continue;
     const std::size_t n = std::min(nombre, capacite_ - remplissage_);
@@ -516,12 +525,13 @@ void Flux::tirer(float* mix, std::size_t nombre) {
     if (remplissage_ == 0 && fin_) termine_ = true;
     // What is heard: the frames, then silence for what the buffer lacked.
     std::fill(copie_.begin() + std::ptrdiff_t(n * 2), copie_.end(), 0.0f);
-    for (std::size_t i = 0; i < nombre; ++i) {
-      historique_[historiqueDebut_ * 2] = copie_[i * 2];
-      historique_[historiqueDebut_ * 2 + 1] = copie_[i * 2 + 1];
-      historiqueDebut_ = (historiqueDebut_ + 1) % kHistorique;
+    for (std::size_t fait = std::max<std::size_t>(nombre, kHistorique) - kHistorique; fait < nombre;) {
+      const std::size_t bloc = std::min(nombre - fait, kHistorique - historiqueDebut_);
+      std::memcpy(&historique_[historiqueDebut_ * 2], &copie_[fait * 2], bloc * 2 * sizeof(float));
+      historiqueDebut_ = (historiqueDebut_ + bloc) % kHistorique;
+      fait += bloc;
     }
-    if (n > 0) cv_.notify_all();
+    if (decodeurEnAttente_ && capacite_ - remplissage_ >= seuilReveil_) cv_.notify_all();
   }
   const float cible = volume_.load();
   if (reprise_) {

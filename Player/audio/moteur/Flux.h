@@ -88,6 +88,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   const std::uint32_t handle_;
   const std::size_t capacite_;  // frames
   std::size_t cible_ = 1;       // pre-buffer target, frames
+  std::size_t seuilReveil_ = 1; // free frames that wake a decoder waiting on a full buffer
   std::int64_t longueurTrames_ = -1;
   bool positionnable_ = false;   // the server allows ranges
 
@@ -113,6 +114,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   bool fin_ = false;      // the network side ended (end of file or error)
   bool termine_ = false;  // ended and drained
   bool attente_ = false;  // playing with an empty buffer
+  bool decodeurEnAttente_ = false;
   std::uint32_t etat_ = MoteurEtat::Arrete;
   bool sautDemande_ = false;
   std::int64_t sautCible_ = 0;
