@@ -6,9 +6,9 @@
 #include "Texte1252.h"
 
 #include <fstream>
+#include <sstream>
 
 #include <sys/socket.h>
-#include <sstream>
 
 namespace station {
 

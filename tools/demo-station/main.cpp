@@ -2,6 +2,8 @@
 #include "Scenario.h"
 #include "Station.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -109,15 +111,21 @@ int main(int argc, char** argv) {
   }
   std::cout << "ampliphonie-station: listening on http://" << hote << ":" << choisi << std::endl;
 
+  std::atomic<bool> fini{false};
   std::thread signaux([&] {
     int recu = 0;
     sigwait(&arrets, &recu);
-    serveur.Arreter();
+    // A signal may come before the server listens: insist until it ended.
+    while (!fini.load()) {
+      serveur.Arreter();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   });
   std::thread surveillance([&] {
     while (serveur.arret().Attendre(std::chrono::milliseconds(250))) scenario.Surveiller();
   });
   const bool ok = serveur.Servir();
+  fini = true;
   serveur.Arreter();
   // Wake the signal thread if the server ended on its own.
   pthread_kill(signaux.native_handle(), SIGTERM);
