@@ -226,7 +226,12 @@ TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
   QByteArray corps;
   EXPECT_EQ(station.requete("POST", "/controle", "[1, 2]", 10000, &corps), 400);
   EXPECT_EQ(station.requete("POST", "/controle", "{pas du json", 10000, &corps), 400);
+  // Over the 8 MiB limit: refused (the station may close before it read all).
+  const QByteArray enorme = "{\"msg\": \"" + QByteArray(9 << 20, 'x') + "\"}";
+  const int statutEnorme = station.requete("POST", "/controle", enorme, 30000);
+  EXPECT_TRUE(statutEnorme == 413 || statutEnorme == -1) << statutEnorme;
   EXPECT_EQ(station.requete("GET", "/controle", {}, 10000, &corps), 200);
+  EXPECT_FALSE(corps.contains("xxxxxxxx"));
   EXPECT_TRUE(corps.contains("\"2.0\"")) << corps.constData();
 
   // A new file replaces the scenario before the next answer; a broken one
