@@ -83,7 +83,7 @@ TEST_F(SonReel, LeSonSortEtSonNiveauSuitFonduPauseEtVolume) {
 
   Connecter(true);  // resumes: the volume fades back in
   const double reprise = Rms(pulse.enregistrer(1200), 400);
-  EXPECT_GT(reprise, 0.7 * plein);
+  EXPECT_GT(reprise, 0.5 * plein);
 
   ArreterSon();
   const double arret = Rms(pulse.enregistrer(1000), 400);

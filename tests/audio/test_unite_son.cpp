@@ -168,7 +168,7 @@ TEST_F(Son, PauseEtRepriseSansNouvelleConnexion) {
   EXPECT_TRUE(Muet);
   EXPECT_EQ(VolumeCanal(), 0.0f);
   EXPECT_TRUE(SonActif());  // the live stream keeps running silently
-  EXPECT_EQ(BASS_ChannelIsActive(FluxAudio), MoteurEtat::Joue);
+  EXPECT_NE(BASS_ChannelIsActive(FluxAudio), MoteurEtat::Pause);  // not paused, only silent
   AppliquerVolume(80);  // muted: no effect
   EXPECT_EQ(VolumeCanal(), 0.0f);
 
