@@ -1,6 +1,7 @@
 #include "XMLParser.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
@@ -25,14 +26,14 @@ QString Copier(const QString& s, qsizetype index, qsizetype nombre) {
 
 // A tag text "name attributes": the name before the first blank, the rest
 // after it.
-void Separer(const QString& c, QString& nom, QString& attributs, bool& aAttributs) {
+void Separer(const QString& c, QString& nom, QStringView& attributs, bool& aAttributs) {
   const qsizetype blanc = c.indexOf(u' ');
   aAttributs = blanc >= 0;
   if (aAttributs) {
-    attributs = c.sliced(blanc + 1);
+    attributs = QStringView(c).sliced(blanc + 1);
     nom = c.first(blanc);
   } else {
-    attributs.clear();
+    attributs = {};
     nom = c;
   }
 }
@@ -95,49 +96,54 @@ bool TXMLParser::Consommer(qsizetype n) {
   return true;
 }
 
-void TXMLParser::LireAttributs(TXMLTag* balise, const QString& texteBrut) {
-  QString texte = texteBrut;
-  texte.replace(QLatin1String("\r\n"), QLatin1String(" "));
+void TXMLParser::LireAttributs(TXMLTag* balise, const QString& texte) { LireAttributs(balise, QStringView(texte)); }
+
+void TXMLParser::LireAttributs(TXMLTag* balise, QStringView texteBrut) {
+  // CR LF pairs read as one blank.
+  QString copie;
+  if (texteBrut.contains(QLatin1String("\r\n"))) {
+    copie = texteBrut.toString();
+    copie.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  }
+  const QStringView texte = copie.isNull() ? texteBrut : QStringView(copie);
   const qsizetype n = texte.size();
 
-  std::vector<qsizetype> guillemets;
-  std::vector<qsizetype> egals;
-  // dernierBlanc[i]: 1-based position of the last blank at or before i+1.
-  std::vector<qsizetype> dernierBlanc(static_cast<std::size_t>(n));
-  qsizetype blanc = 0;
+  QVarLengthArray<qsizetype, 16> guillemets;
+  QVarLengthArray<qsizetype, 16> egals;
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = texte[i];
     if (c == u'"') guillemets.push_back(i);
     else if (c == u'=') egals.push_back(i);
-    else if (c == u' ') blanc = i + 1;
-    dernierBlanc[static_cast<std::size_t>(i)] = blanc;
   }
+  // The last blank before each "=", found going forward: 1-based, 0 = none.
+  qsizetype blanc = 0;
+  qsizetype vu = 0;
 
-  // The (2i+1)-th search for a quote, a failed search starting again from the
-  // beginning: the searches cycle through the Q quotes and one failure.
   const auto q = static_cast<qsizetype>(guillemets.size());
   QString valeur;
-  for (std::size_t i = 0; i < egals.size(); ++i) {
-    const qsizetype k = 2 * static_cast<qsizetype>(i) + 1;
+  for (qsizetype i = 0; i < egals.size(); ++i) {
+    const qsizetype k = 2 * i + 1;
     const qsizetype rangGuillemet = k % (q + 1);  // 1-based; 0 = not found
     if (rangGuillemet > 0 && rangGuillemet < q) {
-      const auto j = static_cast<std::size_t>(rangGuillemet - 1);
+      const qsizetype j = rangGuillemet - 1;
       const qsizetype debut = guillemets[j] + 1;
       const qsizetype longueur = guillemets[j + 1] - debut;
       if (!Consommer(longueur + 1)) return;
-      valeur = texte.sliced(debut, longueur);
+      valeur = texte.sliced(debut, longueur).toString();
       // The "=" replaced in earlier rounds read as "X" here too.
-      for (auto e = std::lower_bound(egals.begin(), egals.begin() + static_cast<std::ptrdiff_t>(i), debut);
-           e != egals.begin() + static_cast<std::ptrdiff_t>(i) && *e < debut + longueur; ++e)
+      for (auto e = std::lower_bound(egals.begin(), egals.begin() + i, debut);
+           e != egals.begin() + i && *e < debut + longueur; ++e)
         valeur[*e - debut] = u'X';
     }
     const qsizetype p = egals[i] + 1;  // 1-based
-    const qsizetype b = dernierBlanc[static_cast<std::size_t>(p - 1)];
+    for (; vu < p; ++vu)
+      if (texte[vu] == u' ') blanc = vu + 1;
+    const qsizetype b = blanc;
     // Earlier "=" are now "X": the name may run over them.
     const qsizetype longueurNom = p - 1 - b;
     if (!Consommer(longueurNom + kCoutAttribut)) return;
-    QString nom = texte.sliced(b, longueurNom);
-    for (std::size_t e = i; e-- > 0 && egals[e] >= b;) nom[egals[e] - b] = u'X';
+    QString nom = texte.sliced(b, longueurNom).toString();
+    for (qsizetype e = i; e-- > 0 && egals[e] >= b;) nom[egals[e] - b] = u'X';
     balise->AjouterAttribut(nom, valeur);
   }
 }
@@ -162,7 +168,8 @@ void TXMLParser::Analyser(const QString& source) {
   }
   doc.Racine = std::make_unique<TXMLTag>();
   {
-    QString nom, attributs;
+    QString nom;
+    QStringView attributs;
     bool aAttributs = false;
     Separer(c, nom, attributs, aAttributs);
     if (aAttributs && Consommer(attributs.size())) LireAttributs(doc.Racine.get(), attributs);
@@ -226,7 +233,8 @@ void TXMLParser::Analyser(const QString& source) {
   std::vector<CompteNoms> comptes(1);
   qsizetype chevron = texte.indexOf(u'<');  // the N-th "<"
   qsizetype ferme = -1;                     // first ">" after it
-  QString nom, attributs;
+  QString nom;
+  QStringView attributs;
   bool aAttributs = false;
   while (fin < longueur) {
     if (chevron < 0) break;

@@ -2,6 +2,7 @@
 #include "XMLDocument.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -27,6 +28,7 @@ class TXMLParser {
   void Analyser(const QString& texte);
   // Reads name="value" pairs of an attribute text into the element.
   void LireAttributs(TXMLTag* balise, const QString& texte);
+  void LireAttributs(TXMLTag* balise, QStringView texte);
 
  private:
   qsizetype budget_ = -1;  // characters still allowed; negative = no cap

@@ -1,11 +1,81 @@
 #include "XMLTag.h"
 
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Slots of the size of an element, taken from blocks and given back to a
+// free list; all blocks are released once no element is alive. Any thread.
+class ReserveBalises {
+ public:
+  static constexpr std::size_t kTaille = (sizeof(TXMLTag) + alignof(std::max_align_t) - 1) /
+                                         alignof(std::max_align_t) * alignof(std::max_align_t);
+  static constexpr std::size_t kParBloc = 1024;
+
+  void* Prendre() {
+    std::lock_guard<std::mutex> verrou(mutex_);
+    if (libres_.empty()) {
+      blocs_.push_back(std::make_unique<std::byte[]>(kTaille * kParBloc));
+      std::byte* bloc = blocs_.back().get();
+      libres_.reserve(libres_.size() + kParBloc);
+      for (std::size_t i = kParBloc; i-- > 0;) libres_.push_back(bloc + i * kTaille);
+    }
+    void* place = libres_.back();
+    libres_.pop_back();
+    ++vivants_;
+    return place;
+  }
+
+  void Rendre(void* place) {
+    std::lock_guard<std::mutex> verrou(mutex_);
+    libres_.push_back(place);
+    if (--vivants_ == 0) {
+      std::vector<void*>().swap(libres_);
+      std::vector<std::unique_ptr<std::byte[]>>().swap(blocs_);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<void*> libres_;
+  std::vector<std::unique_ptr<std::byte[]>> blocs_;
+  std::size_t vivants_ = 0;
+};
+
+ReserveBalises& Reserve() {
+  static auto* reserve = new ReserveBalises;  // never destroyed: elements may outlive statics
+  return *reserve;
+}
+
+}  // namespace
+
+void* TXMLTag::operator new(std::size_t taille) {
+  if (taille > ReserveBalises::kTaille) return ::operator new(taille);
+  return Reserve().Prendre();
+}
+
+void TXMLTag::operator delete(void* balise, std::size_t taille) {
+  if (!balise) return;
+  if (taille > ReserveBalises::kTaille) {
+    ::operator delete(balise);
+    return;
+  }
+  Reserve().Rendre(balise);
+}
+
 TXMLTag::~TXMLTag() {
-  std::vector<std::unique_ptr<TXMLTag>> pile = std::move(Enfants);
+  // Depth first in document order, the order the elements were made in: the
+  // allocator then frees away from its top, which is much cheaper for large
+  // trees than freeing the newest first.
+  std::vector<std::unique_ptr<TXMLTag>> pile;
+  pile.reserve(Enfants.size());
+  for (auto it = Enfants.rbegin(); it != Enfants.rend(); ++it) pile.push_back(std::move(*it));
+  Enfants.clear();
   while (!pile.empty()) {
     std::unique_ptr<TXMLTag> balise = std::move(pile.back());
     pile.pop_back();
-    for (auto& enfant : balise->Enfants) pile.push_back(std::move(enfant));
+    for (auto it = balise->Enfants.rbegin(); it != balise->Enfants.rend(); ++it) pile.push_back(std::move(*it));
     balise->Enfants.clear();
   }
 }

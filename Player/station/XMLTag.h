@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,12 @@ class TXMLTag {
   TXMLTag& operator=(const TXMLTag&) = delete;
   // Frees the whole subtree without recursion (deep trees are fine).
   virtual ~TXMLTag();
+
+  // Elements come from a shared reserve of slots (a large list is tens of
+  // thousands of them); the reserve goes back to the system when the last
+  // element is freed.
+  static void* operator new(std::size_t taille);
+  static void operator delete(void* balise, std::size_t taille);
 
   std::vector<TAttribut> Attributs;
   TEvenementChange OnChange;

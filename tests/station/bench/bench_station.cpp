@@ -1,8 +1,8 @@
 // Benchmarks of the station link. Figures come in pairs measured in the same
 // run, so that a ratio tells what the machine's load does not:
 //  - the XML reader on 5 000 and on 50 000 podcasts (10 x the text should
-//    cost at most 12 x the time), and the step-by-step reader on 500 for
-//    comparison;
+//    cost at most 12 x the time), with and without freeing the tree, and the
+//    step-by-step reader on 500 for comparison;
 //  - AppliquerDocument of a typical directory answer (20 lines, 30 podcasts)
 //    beside the Base64 and gunzip decoding alone of its podcast line.
 #include "Decodage.h"
@@ -13,6 +13,8 @@
 #include "XMLParser.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -42,6 +44,20 @@ void LecteurXML(benchmark::State& etat) {
   etat.counters["caracteres"] = static_cast<double>(xml.size());
 }
 BENCHMARK(LecteurXML)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The reading alone: the tree is freed outside the timing.
+void LecteurXMLSansLiberation(benchmark::State& etat) {
+  const QString xml = ListePodcasts(static_cast<int>(etat.range(0)));
+  for (auto _ : etat) {
+    auto analyseur = std::make_unique<TXMLParser>();
+    analyseur->Analyser(xml);
+    benchmark::DoNotOptimize(analyseur->Document->Racine.get());
+    etat.PauseTiming();
+    analyseur.reset();
+    etat.ResumeTiming();
+  }
+}
+BENCHMARK(LecteurXMLSansLiberation)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void LecteurXMLPasAPas(benchmark::State& etat) {
   const QString xml = ListePodcasts(static_cast<int>(etat.range(0)));
