@@ -7,6 +7,9 @@
 #include <zlib.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <string>
@@ -331,6 +334,28 @@ TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
       client.Post("/~antenne/newsletter.php", httplib::MultipartFormDataItems{{"email", "a@b.c", "", ""}});
   ASSERT_TRUE(newsletter);
   EXPECT_EQ(newsletter->body, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// Every scenario kept with the station starts it and is served.
+TEST(StationScenarios, EveryKeptScenarioIsValid) {
+  const QDir dossier(QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath("tools/demo-station/scenarios"));
+  const QStringList fichiers = dossier.entryList({QStringLiteral("*.json")}, QDir::Files);
+  ASSERT_FALSE(fichiers.isEmpty());
+  for (const QString& nom : fichiers) {
+    QFile f(dossier.filePath(nom));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nom.toStdString();
+    const QByteArray contenu = f.readAll();
+    StationDemo station;
+    ASSERT_TRUE(station.demarrer(contenu)) << nom.toStdString();
+    QByteArray corps;
+    EXPECT_EQ(station.requete("GET", "/controle", {}, 10000, &corps), 200) << nom.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(corps), QJsonDocument::fromJson(contenu)) << nom.toStdString();
+    EXPECT_FALSE(QJsonDocument::fromJson(contenu).object().isEmpty()) << nom.toStdString();
+  }
 }
 
 }  // namespace
