@@ -72,6 +72,9 @@ int Station::Lier(const std::string& hote, int port) {
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
   });
   serveur_.set_keep_alive_timeout(2);
+  // A paused podcast or a full player buffer stops the reading for a while:
+  // the answer waits for it as a web server would (the default is 5 s).
+  serveur_.set_write_timeout(120, 0);
   serveur_.set_payload_max_length(8 << 20);
   if (port == 0)
     port_ = serveur_.bind_to_any_port(hote);
