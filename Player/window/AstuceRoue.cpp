@@ -5,7 +5,8 @@
 #include <QWidget>
 
 TAstuceRoue::TAstuceRoue(QWidget* fenetre, QWidget* roue) : roue_(roue) {
-  bulle_ = new QLabel(Texte(), fenetre, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // Laid out when first shown: most starts never show it.
+  bulle_ = new QLabel(fenetre, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   bulle_->setObjectName(QStringLiteral("InfoBulleRoue"));
   bulle_->setAttribute(Qt::WA_ShowWithoutActivating);
   bulle_->setWordWrap(true);
@@ -13,7 +14,6 @@ TAstuceRoue::TAstuceRoue(QWidget* fenetre, QWidget* roue) : roue_(roue) {
   bulle_->setStyleSheet(QStringLiteral(
       "QLabel { background: rgb(255,255,225); color: black; border: 1px solid rgb(100,100,100);"
       " border-radius: 6px; padding: 6px; font-family: 'DejaVu Sans'; font-size: 11px; font-weight: normal; }"));
-  bulle_->adjustSize();
   delai_.setSingleShot(true);
   delai_.setInterval(300);
   connect(&delai_, &QTimer::timeout, this, &TAstuceRoue::Montrer);
@@ -33,6 +33,10 @@ bool TAstuceRoue::BulleVisible() const { return bulle_->isVisible(); }
 
 void TAstuceRoue::Montrer() {
   if (!roue_ || !roue_->isVisible()) return;
+  if (bulle_->text().isEmpty()) {
+    bulle_->setText(Texte());
+    bulle_->adjustSize();
+  }
   // Above the gear, its right edge at the gear's centre.
   const QPoint ancre = roue_->mapToGlobal(QPoint(roue_->width() / 2, 0));
   bulle_->move(ancre.x() - bulle_->width(), ancre.y() - bulle_->height());

@@ -96,13 +96,12 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
        QStringLiteral("Minimiser le décalage lors de l'écoute en direct"),
        QStringLiteral("Réduit la taille de la mémoire tampon")},
   };
-  const Ressources::PolicesProgramme polices = Ressources::EnregistrerPolices();
   for (const Option& o : options) {
     o.label = Etiquette(this, o.nomLabel, o.legende);
     Indication(o.label, o.hint);
     o.boite = new TCaseACocher(this);
     o.boite->setObjectName(QString::fromLatin1(o.nomBoite));
-    o.boite->setFont(QFont(polices.DejaVu.isEmpty() ? QStringLiteral("DejaVu Sans") : polices.DejaVu, 8));
+    o.boite->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     o.boite->setAccessibleName(TexteAffiche(o.legende));
     o.label->setBuddy(o.boite);
   }

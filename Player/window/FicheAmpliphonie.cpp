@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -25,7 +26,19 @@
 
 namespace {
 const QString kNomProgramme = QStringLiteral("Ampliphonie le Player");
+
+// The skin's font is the bundled Comic Neue Bold. Only that face is loaded
+// here: the other bundled fonts (for dialogs and balloons) cost about 1.5 MB
+// each process and are registered when those are first shown.
+QString PoliceDeLaPeau() {
+  static const QString famille = [] {
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ComicNeue-Bold.otf"));
+    const QStringList familles = QFontDatabase::applicationFontFamilies(id);
+    return familles.isEmpty() ? QStringLiteral("Comic Sans MS") : familles.first();
+  }();
+  return famille;
 }
+}  // namespace
 
 TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni,
                                      const QStringList& arguments, QWidget* parent)
@@ -51,8 +64,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   setWindowIcon(Ressources::IconeProgramme());
 
   // The window's font, inherited by every label that sets none of its own.
-  const Ressources::PolicesProgramme polices = Ressources::EnregistrerPolices();
-  QFont police(polices.Comic.isEmpty() ? QStringLiteral("Comic Sans MS") : polices.Comic);
+  QFont police(PoliceDeLaPeau());
   police.setBold(true);
   police.setPixelSize(-HauteurPolice(10));
   setFont(police);

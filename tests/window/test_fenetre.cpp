@@ -524,10 +524,10 @@ TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
   f.show();
   TAstuceRoue* astuce = f.InfoBulleRoue();
   ASSERT_NE(astuce, nullptr);
-  EXPECT_EQ(astuce->Bulle()->text(), QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu"));
   QEvent entree(QEvent::Enter);
   QApplication::sendEvent(f.ImageRoue, &entree);
   QTRY_VERIFY_WITH_TIMEOUT(astuce->BulleVisible(), 5000);
+  EXPECT_EQ(astuce->Bulle()->text(), QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu"));
   QEvent sortie(QEvent::Leave);
   QApplication::sendEvent(f.ImageRoue, &sortie);
   EXPECT_FALSE(astuce->BulleVisible());
