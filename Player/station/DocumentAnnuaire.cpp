@@ -37,7 +37,7 @@ void TDocumentAnnuaire::AppliquerDocument(const QString& texte) {
     const QString nom = ligne.first(deuxPoints).toLower();
     const QString valeur = ligne.sliced(deuxPoints + 1);
     if (nom == QLatin1String("dedi")) {
-      if (fenetre_.RemplissageDedicace()) fenetre_.AppliquerModeDedicace(LireEntier(valeur, -1));
+      fenetre_.AppliquerModeDedicace(LireEntier(valeur, -1));
     } else if (nom == QLatin1String("con")) {
       fenetre_.ChangerIntervalleCheckConnectes(300000);
       fenetre_.ReinitialiserConnectes();

@@ -18,7 +18,8 @@ class IFenetreStation {
   // Caption of the listener-count label.
   virtual void AfficherNombreConnectes(const QString& texte) = 0;
   virtual void AfficherMessage(const QString& valeur) = 0;
-  virtual bool RemplissageDedicace() const = 0;
+  // Holds the dedication box's "being filled by the program" flag itself
+  // while it runs.
   virtual void AppliquerModeDedicace(int mode) = 0;
   virtual void AppliquerNewsletter(const QString& valeur) = 0;
   virtual void ChangerSaison(int saison) = 0;

@@ -39,7 +39,6 @@ class FenetreTest : public IFenetreStation {
   QStringList journal;  // one line per call, in order
   int intervalleCheckConnectes = 0;
   QString nombreConnectes;
-  bool remplissageDedicace = true;
   bool retenterReactive = true;
   int remplissages = 0;
 
@@ -47,7 +46,6 @@ class FenetreTest : public IFenetreStation {
   void ReinitialiserConnectes() override;
   void AfficherNombreConnectes(const QString& texte) override;
   void AfficherMessage(const QString& valeur) override;
-  bool RemplissageDedicace() const override { return remplissageDedicace; }
   void AppliquerModeDedicace(int mode) override;
   void AppliquerNewsletter(const QString& valeur) override;
   void ChangerSaison(int saison) override;

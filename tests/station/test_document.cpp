@@ -33,7 +33,6 @@ TEST_F(Document, ListenerCountLines) {
 }
 
 TEST_F(Document, EachLineGoesToItsOwnerInOrder) {
-  fenetre.remplissageDedicace = true;
   document.AppliquerDocument(
       U("msg:Écoutez http://radio.example:8000/ ce soir\r\ndedi:1\rnewsletter:1\nseason:x\r\n"
         "sans deux-points\nautre:chose\ndedi:z\nseason:3\n:vide"));
@@ -47,12 +46,6 @@ TEST_F(Document, EachLineGoesToItsOwnerInOrder) {
                                  QStringLiteral("saison 3"),
                              }));
   EXPECT_FALSE(document.DatePodcasts.isValid());
-}
-
-TEST_F(Document, DedicationModeOnlyWhileTheBoxIsBeingFilled) {
-  fenetre.remplissageDedicace = false;
-  document.AppliquerDocument(QStringLiteral("dedi:0"));
-  EXPECT_TRUE(fenetre.journal.isEmpty());
 }
 
 QString Podcast(const char* id, const char* type, const char* date, const char* nom, const char* audio,
