@@ -237,7 +237,8 @@ class TFicheAmpliphonie : public QWidget, public IFenetreSon, public IFenetreSta
   void ReinitialiserConnectes() override;
   void AfficherNombreConnectes(const QString& texte) override;
   void AfficherMessage(const QString& valeur) override;
-  bool RemplissageDedicace() const override;
+  // The dedication box is being filled by the program.
+  bool RemplissageDedicace() const;
   void AppliquerModeDedicace(int mode) override;
   void AppliquerNewsletter(const QString& valeur) override;
   void RemplirListePodcasts() override;
