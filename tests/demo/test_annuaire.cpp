@@ -176,6 +176,8 @@ TEST_F(StationScripts, DedicationResultCodes) {
   EXPECT_EQ(champs.value("pseudo").toString(), QStringLiteral("Zoé"));
   EXPECT_EQ(champs.value("passemail").toString().toStdString(), Sha1Hex("\xE9t\xE9" "2026"));
   EXPECT_EQ(champs.value("dedicace").toString(), QStringLiteral("Salut !"));
+  EXPECT_EQ(journal[0].value("form_types").toObject().value("pseudo").toString(),
+            QStringLiteral("text/plain; charset=utf-8"));
 }
 
 TEST_F(StationScripts, NewsletterResultCodes) {

@@ -52,8 +52,11 @@ void Journal::Ecrire(const httplib::Request& req) {
     if (nom != "REMOTE_ADDR" && nom != "REMOTE_PORT" && nom != "LOCAL_ADDR" && nom != "LOCAL_PORT")
       ligne["headers"][DepuisWindows1252(nom)] = DepuisWindows1252(valeur);
   ligne["form"] = json::object();
-  for (const auto& [nom, champ] : req.files)
+  ligne["form_types"] = json::object();
+  for (const auto& [nom, champ] : req.files) {
     ligne["form"][DepuisWindows1252(nom)] = DepuisWindows1252(champ.content);
+    ligne["form_types"][DepuisWindows1252(nom)] = DepuisWindows1252(champ.content_type);
+  }
   ligne["body_size"] = req.body.size();
   const std::string texte = ligne.dump() + "\n";
   std::lock_guard verrou(mutex_);

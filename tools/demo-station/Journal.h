@@ -9,7 +9,8 @@
 // the request arrives (before the answer), flushed at once:
 //   {"time": "2026-01-31T12:00:00.123Z", "ms": <Unix ms>, "method", "path",
 //    "target", "query": raw query text, "params": {name: value},
-//    "headers": {name: value}, "form": {field: value}, "body_size": n}
+//    "headers": {name: value}, "form": {field: value},
+//    "form_types": {field: content type of its part}, "body_size": n}
 // Texts are decoded from Windows-1252, the station's encoding on the wire.
 namespace station {
 
