@@ -6,7 +6,8 @@
 namespace {
 
 // Slots of the size of an element, taken from blocks and given back to a
-// free list; all blocks are released once no element is alive. Any thread.
+// free list; once no element is alive, all blocks but one are released. Any
+// thread.
 class ReserveBalises {
  public:
   static constexpr std::size_t kTaille = (sizeof(TXMLTag) + alignof(std::max_align_t) - 1) /
@@ -16,7 +17,7 @@ class ReserveBalises {
   void* Prendre() {
     std::lock_guard<std::mutex> verrou(mutex_);
     if (libres_.empty()) {
-      blocs_.push_back(std::make_unique<std::byte[]>(kTaille * kParBloc));
+      blocs_.push_back(std::make_unique_for_overwrite<std::byte[]>(kTaille * kParBloc));
       std::byte* bloc = blocs_.back().get();
       libres_.reserve(libres_.size() + kParBloc);
       for (std::size_t i = kParBloc; i-- > 0;) libres_.push_back(bloc + i * kTaille);
@@ -30,9 +31,12 @@ class ReserveBalises {
   void Rendre(void* place) {
     std::lock_guard<std::mutex> verrou(mutex_);
     libres_.push_back(place);
-    if (--vivants_ == 0) {
+    // All free again: keep one block for the next small tree.
+    if (--vivants_ == 0 && blocs_.size() > 1) {
+      blocs_.resize(1);
       std::vector<void*>().swap(libres_);
-      std::vector<std::unique_ptr<std::byte[]>>().swap(blocs_);
+      libres_.reserve(kParBloc);
+      for (std::size_t i = kParBloc; i-- > 0;) libres_.push_back(blocs_[0].get() + i * kTaille);
     }
   }
 

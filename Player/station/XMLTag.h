@@ -27,8 +27,8 @@ class TXMLTag {
   virtual ~TXMLTag();
 
   // Elements come from a shared reserve of slots (a large list is tens of
-  // thousands of them); the reserve goes back to the system when the last
-  // element is freed.
+  // thousands of them); the reserve goes back to the system, but for one
+  // block, when the last element is freed.
   static void* operator new(std::size_t taille);
   static void operator delete(void* balise, std::size_t taille);
 
