@@ -494,6 +494,21 @@ TEST_F(Fenetre, OuvrirPresDuBasDeLEcranSouleveLaFenetre) {
   AttendreRoue();
 }
 
+TEST_F(Fenetre, OuvrirALaSourisSouleveAussiLeCurseur) {
+  const QRect zone = TFicheAmpliphonie::ZoneEcran();
+  Ini().WriteInteger(G, QStringLiteral("Left"), 10);
+  Ini().WriteInteger(G, QStringLiteral("Top"), zone.bottom());
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  QCursor::setPos(200, zone.bottom() - 20);
+  if (QCursor::pos() != QPoint(200, zone.bottom() - 20)) GTEST_SKIP() << "this platform does not move the cursor";
+  const int ecart = QCursor::pos().y() - f.y();
+  ASSERT_TRUE(AppuyerRoue(Qt::LeftButton, 5));
+  EXPECT_EQ(f.y(), zone.bottom() - 328 + 1);
+  EXPECT_EQ(QCursor::pos(), QPoint(200, f.y() + ecart));
+  AttendreRoue();
+}
+
 TEST_F(Fenetre, PanneauOuvertAuDernierArretRouvreLaPage1) {
   Ini().WriteBool(G, QStringLiteral("Options"), true);
   TFicheAmpliphonie& f = Creer();
