@@ -46,9 +46,9 @@ TEST(Mp3, FramesAfterTagAndInfoFrameUntilTheLastWholeOne) {
       id3 + Trame('\0', "Info") + Trame('a') + "xx" + Trame('b') + Trame('c') + Trame('d').substr(0, 200);
   station::TramesMp3 t;
   ASSERT_TRUE(station::DecouperMp3(fichier, t));
-  ASSERT_EQ(t.trames.size(), 3u);
-  EXPECT_EQ(t.trames[0], Trame('a'));
-  EXPECT_EQ(t.trames[2], Trame('c'));
+  ASSERT_EQ(t.nombre(), 3u);
+  EXPECT_EQ(t.trame(0), Trame('a'));
+  EXPECT_EQ(t.trame(2), Trame('c'));
   EXPECT_EQ(t.frequence, 44100);
   EXPECT_EQ(t.debit, 128);
 }
@@ -63,9 +63,9 @@ TEST(Mp3, HostileInputFindsNothingOrOnlyWholeFrames) {
   std::string dechets(1 << 20, '\0');
   for (auto& o : dechets) o = static_cast<char>(alea());
   station::DecouperMp3(dechets, t);
-  for (auto trame : t.trames) {
-    EXPECT_GE(trame.data(), t.octets.data());
-    EXPECT_LE(trame.data() + trame.size(), t.octets.data() + t.octets.size());
+  for (const auto& p : t.places) {
+    EXPECT_GE(p.taille, 96u);  // the smallest MPEG-1 Layer III frame
+    EXPECT_LE(p.debut + p.taille, t.octets.size());
   }
 }
 

@@ -84,8 +84,8 @@ void ServirDirect(const httplib::Request& req, httplib::Response& res,
           const long long cible = avance + static_cast<long long>(ecoule / duree) + 1;
           const std::string titre = scenario.TitreCourant(Horloge::now());
           for (; envoyees < cible; ++envoyees) {
-            if (!icy.Ecrire(audio->trames[indice], titre)) return false;
-            indice = (indice + 1) % audio->trames.size();
+            if (!icy.Ecrire(audio->trame(indice), titre)) return false;
+            indice = (indice + 1) % audio->nombre();
           }
           arret.Attendre(std::chrono::duration<double>(duree));
         }

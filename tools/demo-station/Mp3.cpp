@@ -44,11 +44,11 @@ bool DecouperMp3(std::string octets, TramesMp3& sortie) {
                         debut.find("VBRI") != std::string_view::npos;
     if (!entete) {
       if (!sortie.frequence) sortie.frequence = frequence, sortie.debit = debit;
-      sortie.trames.push_back(trame);
+      sortie.places.push_back({i, taille});
     }
     i += taille;
   }
-  return !sortie.trames.empty();
+  return !sortie.places.empty();
 }
 
 }  // namespace station

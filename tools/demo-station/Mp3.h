@@ -9,10 +9,18 @@
 namespace station {
 
 struct TramesMp3 {
-  std::string octets;                 // the whole file
-  std::vector<std::string_view> trames;  // audio frames, views into octets
-  int frequence = 0;                  // samples per second
-  int debit = 0;                      // kbit/s of the first frame
+  std::string octets;  // the whole file
+  struct Place {
+    size_t debut, taille;
+  };
+  std::vector<Place> places;  // where the audio frames lie in octets
+  int frequence = 0;          // samples per second
+  int debit = 0;              // kbit/s of the first frame
+
+  size_t nombre() const { return places.size(); }
+  std::string_view trame(size_t i) const {
+    return std::string_view(octets).substr(places[i].debut, places[i].taille);
+  }
   double dureeTrame() const { return frequence ? 1152.0 / frequence : 0; }
 };
 
