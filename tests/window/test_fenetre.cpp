@@ -519,7 +519,7 @@ TEST_F(Fenetre, PanneauOuvertAuDernierArretRouvreLaPage1) {
   EXPECT_EQ(Lire("Connexion automatique"), "<absent>");
 }
 
-TEST_F(Fenetre, MoletteSurLaRoue) {
+TEST_F(Fenetre, MoletteEtBoutonsSurLaRoue) {
   TFicheAmpliphonie& f = Creer();
   f.show();
   QWheelEvent bas(QPointF(10, 10), f.ImageRoue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
@@ -532,6 +532,12 @@ TEST_F(Fenetre, MoletteSurLaRoue) {
   QApplication::sendEvent(f.ImageRoue, &haut);
   EXPECT_EQ(f.PageCourante(), 4);
   AttendreRoue();
+  // A real press of the middle button on the gear closes the panel.
+  QTest::mousePress(f.ImageRoue, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
+  EXPECT_EQ(f.PageCourante(), 0);
+  QTest::mouseRelease(f.ImageRoue, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
+  AttendreRoue();
+  EXPECT_EQ(f.Panneau().EtatRoue().position, 0);
 }
 
 TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
