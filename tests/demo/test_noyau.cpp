@@ -105,6 +105,7 @@ TEST(Scenario, TitleScheduleSurvivesOddValues) {
     const char* json;
     std::string titre;
   } cas[] = {
+      {R"({"titres": ["A", "B", "C"], "duree_titre": 900})", "B"},  // 3610 s: the fifth slot
       {R"({"titres": ["A", "B"], "duree_titre": 0})", "A"},
       {R"({"titres": ["A", "B"], "duree_titre": -5})", "A"},
       {R"({"titres": ["A", "B"], "duree_titre": 1e-300})", "A"},

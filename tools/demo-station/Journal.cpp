@@ -64,11 +64,8 @@ void Journal::Ecrire(const httplib::Request& req) {
   fichier_.flush();
 }
 
-void Journal::EcrireSiAbsente(const httplib::Request& req, int statut) {
-  if (!t_dejaEcrite) {
-    Ecrire(req);
-    (void)statut;
-  }
+void Journal::EcrireSiAbsente(const httplib::Request& req) {
+  if (!t_dejaEcrite) Ecrire(req);
   t_dejaEcrite = false;
 }
 

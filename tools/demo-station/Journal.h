@@ -24,7 +24,7 @@ class Journal {
   // For the server's own logger: writes the request unless this thread
   // already wrote it (requests refused before reaching a handler, like a
   // malformed multipart body, are logged here).
-  void EcrireSiAbsente(const httplib::Request& requete, int statut);
+  void EcrireSiAbsente(const httplib::Request& requete);
 
  private:
   const std::string chemin_;

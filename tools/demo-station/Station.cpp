@@ -114,8 +114,8 @@ std::shared_ptr<const std::string> Station::FichierPodcast(const std::string& no
 
 void Station::Installer() {
   auto& s = serveur_;
-  s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    journal_.EcrireSiAbsente(req, res.status);
+  s.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    journal_.EcrireSiAbsente(req);
   });
   s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
