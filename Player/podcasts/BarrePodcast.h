@@ -9,4 +9,7 @@ class TBarrePodcast : public QSlider {
   explicit TBarrePodcast(QWidget* owner = nullptr);
 
   qint32 MiseAJour = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 };

@@ -5,8 +5,9 @@ TListePodcasts::TListePodcasts(QWidget* owner) : QListWidget(owner) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(true);
-  // Orange with maroon grid lines.
-  setStyleSheet(QStringLiteral("QListWidget { background: rgb(255,128,0); border: none; }"
-                               "QListWidget::item { height: %1px; border-bottom: 1px solid rgb(128,0,0); }")
-                    .arg(HauteurLigne));
+  // Orange; the rows are painted with the list's behaviour.
+  QPalette p = palette();
+  p.setColor(QPalette::Base, QColor(255, 128, 0));
+  p.setColor(QPalette::Window, QColor(255, 128, 0));
+  setPalette(p);
 }

@@ -11,9 +11,14 @@ TAstuceRoue::TAstuceRoue(QWidget* fenetre, QWidget* roue) : roue_(roue) {
   bulle_->setAttribute(Qt::WA_ShowWithoutActivating);
   bulle_->setWordWrap(true);
   bulle_->setMaximumWidth(260);
-  bulle_->setStyleSheet(QStringLiteral(
-      "QLabel { background: rgb(255,255,225); color: black; border: 1px solid rgb(100,100,100);"
-      " border-radius: 6px; padding: 6px; font-family: 'DejaVu Sans'; font-size: 11px; font-weight: normal; }"));
+  bulle_->setFrameShape(QFrame::Box);
+  bulle_->setMargin(6);
+  bulle_->setAutoFillBackground(true);
+  QPalette p = bulle_->palette();
+  p.setColor(QPalette::Window, QColor(255, 255, 225));
+  p.setColor(QPalette::WindowText, Qt::black);
+  bulle_->setPalette(p);
+  bulle_->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   delai_.setSingleShot(true);
   delai_.setInterval(300);
   connect(&delai_, &QTimer::timeout, this, &TAstuceRoue::Montrer);

@@ -17,6 +17,7 @@
 #include "ListePodcasts.h"
 #include "PiconeBarreTache.h"
 #include "Ressources.h"
+#include "BoutonPlat.h"
 #include "Texte.h"
 
 namespace {
@@ -37,23 +38,19 @@ void Indication(QWidget* c, const QString& hint) {
   c->setAccessibleName(TexteAffiche(hint));
 }
 
-// The dedication page's edits: light yellow, flat, no edit menu.
-const QString kStyleSaisie = QStringLiteral(
-    "background: rgb(255,255,128); color: rgb(128,0,0); border: 1px solid rgb(128,0,0);");
+// The dedication page's edits: light yellow with maroon text, flat.
+void CouleursSaisie(QWidget* e) {
+  QPalette p = e->palette();
+  p.setColor(QPalette::Base, QColor(255, 255, 128));
+  p.setColor(QPalette::Text, QColor(128, 0, 0));
+  e->setPalette(p);
+}
 
-// Dark red flat buttons; the hover text is lighter.
-const QString kStyleBouton = QStringLiteral(
-    "QPushButton { background: rgb(117,0,0); color: rgb(255,255,0); border: 1px solid rgb(215,0,0);"
-    " border-radius: 3px; padding: 2px 6px; }"
-    "QPushButton:hover { background: rgb(125,0,0); color: rgb(245,219,197); border-color: rgb(255,80,40); }"
-    "QPushButton:disabled { background: rgb(70,30,25); color: rgb(150,130,110); border-color: rgb(90,50,40); }");
-
+// Dark red flat buttons; the hover colours are drawn by TBoutonPlat.
 QPushButton* BoutonPlat(QWidget* fenetre, const char* nom, const QString& legende) {
-  auto* b = new QPushButton(legende, fenetre);
+  auto* b = new TBoutonPlat(legende, fenetre);
   b->setObjectName(QString::fromLatin1(nom));
-  b->setFlat(true);
   b->setFocusPolicy(Qt::TabFocus);
-  b->setStyleSheet(kStyleBouton);
   b->resize(75, 25);
   return b;
 }
@@ -129,7 +126,7 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
     e->setObjectName(QString::fromLatin1(nom));
     e->setMaxLength(50);
     e->setFrame(false);
-    e->setStyleSheet(kStyleSaisie);
+    CouleursSaisie(e);
     e->setContextMenuPolicy(Qt::PreventContextMenu);
     e->resize(140, 21);
   };
@@ -138,7 +135,7 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
   DediMemo = new QPlainTextEdit(this);
   DediMemo->setObjectName(QStringLiteral("DediMemo"));
   DediMemo->setFrameShape(QFrame::NoFrame);
-  DediMemo->setStyleSheet(kStyleSaisie);
+  CouleursSaisie(DediMemo);
   DediMemo->setContextMenuPolicy(Qt::PreventContextMenu);
   DediMemo->setTabChangesFocus(true);
   DediEnvoyer = BoutonPlat(this, "DediEnvoyer", QStringLiteral("Envoyer"));
@@ -179,18 +176,23 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
 
 void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   // Popup menus in the skin's colours.
-  const QString style = QStringLiteral(
-      "QMenu { background: rgb(255,11,40); color: rgb(255,255,0); font-family: '%1'; font-weight: bold;"
-      " font-size: 13px; border: 1px solid rgb(71,71,70); }"
-      "QMenu::item { padding: 4px 18px 4px 30px; }"
-      "QMenu::item:selected { background: rgb(193,211,253); color: black; border: 1px solid black; }"
-      "QMenu::item:disabled { color: rgb(64,62,63); }"
-      "QMenu::separator { height: 1px; background: rgb(240,251,255); margin: 3px 4px; }"
-      "QMenu::icon { padding-left: 4px; }")
-                            .arg(font().family());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(255, 11, 40));
+  palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
+  palette.setColor(QPalette::ButtonText, QColor(255, 255, 0));
+  palette.setColor(QPalette::Text, QColor(255, 255, 0));
+  palette.setColor(QPalette::Highlight, QColor(193, 211, 253));
+  palette.setColor(QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(64, 62, 63));
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 62, 63));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(64, 62, 63));
+  auto habiller = [this, &palette](QMenu* menu) {
+    menu->setPalette(palette);
+    menu->setFont(font());
+  };
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  PopupMenu1->setStyleSheet(style);
+  habiller(PopupMenu1);
   MenuOuvrir = PopupMenu1->addAction(QStringLiteral("Ouvrir"));
   MenuOuvrir->setObjectName(QStringLiteral("MenuOuvrir"));
   PopupMenu1->setDefaultAction(MenuOuvrir);
@@ -210,7 +212,7 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
 
   MenuCopier = new QMenu(this);
   MenuCopier->setObjectName(QStringLiteral("MenuCopier"));
-  MenuCopier->setStyleSheet(style);
+  habiller(MenuCopier);
   Copier = MenuCopier->addAction(QStringLiteral("Copier les informations"));
   Copier->setObjectName(QStringLiteral("Copier"));
 

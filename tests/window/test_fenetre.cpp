@@ -147,10 +147,18 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
     SCOPED_TRACE(p.nom);
     auto* c = f.findChild<QWidget*>(QString::fromLatin1(p.nom), Qt::FindDirectChildrenOnly);
     ASSERT_NE(c, nullptr);
-    if (p.x >= 0) EXPECT_EQ(c->x(), p.x);
-    if (p.y >= 0) EXPECT_EQ(c->y(), p.y);
-    if (p.w >= 0) EXPECT_EQ(c->width(), p.w);
-    if (p.h >= 0) EXPECT_EQ(c->height(), p.h);
+    if (p.x >= 0) {
+      EXPECT_EQ(c->x(), p.x);
+    }
+    if (p.y >= 0) {
+      EXPECT_EQ(c->y(), p.y);
+    }
+    if (p.w >= 0) {
+      EXPECT_EQ(c->width(), p.w);
+    }
+    if (p.h >= 0) {
+      EXPECT_EQ(c->height(), p.h);
+    }
     EXPECT_EQ(!c->isHidden(), p.montre);
     // "Actualiser" is switched off while the directory request runs.
     if (c == f.ImageRetenter) continue;
@@ -189,7 +197,9 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   const QImage clic = Ressources::CurseurProgramme(Ressources::CurseurClic).pixmap().toImage();
   for (TImageReactive* b : f.findChildren<TImageReactive*>()) {
     SCOPED_TRACE(b->objectName().toStdString());
-    if (!b->Hint().isEmpty()) EXPECT_FALSE(b->accessibleName().isEmpty());
+    if (!b->Hint().isEmpty()) {
+      EXPECT_FALSE(b->accessibleName().isEmpty());
+    }
     if (b->Reactive() && b != f.ImageLogo) {
       ASSERT_TRUE(b->Curseur().has_value());
       EXPECT_EQ(b->Curseur()->pixmap().toImage(), clic);
@@ -470,7 +480,9 @@ TEST_F(Fenetre, DeuxiemeAppuiPendantLeChangementIgnore) {
   EXPECT_FALSE(secondAccepte);
   EXPECT_EQ(f.PageCourante(), 1);
   // While the gear still turns a press is refused too.
-  if (f.HorlogeRoue->isActive()) EXPECT_FALSE(AppuyerRoue(Qt::LeftButton));
+  if (f.HorlogeRoue->isActive()) {
+    EXPECT_FALSE(AppuyerRoue(Qt::LeftButton));
+  }
   AttendreRoue();
   EXPECT_TRUE(AppuyerRoue(Qt::LeftButton));
   EXPECT_EQ(f.PageCourante(), 2);
