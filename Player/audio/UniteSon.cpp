@@ -245,12 +245,14 @@ void Connecter(bool OrdreFixe) {
         PauseSon();
       else
         FonduVolume(200, 0, float(CourbeVolume(float(f.Volume()))));
+      // The callback is registered before the current title is read, so that
+      // a title arriving in between is not lost.
+      BASS_ChannelSetSync(FluxAudio, MoteurSync::Meta, 0, &SurNouveauTitre, nullptr);
       {
         const char* tags = BASS_ChannelGetTags(FluxAudio, MoteurTag::Meta);
         std::lock_guard verrou(g_verrouMusique);
         LireTitre(tags, g_musique.Titre, g_musique.Artiste);
       }
-      BASS_ChannelSetSync(FluxAudio, MoteurSync::Meta, 0, &SurNouveauTitre, nullptr);
     }
     const bool erreur = FluxAudio == 0;
     f.ActiverHorlogeErreurConnexion(erreur);

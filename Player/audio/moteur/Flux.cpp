@@ -102,6 +102,7 @@ struct Reseau {
   int indexAudio = -1;
   int erreursDecodage = 0;
   std::string dernierPaquetMeta;
+  std::chrono::steady_clock::time_point prochaineMeta{};
   std::vector<float> sortie;
   // input format the converter was built for
   int formatEntree = -1;
@@ -324,6 +325,18 @@ bool Flux::lirePaquet() {
 
 void Flux::verifierMeta() {
   Reseau& r = *reseau_;
+  // A metadata block comes every few hundred milliseconds at most: looking
+  // four times a second is enough and spares a string copy per packet.
+  // Until the pre-buffer is full every packet is looked at, so that the
+  // title is known when the stream opens.
+  const auto maintenant = Horloge::now();
+  if (maintenant < r.prochaineMeta) return;
+  bool pret;
+  {
+    std::lock_guard verrou(mutex_);
+    pret = pret_;
+  }
+  if (pret) r.prochaineMeta = maintenant + std::chrono::milliseconds(250);
   std::string paquet = optionTexte(r.entree, "icy_metadata_packet");
   if (paquet.empty() || paquet == r.dernierPaquetMeta) return;
   r.dernierPaquetMeta = paquet;

@@ -24,7 +24,7 @@ extern "C" {
 namespace {
 
 constexpr std::uint64_t kOctetsParTrame = 2 * sizeof(float);
-constexpr std::size_t kBloc = 1024;  // frames per output write (about 23 ms)
+constexpr std::size_t kBloc = 2048;  // frames per output write (about 46 ms)
 
 thread_local int t_erreur = MoteurErreur::Aucune;
 

@@ -37,7 +37,7 @@ std::unique_ptr<Sortie> ouvrirSortiePulse(int frequence, const std::string& nomA
   // Playback starts with the first block written: the engine writes nothing
   // while no stream plays, so a stream starting is heard at once.
   tampon.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(10 * 1000ull, &format));
-  tampon.minreq = static_cast<uint32_t>(pa_usec_to_bytes(20 * 1000ull, &format));
+  tampon.minreq = static_cast<uint32_t>(pa_usec_to_bytes(40 * 1000ull, &format));
   tampon.fragsize = static_cast<uint32_t>(-1);
   int erreur = 0;
   pa_simple* connexion = pa_simple_new(nullptr, nomApplication.c_str(), PA_STREAM_PLAYBACK, nullptr, "Ecoute",
