@@ -129,6 +129,13 @@ TEST(NomStationValide, TableDesCas) {
   };
   for (const auto& c : cas) EXPECT_EQ(NomStationValide(c.tags.c_str()), c.valide) << c.tags;
   EXPECT_TRUE(NomStationValide(nullptr));
+  // Huge and binary header lines.
+  const std::string enorme = liste({"icy-name:" + std::string(1 << 20, 'x') + "ampliphonie"});
+  EXPECT_TRUE(NomStationValide(enorme.c_str()));
+  const std::string binaire = liste({"icy-name:\xff\xfe\x80\x01", "icy-genre:\xc3"});
+  EXPECT_FALSE(NomStationValide(binaire.c_str()));
+  const std::string accents = liste({"icy-name:Radio Amp\xe9liphonie"});  // not the station's word
+  EXPECT_FALSE(NomStationValide(accents.c_str()));
 }
 
 TEST(MelangerAdresses, ToutesLesPermutationsApparaissent) {
