@@ -235,7 +235,7 @@ void TFicheAmpliphonie::RelierControles() {
                 ImageReactiveMouseUp(s, bouton, etat, x, y);
               });
       if (b->Reactive() && !b->Curseur()) b->setCurseur(clic);
-    } else if (auto* image = qobject_cast<QLabel*>(objet); image && !image->pixmap().isNull()) {
+    } else if (auto* image = qobject_cast<QLabel*>(objet); image && image->property("Image").toBool()) {
       image->installEventFilter(this);  // plain pictures: their presses go to the same handlers
     } else if (auto* boite = qobject_cast<TCaseACocher*>(objet)) {
       boite->CheckColor = QColor(150, 0, 0);

@@ -1,6 +1,7 @@
 // The skin: the background, the seasonal overlays and every skin button, in
 // the order of their places (later ones are placed from earlier ones).
 #include <QBitmap>
+#include <QImageReader>
 #include <QLabel>
 
 #include "FicheAmpliphonie.h"
@@ -49,10 +50,16 @@ QLabel* TFicheAmpliphonie::CreerImage(const QString& hint, const QString& ressou
     image->setAccessibleName(TexteAffiche(hint));
   }
   const QPixmap png = ChargerPng(ressource);
+  image->setProperty("Image", true);
   image->setPixmap(png);
   image->resize(png.size());
   image->move(left < 0 ? width() - png.width() : left, top);
   return image;
+}
+
+void TFicheAmpliphonie::MontrerCalque(QLabel* calque) {
+  if (calque->pixmap().isNull()) calque->setPixmap(ChargerPng(calque->property("Ressource").toString()));
+  calque->show();
 }
 
 void TFicheAmpliphonie::CreerImagesPeau() {
@@ -85,9 +92,17 @@ void TFicheAmpliphonie::CreerImagesPeau() {
                               {ImageSaisonEte, "ImageSaisonEte", "skin_ete", 3},
                               {ImageSaisonHiver, "ImageSaisonHiver", "skin_hiver", 1}};
   for (const Overlay& o : overlays) {
-    o.image = CreerImage(aucune, QString::fromLatin1(o.ressource), -1, 0);
+    // Placed at the size of its picture; the picture itself is decoded the
+    // first time the overlay shows (most starts show none or one).
+    const QString ressource = QString::fromLatin1(o.ressource);
+    o.image = new QLabel(this);
     o.image->setObjectName(QString::fromLatin1(o.nom));
-    o.image->setVisible(saison == o.code);
+    o.image->setProperty("Image", true);
+    o.image->setProperty("Ressource", ressource);
+    const QSize taille = QImageReader(Ressources::CheminImage(ressource)).size();
+    o.image->setGeometry(W - taille.width(), 0, taille.width(), taille.height());
+    o.image->hide();
+    if (saison == o.code) MontrerCalque(o.image);
   }
 
   auto bouton = [this](TImageReactive*& b, const char* nom, const QString& hint, const char* normale,

@@ -171,7 +171,7 @@ void TFicheAmpliphonie::ChangerSaison(int saison) {
     QLabel* choisi = overlays[n - 1];
     if (choisi->isVisibleTo(this)) return;
     for (QLabel* o : overlays) o->hide();
-    choisi->show();
+    MontrerCalque(choisi);
   } catch (...) {
   }
 }

@@ -271,6 +271,8 @@ class TFicheAmpliphonie : public QWidget, public IFenetreSon, public IFenetreSta
   void LireReglages();                // Reglages.cpp
   void FormShow();
   void CreerInfoBulleRoue();
+  // Shows a seasonal overlay, decoding its picture the first time.
+  void MontrerCalque(QLabel* calque);
 
   QString titreLogiciel_;
   QString fichierIni_;

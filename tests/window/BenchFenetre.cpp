@@ -1,7 +1,7 @@
 // Start-up benchmark: the player's window or a bare Qt window of the same
 // size, shown, then left idle. Prints, once the window is shown and idle:
 //   shown_ms=<ms from AMP_BENCH_T0_NS (the launcher's clock) to shown>
-//   uss_kb=<private memory> peak_rss_kb=<VmHWM>
+//   uss_kb=<private memory> dirty_kb=<its written part> peak_rss_kb=<VmHWM>
 // Usage: amp_bench_fenetre fiche|minimal
 #include <QApplication>
 #include <QFile>
@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(qEnvironmentVariableIntValue("AMP_BENCH_ATTENTE_MS") > 0 ? qEnvironmentVariableIntValue("AMP_BENCH_ATTENTE_MS") : 1500, [&] {
       const long long uss = ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Clean") +
                             ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty");
-      std::printf("uss_kb=%lld peak_rss_kb=%lld\n", uss, ChampKo(QStringLiteral("/proc/self/status"), "VmHWM"));
+      std::printf("uss_kb=%lld dirty_kb=%lld peak_rss_kb=%lld\n", uss,
+                  ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty"),
+                  ChampKo(QStringLiteral("/proc/self/status"), "VmHWM"));
       std::fflush(stdout);
       QApplication::quit();
     });

@@ -3,7 +3,8 @@
 # size, both run the same way under one Xvfb display, alternately, N times.
 # Prints the medians and the ratios (window / bare window) of the time from
 # process start to the window shown, of the private memory (USS) once idle,
-# and of the peak RSS.
+# of its written part (private dirty pages: the private clean pages of the
+# libraries vary with the page cache from run to run), and of the peak RSS.
 # Usage: tests/window/bench-fenetre.sh [build folder] [runs]
 set -eu
 build=${1:-$(dirname "$0")/../../build}
@@ -31,7 +32,7 @@ AMPLIPHONIE_STATION_URL=http://127.0.0.1:9 QT_QPA_PLATFORM=xcb \
 mediane() { # file key
   sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'
 }
-for cle in shown_ms uss_kb peak_rss_kb; do
+for cle in shown_ms uss_kb dirty_kb peak_rss_kb; do
   m=$(mediane "$resultats/minimal" $cle)
   f=$(mediane "$resultats/fiche" $cle)
   echo "$cle minimal=$m fiche=$f ratio=$(awk -v a="$f" -v b="$m" 'BEGIN {printf "%.2f", a / b}')"
