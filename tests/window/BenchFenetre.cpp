@@ -2,9 +2,10 @@
 // size, shown, then left idle. Prints, once the window is shown and idle:
 //   shown_ms=<ms from AMP_BENCH_T0_NS (the launcher's clock) to shown>
 //   uss_kb=<private memory> dirty_kb=<its written part> peak_rss_kb=<VmHWM>
-// Usage: amp_bench_fenetre fiche|minimal
+// Usage: amp_bench_fenetre fiche|minimal|etiquette
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     fenetre = std::make_unique<Fenetre>();
     fenetre->setWindowFlag(Qt::FramelessWindowHint);
     fenetre->setFixedSize(420, 190);
+    // "etiquette": the bare window with one line of text, to tell the cost
+    // of drawing text at all (font configuration, shaping) from the rest.
+    if (argc > 1 && QByteArray(argv[1]) == "etiquette") new QLabel(QStringLiteral("Connectés"), fenetre.get());
   }
   fenetre->show();
   // Shown: the first frame has been painted once the queue is empty again.
