@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <QWindowStateChangeEvent>
 #include <QScreen>
 
 #include "Annuaire.h"
@@ -222,6 +223,14 @@ void TFicheAmpliphonie::FormShow() {
 void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   setMask(Geometrie::ContourFenetre(width(), height()));
+}
+
+void TFicheAmpliphonie::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange) return;
+  const auto avant = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+  if (isMinimized() && !(avant & Qt::WindowMinimized)) Reduire();
+  else if (!isMinimized() && (avant & Qt::WindowMinimized)) Ouvrir();
 }
 
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }

@@ -253,6 +253,8 @@ class TFicheAmpliphonie : public QWidget, public IFenetreSon, public IFenetreSta
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Minimising the window calls Reduire, restoring it calls Ouvrir.
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* objet, QEvent* e) override;
 
  private:
