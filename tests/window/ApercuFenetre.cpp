@@ -10,6 +10,8 @@
 
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "Ressources.h"
+#include "Roue.h"
 
 namespace {
 
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
       ok &= Enregistrer(fenetre, sortie, QStringLiteral("saison%1_%2").arg(n).arg(QLatin1String(saisons[n])));
     }
     fenetre.ChangerSaison(0);
+
+    // The gear half-way through a quarter turn, as its timer draws it.
+    const QImage roue(QString::fromLatin1(Ressources::roueOFF));
+    fenetre.ImageRoue->setPicture(
+        TFicheAmpliphonie::BitmapTransparent(Roue::TournerBitmap(roue, qRgb(255, 255, 255), 45)));
+    ok &= Enregistrer(fenetre, sortie, QStringLiteral("roue_45"));
   }
   return ok ? 0 : 1;
 }
