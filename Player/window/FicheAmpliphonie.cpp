@@ -39,6 +39,16 @@ QString PoliceDeLaPeau() {
   }();
   return famille;
 }
+// The window's icon, up to 128 pixels: the desktop asks for no larger one
+// for a window, and the 256-pixel picture alone holds about a megabyte once
+// handed to the window system.
+QIcon IconeFenetre() {
+  const QIcon programme = Ressources::IconeProgramme();
+  QIcon icone;
+  for (int taille : Ressources::TaillesIconeProgramme)
+    if (taille <= 128) icone.addPixmap(programme.pixmap(taille));
+  return icone;
+}
 }  // namespace
 
 TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni,
@@ -62,7 +72,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   QApplication::setApplicationDisplayName(QString());
   QApplication::setApplicationName(kNomProgramme);
   setWindowTitle(titreLogiciel_);
-  setWindowIcon(Ressources::IconeProgramme());
+  setWindowIcon(IconeFenetre());
 
   // The window's font, inherited by every label that sets none of its own.
   QFont police(PoliceDeLaPeau());
