@@ -41,9 +41,14 @@ class ServeurSite {
     ::close(fd_);
   }
   QString adresse() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  // The requests for the site's home page (the window also asks the
+  // station's scripts, at the same address here).
   QList<QByteArray> requetes() {
     QMutexLocker garde(&verrou_);
-    return requetes_;
+    QList<QByteArray> accueil;
+    for (const QByteArray& r : requetes_)
+      if (r.startsWith("GET / ")) accueil.append(r);
+    return accueil;
   }
 
  private:
