@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ApplicationQt.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -16,20 +17,6 @@
 
 namespace {
 
-class EnvironnementQt : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nom[] = "test_mydialogs";
-    static char* argv[] = {nom, nullptr};
-    appli_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { appli_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> appli_;
-};
-const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementQt);
 
 QList<QPushButton*> Boutons(QWidget& dialogue) {
   QList<QPushButton*> boutons;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ApplicationQt.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -16,20 +17,6 @@
 
 namespace {
 
-class EnvironnementQt : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nom[] = "test_picone";
-    static char* argv[] = {nom, nullptr};
-    appli_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { appli_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> appli_;
-};
-const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementQt);
 
 // The component with the desktop's two answers at hand: whether there is a
 // notification area, and the balloons handed to it.

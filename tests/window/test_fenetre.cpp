@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ApplicationQt.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -28,22 +29,8 @@
 
 namespace {
 
-class EnvironnementQt : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nom[] = "test_fenetre";
-    static char* argv[] = {nom, nullptr};
-    // No station server: every directory request fails at once.
-    qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
-    appli_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { appli_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> appli_;
-};
-const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementQt);
+// No station server: every directory request fails at once.
+const bool kSansStation = qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
 
 const QString G = kSectionGeneral;
 

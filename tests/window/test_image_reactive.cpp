@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ApplicationQt.h"
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -11,20 +12,6 @@
 
 namespace {
 
-class EnvironnementQt : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nom[] = "test_image_reactive";
-    static char* argv[] = {nom, nullptr};
-    appli_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { appli_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> appli_;
-};
-const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementQt);
 
 QPixmap Image(int largeur, int hauteur, QColor couleur) {
   QPixmap p(largeur, hauteur);
