@@ -149,7 +149,12 @@ QString VersionFichier(const QString& fichier, int nombre) {
   BlocVersion bloc{};
   bool trouve = false;
   if (octets) {
-    char motif[sizeof(bloc.signature) + 8] = "AMP_VERSIONINFO";
+    // The pattern is put together at run time from a reversed text, so that
+    // no copy of it stands in this code's own constants to be found instead.
+    static const char kInverse[] = "OFNINOISREV_PMA";
+    char motif[sizeof(bloc.signature) + 8] = {};
+    const volatile char* inverse = kInverse;
+    for (std::size_t i = 0; i < 15; ++i) motif[i] = inverse[14 - i];
     std::memcpy(motif + sizeof(bloc.signature), &kMagiqueVersion, 4);
     std::memcpy(motif + sizeof(bloc.signature) + 4, &kStructureVersion, 4);
     const auto* debut = reinterpret_cast<const char*>(octets);

@@ -92,6 +92,8 @@ TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {
   f.write(QByteArray("AMP_VERSIONINFO") + QByteArray(3, '\0'));  // signature cut short
   f.close();
   EXPECT_THROW(VersionFichier(sans, 2), ErreurSysteme);
+  // The library holds the code that looks for the block, but no block.
+  EXPECT_THROW(VersionFichier(amp::test::cheminConstruit("Player/system/libamp_system.a"), 4), ErreurSysteme);
   EXPECT_THROW(VersionFichier(sans + ".absent", 2), ErreurSysteme);
   QFile vide(sans + ".vide");
   ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
