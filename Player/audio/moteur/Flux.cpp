@@ -225,6 +225,9 @@ bool Flux::connecter(const std::string& adresse) {
   r.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   r.format->interrupt_callback = interruption;
   r.format->probesize = 64 * 1024;
+  // The demuxer indexes every frame it reads, up to a megabyte: a live stream
+  // cannot seek, and its memory must stay flat for days.
+  if (taille <= 0) r.format->max_index_size = 4096;
   r.format->max_analyze_duration = 500'000;
   armer(reglages_.delaiMs);
   if (avformat_open_input(&r.format, adresse.c_str(), formatPourType(type.c_str()), nullptr) < 0) {
