@@ -6,13 +6,12 @@
 #include "IniFile.h"
 #include "InstanceUnique.h"
 #include "Outils.h"
+#include "MyDialogs.h"
 #include "Reglages.h"
-#include "Texte.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -70,7 +69,9 @@ int PreparerDemarrage(const QStringList& arguments, ContexteDemarrage& contexte)
   const QString infoFirewall = QStringLiteral("InfoFirewall");
   if (!ini.ReadBool(kSectionGeneral, infoFirewall, false) || ArgumentNew(arguments)) {
     if (!ini.ReadBool(kSectionGeneral, infoFirewall, false)) {
-      QMessageBox::information(nullptr, contexte.titreLogiciel, TexteAffiche(kMessageAccueil), QMessageBox::Ok);
+      const auto accueil = CreerDialogueMessage(kMessageAccueil, TMsgDlgType::mtInformation, mbOK);
+      accueil->setWindowTitle(contexte.titreLogiciel);
+      accueil->exec();
     }
     RequeteSite();
   }
