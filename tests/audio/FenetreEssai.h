@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "FenetreSon.h"
+#include "MoteurAudio.h"
+#include "UniteSon.h"
 
 // Stands in for the main window: holds the values the player reads and
 // records what it does to the controls and timers.
@@ -56,3 +58,18 @@ class FenetreEssai final : public IFenetreSon {
   QStringList ListeAdresses() const override { return listeAdresses; }
   QStringList ListeAdressesSecours() const override { return listeAdressesSecours; }
 };
+
+// Points the player at a stand-in window, with the player's shared state
+// reset, and undoes it (the engine released) at the end of a test.
+inline void BrancherFenetreEssai(FenetreEssai& fenetre) {
+  DefinirFenetreSon(&fenetre);
+  TamponNormal = true;
+  Muet = false;
+  DefinirMusiqueEnCours({});
+}
+
+inline void DebrancherFenetreEssai() {
+  ArreterSon();
+  DefinirFenetreSon(nullptr);
+  BASS_Free();
+}

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "ServeursReels.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
+using amp::test::attendreQue;
+using amp::test::Horloge;
 
 // Runs a short command; true when it exits with 0 within the bound.
 bool executer(const QString& programme, const QStringList& arguments, QByteArray* sortie = nullptr,
@@ -33,16 +35,6 @@ bool executer(const QString& programme, const QStringList& arguments, QByteArray
   }
   if (sortie) *sortie = p.readAllStandardOutput();
   return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-template <typename F>
-bool attendreQue(F condition, int ms) {
-  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
-  while (Horloge::now() < limite) {
-    if (condition()) return true;
-    QThread::msleep(100);
-  }
-  return condition();
 }
 
 bool ecrire(const QString& chemin, const QByteArray& contenu) {

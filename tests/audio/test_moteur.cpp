@@ -14,23 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "Attente.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
-constexpr std::uint64_t kOctetsParSeconde = 44100 * 8;
-
-template <typename F>
-bool attendreQue(F condition, int ms) {
-  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
-  while (Horloge::now() < limite) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using amp::test::attendreQue;
+using amp::test::Horloge;
+using amp::test::kOctetsParSeconde;
 
 std::string g_tonalite;  // 1 kHz, 10 s
 

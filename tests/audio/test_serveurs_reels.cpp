@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "Attente.h"
 #include "FenetreEssai.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
@@ -16,32 +17,18 @@
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
-
-template <typename F>
-bool attendreQue(F condition, int ms) {
-  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
-  while (Horloge::now() < limite) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using amp::test::attendreQue;
+using amp::test::Horloge;
 
 class SonReel : public ::testing::Test {
  protected:
   void SetUp() override {
     fichier_ = FichierMp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
     ASSERT_FALSE(fichier_.isEmpty());
-    DefinirFenetreSon(&fenetre_);
-    TamponNormal = true;
-    Muet = false;
-    DefinirMusiqueEnCours({});
+    BrancherFenetreEssai(fenetre_);
   }
   void TearDown() override {
-    ArreterSon();
-    DefinirFenetreSon(nullptr);
-    BASS_Free();
+    DebrancherFenetreEssai();
   }
 
   QString fichier_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Attente.h"
 #include "FenetreEssai.h"
 #include "MoteurAudio.h"
 #include "StationDemo.h"
@@ -12,18 +13,9 @@
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
-constexpr std::uint64_t kOctetsParSeconde = 44100 * 8;
-
-template <typename F>
-bool attendreQue(F condition, int ms) {
-  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
-  while (Horloge::now() < limite) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using amp::test::attendreQue;
+using amp::test::Horloge;
+using amp::test::kOctetsParSeconde;
 
 class StationDemoSon : public ::testing::Test {
  protected:
@@ -31,17 +23,12 @@ class StationDemoSon : public ::testing::Test {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
     ASSERT_TRUE(station_.demarrer(
         R"({"titres": ["Zo\u00e9 & Cie - Caf\u00e9 cr\u00e8me"], "duree_titre": 0, "rafale": 3, "coupure": 3})"));
-    DefinirFenetreSon(&fenetre_);
-    TamponNormal = true;
-    Muet = false;
-    DefinirMusiqueEnCours({});
+    BrancherFenetreEssai(fenetre_);
     ArreterSon();
     InitialiserSon();
   }
   void TearDown() override {
-    ArreterSon();
-    DefinirFenetreSon(nullptr);
-    BASS_Free();
+    DebrancherFenetreEssai();
   }
 
   amp::test::StationDemo station_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Attente.h"
 #include "FenetreEssai.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
@@ -16,17 +17,8 @@
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
-
-template <typename F>
-bool attendreQue(F condition, int ms) {
-  const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
-  while (Horloge::now() < limite) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using amp::test::attendreQue;
+using amp::test::Horloge;
 
 std::string g_tonalite;  // 1 kHz, 10 s
 
@@ -53,18 +45,13 @@ class Son : public ::testing::Test {
     serveur_.ajouter("/podcast.mp3", podcast);
     serveur_.definirTitre("/live", "Artiste Un - Titre Un");
 
-    DefinirFenetreSon(&fenetre_);
-    TamponNormal = true;
-    Muet = false;
-    DefinirMusiqueEnCours({});
+    BrancherFenetreEssai(fenetre_);
     ArreterSon();
     InitialiserSon();
   }
 
   void TearDown() override {
-    ArreterSon();
-    DefinirFenetreSon(nullptr);
-    BASS_Free();
+    DebrancherFenetreEssai();
   }
 
   ServeurEssai::Route direct(const std::string& nom) {
