@@ -41,3 +41,29 @@ class IFenetreSon {
   virtual QStringList ListeAdresses() const = 0;
   virtual QStringList ListeAdressesSecours() const = 0;
 };
+
+// The answers of a program without a window: no controls, no timers, the
+// defaults of the window's values. A front end overrides what it shows.
+class FenetreAbsente : public IFenetreSon {
+ public:
+  void CurseurOccupe(bool) override {}
+  bool ApplicationCachee() const override { return true; }
+  void AfficherErreurConnexion(bool) override {}
+  void LegendeErreurConnexion(const QString&) override {}
+  void EtiquetteErreurConnexion(int) override {}
+  void LegendeNombreConnectes(const QString&) override {}
+  bool HorlogeErreurConnexionActive() const override { return false; }
+  void ActiverHorlogeErreurConnexion(bool) override {}
+  void IntervalleHorlogeCheckConnectes(int) override {}
+  void ActiverHorlogePodcast(bool) override {}
+  void ReinitialiserBarrePodcast() override {}
+  void PreparerBarrePodcast(int) override {}
+  void PositionBarrePodcast(int) override {}
+  int Volume() const override { return 100; }
+  bool RelanceSilencieuse() const override { return false; }
+  bool RelanceEnMuet() const override { return false; }
+  int DureeTampon() const override { return 5000; }
+  QString FichierIni() const override { return {}; }
+  QStringList ListeAdresses() const override { return {}; }
+  QStringList ListeAdressesSecours() const override { return {}; }
+};

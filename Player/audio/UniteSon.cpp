@@ -28,33 +28,8 @@ IFenetreSon* g_fenetre = nullptr;
 std::mutex g_verrouMusique;  // guards g_musique
 TMusiqueEnCours g_musique;
 
-// Answers of a program without a window.
-class SansFenetre final : public IFenetreSon {
- public:
-  void CurseurOccupe(bool) override {}
-  bool ApplicationCachee() const override { return true; }
-  void AfficherErreurConnexion(bool) override {}
-  void LegendeErreurConnexion(const QString&) override {}
-  void EtiquetteErreurConnexion(int) override {}
-  void LegendeNombreConnectes(const QString&) override {}
-  bool HorlogeErreurConnexionActive() const override { return false; }
-  void ActiverHorlogeErreurConnexion(bool) override {}
-  void IntervalleHorlogeCheckConnectes(int) override {}
-  void ActiverHorlogePodcast(bool) override {}
-  void ReinitialiserBarrePodcast() override {}
-  void PreparerBarrePodcast(int) override {}
-  void PositionBarrePodcast(int) override {}
-  int Volume() const override { return 100; }
-  bool RelanceSilencieuse() const override { return false; }
-  bool RelanceEnMuet() const override { return false; }
-  int DureeTampon() const override { return 5000; }
-  QString FichierIni() const override { return {}; }
-  QStringList ListeAdresses() const override { return {}; }
-  QStringList ListeAdressesSecours() const override { return {}; }
-};
-
 IFenetreSon& fenetre() {
-  static SansFenetre sansFenetre;
+  static FenetreAbsente sansFenetre;
   return g_fenetre ? *g_fenetre : sansFenetre;
 }
 

@@ -28,34 +28,19 @@
 
 namespace {
 
-class FenetreConsole final : public IFenetreSon {
+class FenetreConsole final : public FenetreAbsente {
  public:
   QStringList adresses;
   int volume = 100;
   int tampon = 5000;
 
-  void CurseurOccupe(bool) override {}
-  bool ApplicationCachee() const override { return true; }
-  void AfficherErreurConnexion(bool) override {}
   void LegendeErreurConnexion(const QString& legende) override {
     if (!legende.isEmpty()) std::printf("%s\n", qPrintable(QString(legende).replace(QLatin1Char('\r'), QLatin1Char(' '))));
   }
-  void EtiquetteErreurConnexion(int) override {}
-  void LegendeNombreConnectes(const QString&) override {}
-  bool HorlogeErreurConnexionActive() const override { return false; }
-  void ActiverHorlogeErreurConnexion(bool) override {}
-  void IntervalleHorlogeCheckConnectes(int) override {}
-  void ActiverHorlogePodcast(bool) override {}
-  void ReinitialiserBarrePodcast() override {}
   void PreparerBarrePodcast(int maximum) override { std::printf("Durée : %d s\n", maximum); }
-  void PositionBarrePodcast(int) override {}
   int Volume() const override { return volume; }
-  bool RelanceSilencieuse() const override { return false; }
-  bool RelanceEnMuet() const override { return false; }
   int DureeTampon() const override { return tampon; }
-  QString FichierIni() const override { return {}; }
   QStringList ListeAdresses() const override { return adresses; }
-  QStringList ListeAdressesSecours() const override { return {}; }
 };
 
 QString nomIcy(const char* tags) {
