@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccueilTemporaire.h"
+#include "FichierEssai.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -15,21 +16,7 @@ QByteArray Octets(const char (&litteral)[N]) {
   return QByteArray(litteral, N - 1);
 }
 
-class FichierIni : public ::testing::Test {
- protected:
-  QString chemin = QDir(amp::test::dossierAccueil()).filePath("reglages.ini");
-
-  void ecrire(const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(octets);
-  }
-  QByteArray lire() {
-    QFile f(chemin);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-  }
-};
+class FichierIni : public FichierEssai {};
 
 TEST_F(FichierIni, FichierAbsentDonneLesDefautsEtLaPremiereEcritureLeCreeEn0600) {
   TIniFile ini(chemin);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccueilTemporaire.h"
+#include "FichierEssai.h"
 #include "IniFile.h"
 #include "Reglages.h"
 
@@ -9,15 +10,7 @@
 
 namespace {
 
-class Reglages : public ::testing::Test {
- protected:
-  QString chemin = QDir(amp::test::dossierAccueil()).filePath("reglages.ini");
-  void ecrire(const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(octets);
-  }
-};
+class Reglages : public FichierEssai {};
 
 TEST_F(Reglages, DefautsDUnFichierNeuf) {
   TIniFile ini(chemin);

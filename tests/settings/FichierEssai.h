@@ -1,0 +1,24 @@
+#pragma once
+// A settings file in the test's private home, written and read as bytes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "AccueilTemporaire.h"
+
+class FichierEssai : public ::testing::Test {
+ protected:
+  QString chemin = QDir(amp::test::dossierAccueil()).filePath("reglages.ini");
+
+  void ecrire(const QByteArray& octets) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+  }
+  QByteArray lire() {
+    QFile f(chemin);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+};
