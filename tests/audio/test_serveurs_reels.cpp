@@ -77,6 +77,35 @@ TEST_F(SonReel, LeSonSortEtSonNiveauSuitFonduPauseEtVolume) {
   EXPECT_LT(arret, 0.02 * plein);
 }
 
+TEST_F(SonReel, LeServeurDeSonDisparaitEtLaLectureContinueSansLui) {
+  auto pulse = std::make_unique<PulseEssai>();
+  ASSERT_TRUE(pulse->pret()) << pulse->journal().toStdString();
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  r.genre = ServeurEssai::Genre::Direct;
+  r.corps = Mp3Sinus(440, 0.5, 10, QDir::tempPath().toStdString());
+  r.nomIcy = "Radio Ampliphonie";
+  r.rafale = 64000;
+  serveur.ajouter("/live", r);
+
+  ArreterSon();
+  InitialiserSon();
+  ASSERT_STREQ(MoteurNomSortie(), "pulse");
+  fenetre_.listeAdresses = {QString::fromStdString(serveur.adresse("/live"))};
+  Connecter(true);
+  ASSERT_NE(FluxAudio, 0u);
+  ASSERT_GT(Rms(pulse->enregistrer(800), 300), 0.05);
+
+  pulse.reset();  // the daemon is killed
+  EXPECT_TRUE(attendreQue([] { return std::string(MoteurNomSortie()) == "nulle"; }, 10000));
+  const auto avant = BASS_ChannelGetPosition(FluxAudio, MoteurPosition::Octets);
+  EXPECT_TRUE(attendreQue(
+      [&] { return BASS_ChannelGetPosition(FluxAudio, MoteurPosition::Octets) > avant + 44100 * 8 / 2; }, 10000));
+  EXPECT_TRUE(SonActif());
+  ArreterSon();
+  ::unsetenv("PULSE_SERVER");
+}
+
 TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
   ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
   IcecastEssai icecast;

@@ -549,7 +549,7 @@ void Flux::tirer(float* mix, std::size_t nombre) {
     }
     if (decodeurEnAttente_ && capacite_ - remplissage_ >= seuilReveil_) cv_.notify_all();
   }
-  const float cible = volume_.load();
+  const float cible = std::min(gainMix_.load(), 1.0f);
   if (reprise_) {
     volumeApplique_ = cible;
     reprise_ = false;

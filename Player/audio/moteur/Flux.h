@@ -42,7 +42,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
 
   std::uint32_t handle() const { return handle_; }
 
-  // Output thread: adds up to `nombre` frames, volume applied, into `mix`.
+  // Output thread: adds up to `nombre` frames, gain applied, into `mix`.
   void tirer(float* mix, std::size_t nombre);
 
   bool actif() const;  // playing and not ended: the output pulls from it
@@ -52,6 +52,9 @@ class Flux : public std::enable_shared_from_this<Flux> {
 
   void definirVolume(float v) { volume_.store(v); }
   float volume() const { return volume_.load(); }
+  // The gain the mix applies: the volume itself, or its share of a gain the
+  // sound server applies after the mix.
+  void definirGainMix(float g) { gainMix_.store(g); }
 
   std::string tagIcy() const;            // "line\0line\0\0", empty when no header
   bool tagMeta(std::string& texte) const; // false when no metadata arrived
@@ -98,6 +101,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   std::atomic<bool> arreter_{false};
   std::atomic<std::int64_t> echeance_{0};  // steady clock, ns
   std::atomic<float> volume_{1.0f};
+  std::atomic<float> gainMix_{1.0f};
 
   // --- protected by mutex_
   mutable std::mutex mutex_;

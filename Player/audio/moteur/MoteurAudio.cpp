@@ -24,64 +24,112 @@ extern "C" {
 namespace {
 
 constexpr std::uint64_t kOctetsParTrame = 2 * sizeof(float);
-constexpr std::size_t kBloc = 2048;  // frames per output write (about 46 ms)
 
 thread_local int t_erreur = MoteurErreur::Aucune;
 
-// The opened output and its thread, which mixes every playing stream.
+// The opened output and the streams it mixes. The output pulls the mix on
+// its own thread; when it fails (the sound server went away) a watcher
+// thread puts the null output in its place.
 class Peripherique {
  public:
   explicit Peripherique(std::unique_ptr<Sortie> sortie) : sortie_(std::move(sortie)) {
     nom_ = sortie_->nom();
-    fil_ = std::thread([this] { executer(); });
+    brancher();
   }
   ~Peripherique() {
-    arreter_ = true;
-    fil_.join();
+    {
+      std::lock_guard verrou(mutex_);
+      arreter_ = true;
+    }
+    if (surveillant_.joinable()) surveillant_.join();
+    std::lock_guard verrou(sortieMutex_);
+    sortie_.reset();  // stops its thread before the streams go
   }
   void ajouter(std::shared_ptr<Flux> flux) {
-    std::lock_guard verrou(mutex_);
-    flux_.push_back(std::move(flux));
+    {
+      std::lock_guard verrou(mutex_);
+      flux_.push_back(std::move(flux));
+    }
+    ajusterGains();
   }
   void retirer(const std::shared_ptr<Flux>& flux) {
-    std::lock_guard verrou(mutex_);
-    flux_.erase(std::remove(flux_.begin(), flux_.end(), flux), flux_.end());
+    {
+      std::lock_guard verrou(mutex_);
+      flux_.erase(std::remove(flux_.begin(), flux_.end(), flux), flux_.end());
+    }
+    ajusterGains();
+  }
+  // A stream started playing.
+  void reveiller() {
+    std::lock_guard verrou(sortieMutex_);
+    sortie_->reveiller();
+  }
+  // After a volume change. Where the sound server has a gain of its own, it
+  // carries the loudest stream's volume and the streams are mixed relative
+  // to it: a lone stream is mixed untouched and its fades are heard at once,
+  // not after the frames already queued in the server.
+  void ajusterGains() {
+    std::lock_guard verrou(sortieMutex_);
+    std::vector<std::shared_ptr<Flux>> liste;
+    {
+      std::lock_guard v(mutex_);
+      liste = flux_;
+    }
+    const bool serveur = sortie_->gainServeur();
+    float plusFort = 0.0f;
+    for (const auto& f : liste) plusFort = std::max(plusFort, f->volume());
+    for (const auto& f : liste)
+      f->definirGainMix(!serveur ? f->volume() : plusFort > 0.0f ? f->volume() / plusFort : 1.0f);
+    if (serveur && !liste.empty()) sortie_->definirGain(plusFort);
   }
   const char* nom() const { return nom_.load(); }
 
  private:
-  void executer() {
-    std::vector<float> mix(kBloc * 2);
-    while (!arreter_) {
-      std::fill(mix.begin(), mix.end(), 0.0f);
-      bool actif = false;
-      {
-        std::lock_guard verrou(mutex_);
-        for (const auto& f : flux_) {
-          if (!f->actif()) continue;
-          actif = true;
-          f->tirer(mix.data(), kBloc);
-        }
-      }
-      // Nothing plays: no silence is queued, so that the next stream is heard
-      // at once instead of behind a full buffer of silence.
-      if (!actif) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
-      }
-      if (!sortie_->ecrire(mix.data(), kBloc)) {  // the sound server went away
-        sortie_ = creerSortieNulle(Flux::kFrequence);
-        nom_ = sortie_->nom();
-      }
-    }
+  void brancher() {
+    sortie_->demarrer([this](float* mix, std::size_t n) { return mixer(mix, n); },
+                      [this] { signalerPanne(); });
   }
 
-  std::unique_ptr<Sortie> sortie_;  // output thread only
+  // On the output's thread.
+  bool mixer(float* mix, std::size_t n) {
+    std::lock_guard verrou(mutex_);
+    bool actif = false;
+    for (const auto& f : flux_) {
+      if (!f->actif()) continue;
+      actif = true;
+      f->tirer(mix, n);
+    }
+    return actif;
+  }
+
+  void signalerPanne() {
+    std::lock_guard verrou(mutex_);
+    if (panne_ || arreter_) return;
+    panne_ = true;
+    surveillant_ = std::thread([this] { remplacerSortie(); });
+  }
+
+  void remplacerSortie() {
+    {
+      std::lock_guard verrou(sortieMutex_);
+      sortie_.reset();
+      if (arreter_.load()) return;
+      sortie_ = creerSortieNulle(Flux::kFrequence);
+      nom_ = sortie_->nom();
+      brancher();
+    }
+    ajusterGains();
+    reveiller();
+  }
+
+  std::mutex sortieMutex_;          // taken before the output's own lock, never after it
+  std::unique_ptr<Sortie> sortie_;  // guarded by sortieMutex_
   std::atomic<const char*> nom_{""};
+  std::mutex mutex_;                // taken by the output's thread while it mixes
   std::atomic<bool> arreter_{false};
-  std::mutex mutex_;
+  bool panne_ = false;                       // guarded by mutex_
   std::vector<std::shared_ptr<Flux>> flux_;  // guarded by mutex_
-  std::thread fil_;
+  std::thread surveillant_;                  // started by the first failure
 };
 
 struct Moteur {
@@ -243,7 +291,11 @@ bool BASS_StreamFree(std::uint32_t handle) {
 bool BASS_ChannelPlay(std::uint32_t handle, bool) {
   auto flux = trouver(handle);
   if (!flux) return false;
-  return flux->jouer() ? reussite() : echec(MoteurErreur::Position);
+  if (!flux->jouer()) return echec(MoteurErreur::Position);
+  Moteur& m = moteur();
+  std::lock_guard verrou(m.mutex);
+  if (m.peripherique) m.peripherique->reveiller();
+  return reussite();
 }
 
 bool BASS_ChannelPause(std::uint32_t handle) {
@@ -263,6 +315,9 @@ bool BASS_ChannelSetAttribute(std::uint32_t handle, std::uint32_t attribut, floa
   if (!flux) return false;
   if (attribut != MoteurAttribut::Volume || std::isnan(valeur)) return echec(MoteurErreur::Parametre);
   flux->definirVolume(std::clamp(valeur, 0.0f, 1.0f));
+  Moteur& m = moteur();
+  std::lock_guard verrou(m.mutex);
+  if (m.peripherique) m.peripherique->ajusterGains();
   return reussite();
 }
 

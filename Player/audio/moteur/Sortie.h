@@ -1,21 +1,37 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
-// One sound output. The engine's output thread calls ecrire() with
-// interleaved stereo float frames at 44100 Hz; the call blocks or sleeps so
-// that frames are consumed at the sound card's pace (the null output keeps
-// that pace with the clock). Only the output thread calls ecrire().
+// Mixes `nombre` interleaved stereo float frames at 44100 Hz into `trames`,
+// which the output has zeroed; false when no stream plays, and then the
+// output writes nothing and waits for reveiller().
+using SourceSon = std::function<bool(float* trames, std::size_t nombre)>;
+
+// One sound output. It pulls frames from its source on its own thread, at
+// the sound card's pace (the null output keeps that pace with the clock).
 class Sortie {
  public:
   virtual ~Sortie() = default;
-  // False when the output failed; the engine then falls back to the null output.
-  virtual bool ecrire(const float* trames, std::size_t nombre) = 0;
+
+  // Starts pulling. `panne` runs, on the output's thread, when the output
+  // fails for good (the sound server went away): the engine then replaces it.
+  virtual void demarrer(SourceSon source, std::function<void()> panne) = 0;
+
+  // A stream started playing: the output asks its source for frames at once.
+  virtual void reveiller() = 0;
+
+  // A gain the sound server applies to everything this output plays, so that
+  // a fade is heard as it happens rather than after the frames already queued.
+  // False when the output has none: the engine then scales the frames itself.
+  virtual bool gainServeur() const { return false; }
+  virtual void definirGain(float) {}
+
   virtual const char* nom() const = 0;
 };
 
 // The default PulseAudio server ($PULSE_SERVER or the user's); nullptr when
-// none answers. Asks for a short buffer so that volume changes are heard at once.
+// none answers.
 std::unique_ptr<Sortie> ouvrirSortiePulse(int frequence, const std::string& nomApplication);
 std::unique_ptr<Sortie> creerSortieNulle(int frequence);

@@ -1,47 +1,192 @@
 #include "Sortie.h"
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/pulseaudio.h>
+
+#include <cstring>
 
 namespace {
 
-// About 150 ms in the server: enough to ride out scheduling hiccups on a
-// loaded machine, short enough that a fade or a pause is heard at once.
+// About 150 ms queued in the server: enough to ride out scheduling hiccups on
+// a loaded machine. Volume changes do not wait behind it (the server applies
+// the gain as it plays); a pause does, which is not heard as a delay.
 constexpr unsigned kLatenceCibleMs = 150;
+// The server asks for more once this much has played: the fewer wake-ups,
+// the less CPU a long listening session costs.
+constexpr unsigned kDemandeMinimaleMs = 50;
+constexpr std::size_t kOctetsParTrame = 2 * sizeof(float);
 
+// PulseAudio's asynchronous API on its own thread: the server asks for
+// frames and the write callback mixes them on that thread, straight into the
+// server's buffer, so playing costs one wake-up per request and no copy.
 class SortiePulse final : public Sortie {
  public:
-  explicit SortiePulse(pa_simple* connexion) : connexion_(connexion) {}
-  ~SortiePulse() override { pa_simple_free(connexion_); }
-
-  bool ecrire(const float* trames, std::size_t nombre) override {
-    int erreur = 0;
-    return pa_simple_write(connexion_, trames, nombre * 2 * sizeof(float), &erreur) >= 0;
+  SortiePulse() = default;
+  ~SortiePulse() override {
+    if (!boucle_) return;
+    pa_threaded_mainloop_lock(boucle_);
+    if (flux_) {
+      pa_stream_set_write_callback(flux_, nullptr, nullptr);
+      pa_stream_set_state_callback(flux_, nullptr, nullptr);
+      pa_stream_disconnect(flux_);
+      pa_stream_unref(flux_);
+    }
+    if (contexte_) {
+      pa_context_set_state_callback(contexte_, nullptr, nullptr);
+      pa_context_disconnect(contexte_);
+      pa_context_unref(contexte_);
+    }
+    pa_threaded_mainloop_unlock(boucle_);
+    pa_threaded_mainloop_stop(boucle_);
+    pa_threaded_mainloop_free(boucle_);
   }
+
+  bool ouvrir(int frequence, const std::string& nomApplication) {
+    boucle_ = pa_threaded_mainloop_new();
+    if (!boucle_) return false;
+    pa_proplist* proprietes = pa_proplist_new();
+    pa_proplist_sets(proprietes, PA_PROP_APPLICATION_NAME, nomApplication.c_str());
+    pa_proplist_sets(proprietes, PA_PROP_MEDIA_ROLE, "music");
+    contexte_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(boucle_), nomApplication.c_str(),
+                                             proprietes);
+    pa_proplist_free(proprietes);
+    if (!contexte_) return false;
+    pa_context_set_state_callback(contexte_, &SortiePulse::surEtatContexte, this);
+    pa_threaded_mainloop_lock(boucle_);
+    const bool pret = pa_context_connect(contexte_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0 &&
+                      pa_threaded_mainloop_start(boucle_) >= 0 && attendreContexte() && ouvrirFlux(frequence);
+    pa_threaded_mainloop_unlock(boucle_);
+    return pret;
+  }
+
+  void demarrer(SourceSon source, std::function<void()> panne) override {
+    pa_threaded_mainloop_lock(boucle_);
+    source_ = std::move(source);
+    panne_ = std::move(panne);
+    remplir(pa_stream_writable_size(flux_));
+    pa_threaded_mainloop_unlock(boucle_);
+  }
+
+  void reveiller() override {
+    pa_threaded_mainloop_lock(boucle_);
+    if (inactif_ && !enPanne_) remplir(pa_stream_writable_size(flux_));
+    pa_threaded_mainloop_unlock(boucle_);
+  }
+
+  bool gainServeur() const override { return true; }
+
+  void definirGain(float gain) override {
+    pa_threaded_mainloop_lock(boucle_);
+    if (!enPanne_ && pa_stream_get_state(flux_) == PA_STREAM_READY) {
+      pa_cvolume volume;
+      pa_cvolume_set(&volume, 2, pa_sw_volume_from_linear(double(gain)));
+      if (pa_operation* op = pa_context_set_sink_input_volume(contexte_, pa_stream_get_index(flux_), &volume,
+                                                              nullptr, nullptr))
+        pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(boucle_);
+  }
+
   const char* nom() const override { return "pulse"; }
 
  private:
-  pa_simple* connexion_;
+  // Mainloop lock held from here on.
+  bool attendreContexte() {
+    for (;;) {
+      const pa_context_state_t etat = pa_context_get_state(contexte_);
+      if (etat == PA_CONTEXT_READY) return true;
+      if (!PA_CONTEXT_IS_GOOD(etat)) return false;
+      pa_threaded_mainloop_wait(boucle_);
+    }
+  }
+
+  bool ouvrirFlux(int frequence) {
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_FLOAT32LE;
+    format.rate = static_cast<uint32_t>(frequence);
+    format.channels = 2;
+    flux_ = pa_stream_new(contexte_, "Ecoute", &format, nullptr);
+    if (!flux_) return false;
+    pa_stream_set_state_callback(flux_, &SortiePulse::surEtatFlux, this);
+    pa_stream_set_write_callback(flux_, &SortiePulse::surDemande, this);
+    pa_buffer_attr tampon{};
+    tampon.maxlength = static_cast<uint32_t>(-1);
+    tampon.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatenceCibleMs * 1000ull, &format));
+    // Playback starts with the first frames written: nothing is written while
+    // no stream plays, so a stream that starts is heard at once.
+    tampon.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(10 * 1000ull, &format));
+    tampon.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kDemandeMinimaleMs * 1000ull, &format));
+    tampon.fragsize = static_cast<uint32_t>(-1);
+    // The stream's own volume, set here, is not replaced by one the server
+    // remembers from an earlier session.
+    pa_cvolume volume;
+    pa_cvolume_set(&volume, 2, PA_VOLUME_NORM);
+    if (pa_stream_connect_playback(flux_, nullptr, &tampon, PA_STREAM_ADJUST_LATENCY, &volume, nullptr) < 0)
+      return false;
+    for (;;) {
+      const pa_stream_state_t etat = pa_stream_get_state(flux_);
+      if (etat == PA_STREAM_READY) return true;
+      if (!PA_STREAM_IS_GOOD(etat)) return false;
+      pa_threaded_mainloop_wait(boucle_);
+    }
+  }
+
+  void remplir(std::size_t octets) {
+    if (!source_ || enPanne_) return;
+    while (octets >= kOctetsParTrame) {
+      void* donnees = nullptr;
+      std::size_t n = octets;
+      if (pa_stream_begin_write(flux_, &donnees, &n) < 0 || !donnees) break;
+      n -= n % kOctetsParTrame;
+      if (n == 0) {
+        pa_stream_cancel_write(flux_);
+        break;
+      }
+      std::memset(donnees, 0, n);
+      if (!source_(static_cast<float*>(donnees), n / kOctetsParTrame)) {
+        pa_stream_cancel_write(flux_);
+        inactif_ = true;  // reveiller() starts the writes again
+        return;
+      }
+      if (pa_stream_write(flux_, donnees, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+      octets -= n;
+    }
+    inactif_ = false;
+  }
+
+  void tomberEnPanne() {
+    if (enPanne_) return;
+    enPanne_ = true;
+    if (panne_) panne_();
+  }
+
+  static void surDemande(pa_stream*, std::size_t octets, void* moi) { static_cast<SortiePulse*>(moi)->remplir(octets); }
+
+  static void surEtatContexte(pa_context* c, void* moi) {
+    auto* s = static_cast<SortiePulse*>(moi);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) s->tomberEnPanne();
+    pa_threaded_mainloop_signal(s->boucle_, 0);
+  }
+
+  static void surEtatFlux(pa_stream* f, void* moi) {
+    auto* s = static_cast<SortiePulse*>(moi);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(f))) s->tomberEnPanne();
+    pa_threaded_mainloop_signal(s->boucle_, 0);
+  }
+
+  pa_threaded_mainloop* boucle_ = nullptr;
+  pa_context* contexte_ = nullptr;
+  pa_stream* flux_ = nullptr;
+  // --- under the mainloop lock
+  SourceSon source_;
+  std::function<void()> panne_;
+  bool inactif_ = true;
+  bool enPanne_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Sortie> ouvrirSortiePulse(int frequence, const std::string& nomApplication) {
-  pa_sample_spec format{};
-  format.format = PA_SAMPLE_FLOAT32LE;
-  format.rate = static_cast<uint32_t>(frequence);
-  format.channels = 2;
-  pa_buffer_attr tampon{};
-  tampon.maxlength = static_cast<uint32_t>(-1);
-  tampon.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatenceCibleMs * 1000ull, &format));
-  // Playback starts with the first block written: the engine writes nothing
-  // while no stream plays, so a stream starting is heard at once.
-  tampon.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(10 * 1000ull, &format));
-  tampon.minreq = static_cast<uint32_t>(pa_usec_to_bytes(40 * 1000ull, &format));
-  tampon.fragsize = static_cast<uint32_t>(-1);
-  int erreur = 0;
-  pa_simple* connexion = pa_simple_new(nullptr, nomApplication.c_str(), PA_STREAM_PLAYBACK, nullptr, "Ecoute",
-                                       &format, nullptr, &tampon, &erreur);
-  if (!connexion) return nullptr;
-  return std::make_unique<SortiePulse>(connexion);
+  auto sortie = std::make_unique<SortiePulse>();
+  if (!sortie->ouvrir(frequence, nomApplication)) return nullptr;
+  return sortie;
 }
