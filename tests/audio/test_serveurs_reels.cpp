@@ -31,6 +31,23 @@ class SonReel : public ::testing::Test {
     DebrancherFenetreEssai();
   }
 
+  // Plays a sine of `frequence` Hz, amplitude 0.5, from a live stream of the
+  // test server, through the PulseAudio daemon the test started.
+  void ecouterSinus(ServeurEssai& serveur, int frequence) {
+    ServeurEssai::Route r;
+    r.genre = ServeurEssai::Genre::Direct;
+    r.corps = Mp3Sinus(frequence, 0.5, 10, QDir::tempPath().toStdString());
+    r.nomIcy = "Radio Ampliphonie";
+    r.rafale = 64000;
+    serveur.ajouter("/live", r);
+    ArreterSon();
+    InitialiserSon();
+    ASSERT_STREQ(MoteurNomSortie(), "pulse");
+    fenetre_.listeAdresses = {QString::fromStdString(serveur.adresse("/live"))};
+    Connecter(true);
+    ASSERT_NE(FluxAudio, 0u);
+  }
+
   QString fichier_;
   FenetreEssai fenetre_;
 };
@@ -39,19 +56,7 @@ TEST_F(SonReel, LeSonSortEtSonNiveauSuitFonduPauseEtVolume) {
   PulseEssai pulse;
   ASSERT_TRUE(pulse.pret()) << pulse.journal().toStdString();
   ServeurEssai serveur;
-  ServeurEssai::Route r;
-  r.genre = ServeurEssai::Genre::Direct;
-  r.corps = Mp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
-  r.nomIcy = "Radio Ampliphonie";
-  r.rafale = 64000;
-  serveur.ajouter("/live", r);
-
-  ArreterSon();
-  InitialiserSon();
-  ASSERT_STREQ(MoteurNomSortie(), "pulse");
-  fenetre_.listeAdresses = {QString::fromStdString(serveur.adresse("/live"))};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
+  ASSERT_NO_FATAL_FAILURE(ecouterSinus(serveur, 1000));
 
   // A sine of amplitude 0.5 has an RMS of 0.35 at full volume.
   const double plein = Rms(pulse.enregistrer(1200), 400);
@@ -81,19 +86,7 @@ TEST_F(SonReel, LeServeurDeSonDisparaitEtLaLectureContinueSansLui) {
   auto pulse = std::make_unique<PulseEssai>();
   ASSERT_TRUE(pulse->pret()) << pulse->journal().toStdString();
   ServeurEssai serveur;
-  ServeurEssai::Route r;
-  r.genre = ServeurEssai::Genre::Direct;
-  r.corps = Mp3Sinus(440, 0.5, 10, QDir::tempPath().toStdString());
-  r.nomIcy = "Radio Ampliphonie";
-  r.rafale = 64000;
-  serveur.ajouter("/live", r);
-
-  ArreterSon();
-  InitialiserSon();
-  ASSERT_STREQ(MoteurNomSortie(), "pulse");
-  fenetre_.listeAdresses = {QString::fromStdString(serveur.adresse("/live"))};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
+  ASSERT_NO_FATAL_FAILURE(ecouterSinus(serveur, 440));
   ASSERT_GT(Rms(pulse->enregistrer(800), 300), 0.05);
 
   pulse.reset();  // the daemon is killed
