@@ -131,7 +131,7 @@ class SortiePulse final : public Sortie {
   }
 
   void remplir(std::size_t octets) {
-    if (!source_ || enPanne_) return;
+    if (!source_ || enPanne_ || octets < kOctetsParTrame) return;
     while (octets >= kOctetsParTrame) {
       void* donnees = nullptr;
       std::size_t n = octets;
