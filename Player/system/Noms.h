@@ -1,0 +1,11 @@
+#pragma once
+// The names the program spells in more than one place: here, and nowhere
+// else. Plain characters, so that the audio engine (no Qt) reads them too.
+
+// The program's name: window title prefix, settings folder and file, lock
+// and socket names, start-up entry, HTTP user agent, sound server client.
+inline constexpr char kNomProgramme[] = "Ampliphonie le Player";
+
+// Sections of the settings file.
+inline constexpr char kNomSectionGeneral[] = "Général";
+inline constexpr char kNomSectionSecours[] = "*Secours*";
