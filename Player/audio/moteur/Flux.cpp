@@ -1,5 +1,7 @@
 #include "Flux.h"
 
+#include "Noms.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,30 +21,29 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-std::int64_t maintenantNs() {
+std::int64_t MaintenantNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Horloge::now().time_since_epoch()).count();
 }
 
 std::atomic<std::uint32_t> g_prochainSync{1};
 
 // With AMP_JOURNAL_AUDIO set, the stages of an opening and their times go to stderr.
-const bool g_journal = std::getenv("AMP_JOURNAL_AUDIO") != nullptr;
+const bool kJournal = std::getenv("AMP_JOURNAL_AUDIO") != nullptr;
 
-void journal(Horloge::time_point depart, const char* etape) {
-  if (!g_journal) return;
+void Journal(Horloge::time_point depart, const char* etape) {
+  if (!kJournal) return;
   std::fprintf(stderr, "moteur: %-16s %7.1f ms\n", etape,
                std::chrono::duration<double, std::milli>(Horloge::now() - depart).count());
 }
 
 constexpr std::size_t kHistorique = 2048;
-const char* const kAgent = "Ampliphonie le Player";
 // A station address may only reach the network: no file, pipe or other protocol,
 // and a redirect may only lead to these too.
 const char* const kProtocoles = "http,https,tcp,tls,crypto";
 
 // The demuxer named by the response's Content-Type, so that the format is not
 // probed from the data (probing holds back the first sound of a live stream).
-const AVInputFormat* formatPourType(const char* type) {
+const AVInputFormat* FormatPourType(const char* type) {
   if (!type) return nullptr;
   std::string t(type);
   if (auto p = t.find(';'); p != std::string::npos) t.resize(p);
@@ -56,12 +57,12 @@ const AVInputFormat* formatPourType(const char* type) {
   return nom ? av_find_input_format(nom) : nullptr;
 }
 
-bool estPageTexte(const char* type) {
+bool EstPageTexte(const char* type) {
   if (!type) return false;
   return av_strncasecmp(type, "text/", 5) == 0 || av_strncasecmp(type, "application/xhtml", 17) == 0;
 }
 
-std::string optionTexte(void* objet, const char* nom) {
+std::string OptionTexte(void* objet, const char* nom) {
   std::uint8_t* valeur = nullptr;
   std::string resultat;
   if (av_opt_get(objet, nom, AV_OPT_SEARCH_CHILDREN, &valeur) >= 0 && valeur)
@@ -71,7 +72,7 @@ std::string optionTexte(void* objet, const char* nom) {
 }
 
 // "icy-name: X\nicy-genre: Y\n" into "icy-name: X\0icy-genre: Y\0\0".
-std::string listeEnTetes(const std::string& brut) {
+std::string ListeEnTetes(const std::string& brut) {
   std::string liste;
   std::size_t debut = 0;
   while (debut < brut.size()) {
@@ -92,64 +93,64 @@ std::string listeEnTetes(const std::string& brut) {
 }  // namespace
 
 // FFmpeg state, touched by the stream's thread only.
-struct Reseau {
-  AVIOContext* entree = nullptr;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* codec = nullptr;
-  SwrContext* conversion = nullptr;
-  AVPacket* paquet = nullptr;
-  AVFrame* trame = nullptr;
-  int indexAudio = -1;
-  int erreursDecodage = 0;
-  std::string dernierPaquetMeta;
-  std::chrono::steady_clock::time_point prochaineMeta{};
-  std::vector<float> sortie;
+struct TReseau {
+  AVIOContext* Entree = nullptr;
+  AVFormatContext* Format = nullptr;
+  AVCodecContext* Codec = nullptr;
+  SwrContext* Conversion = nullptr;
+  AVPacket* Paquet = nullptr;
+  AVFrame* Trame = nullptr;
+  int IndexAudio = -1;
+  int ErreursDecodage = 0;
+  std::string DernierPaquetMeta;
+  std::chrono::steady_clock::time_point ProchaineMeta{};
+  std::vector<float> Sortie;
   // input format the converter was built for
-  int formatEntree = -1;
-  int frequenceEntree = 0;
-  AVChannelLayout dispositionEntree{};
+  int FormatEntree = -1;
+  int FrequenceEntree = 0;
+  AVChannelLayout DispositionEntree{};
 
-  ~Reseau() {
-    swr_free(&conversion);
-    av_frame_free(&trame);
-    av_packet_free(&paquet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    avio_closep(&entree);
-    av_channel_layout_uninit(&dispositionEntree);
+  ~TReseau() {
+    swr_free(&Conversion);
+    av_frame_free(&Trame);
+    av_packet_free(&Paquet);
+    avcodec_free_context(&Codec);
+    avformat_close_input(&Format);
+    avio_closep(&Entree);
+    av_channel_layout_uninit(&DispositionEntree);
   }
 };
 
-Flux::Flux(const Reglages& reglages, std::uint32_t handle)
+TFlux::TFlux(const TReglages& reglages, std::uint32_t handle)
     : reglages_(reglages),
       handle_(handle),
-      capacite_(std::size_t(std::max(reglages.tamponMs, 100)) * kFrequence / 1000),
+      capacite_(std::size_t(std::max(reglages.TamponMs, 100)) * kFrequence / 1000),
       anneau_(capacite_ * 2),
       historique_(kHistorique * 2, 0.0f) {
-  const auto pct = std::clamp(reglages.prechargementPct, 0, 100);
+  const auto pct = std::clamp(reglages.PrechargementPct, 0, 100);
   cible_ = std::max<std::size_t>(1, capacite_ * std::size_t(pct) / 100);
   seuilReveil_ = std::max<std::size_t>(1, capacite_ / 4);
 }
 
-Flux::~Flux() { fermer(); }
+TFlux::~TFlux() { Fermer(); }
 
-std::shared_ptr<Flux> Flux::ouvrir(const std::string& adresse, const Reglages& reglages, std::uint32_t handle,
+std::shared_ptr<TFlux> TFlux::Ouvrir(const std::string& adresse, const TReglages& reglages, std::uint32_t handle,
                                    int& erreur) {
-  auto flux = std::make_shared<Flux>(reglages, handle);
-  flux->fil_ = std::thread([soi = flux, adresse]() { soi->executer(adresse); });
+  auto flux = std::make_shared<TFlux>(reglages, handle);
+  flux->fil_ = std::thread([soi = flux, adresse]() { soi->Executer(adresse); });
   // The thread's own deadlines bound every network wait; this bound covers
   // a server that trickles data too slowly to ever fill the pre-buffer.
-  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages.delaiMs + reglages.tamponMs + 1000);
+  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages.DelaiMs + reglages.TamponMs + 1000);
   std::unique_lock verrou(flux->mutex_);
   const bool fini = flux->cv_.wait_until(verrou, limite, [&] { return flux->pret_ || flux->echec_; });
   if (fini && flux->pret_) return flux;
   erreur = !fini ? MoteurErreur::DelaiDepasse : flux->erreur_;
   verrou.unlock();
-  flux->fermer();
+  flux->Fermer();
   return nullptr;
 }
 
-void Flux::fermer() {
+void TFlux::Fermer() {
   arreter_ = true;
   {
     std::lock_guard verrou(mutex_);
@@ -162,14 +163,14 @@ void Flux::fermer() {
     fil_.join();
 }
 
-void Flux::armer(int ms) { echeance_ = maintenantNs() + std::int64_t(ms) * 1'000'000; }
+void TFlux::Armer(int ms) { echeance_ = MaintenantNs() + std::int64_t(ms) * 1'000'000; }
 
-int Flux::interrompre(void* moi) {
-  auto* flux = static_cast<Flux*>(moi);
-  return flux->arreter_.load() || maintenantNs() > flux->echeance_.load();
+int TFlux::Interrompre(void* moi) {
+  auto* flux = static_cast<TFlux*>(moi);
+  return flux->arreter_.load() || MaintenantNs() > flux->echeance_.load();
 }
 
-void Flux::terminer(int erreur) {
+void TFlux::Terminer(int erreur) {
   std::lock_guard verrou(mutex_);
   if (!pret_ && remplissage_ > 0) {
     pret_ = true;  // shorter than the pre-buffer: it plays what it has
@@ -181,108 +182,108 @@ void Flux::terminer(int erreur) {
   cv_.notify_all();
 }
 
-void Flux::executer(std::string adresse) {
+void TFlux::Executer(std::string adresse) {
   depart_ = Horloge::now();
-  reseau_ = std::make_unique<Reseau>();
-  if (connecter(adresse)) boucle();
+  reseau_ = std::make_unique<TReseau>();
+  if (Connecter(adresse)) Boucle();
   reseau_.reset();
 }
 
-bool Flux::connecter(const std::string& adresse) {
-  Reseau& r = *reseau_;
+bool TFlux::Connecter(const std::string& adresse) {
+  TReseau& r = *reseau_;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", kProtocoles, 0);
   av_dict_set(&options, "icy", "1", 0);
-  av_dict_set(&options, "user_agent", kAgent, 0);
-  av_dict_set_int(&options, "timeout", std::int64_t(reglages_.delaiMs) * 1000, 0);  // connect and read, µs
-  const AVIOInterruptCB interruption{&Flux::interrompre, this};
-  armer(reglages_.delaiMs);
-  const int ouvert = avio_open2(&r.entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
+  av_dict_set(&options, "user_agent", kNomProgramme, 0);
+  av_dict_set_int(&options, "timeout", std::int64_t(reglages_.DelaiMs) * 1000, 0);  // connect and read, µs
+  const AVIOInterruptCB interruption{&TFlux::Interrompre, this};
+  Armer(reglages_.DelaiMs);
+  const int ouvert = avio_open2(&r.Entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
   av_dict_free(&options);
   if (ouvert < 0) {
-    terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
+    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
     return false;
   }
-  journal(depart_, "connexion");
-  const std::string type = optionTexte(r.entree, "mime_type");
-  if (estPageTexte(type.c_str())) {  // a web page, not a stream
-    terminer(MoteurErreur::Format);
+  Journal(depart_, "connexion");
+  const std::string type = OptionTexte(r.Entree, "mime_type");
+  if (EstPageTexte(type.c_str())) {  // a web page, not a stream
+    Terminer(MoteurErreur::Format);
     return false;
   }
-  positionnable_ = (r.entree->seekable & AVIO_SEEKABLE_NORMAL) != 0;
-  const std::int64_t taille = avio_size(r.entree);
+  positionnable_ = (r.Entree->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+  const std::int64_t taille = avio_size(r.Entree);
   {
     std::lock_guard verrou(mutex_);
-    icy_ = listeEnTetes(optionTexte(r.entree, "icy_metadata_headers"));
+    icy_ = ListeEnTetes(OptionTexte(r.Entree, "icy_metadata_headers"));
   }
 
-  r.format = avformat_alloc_context();
-  if (!r.format) {
-    terminer(MoteurErreur::Memoire);
+  r.Format = avformat_alloc_context();
+  if (!r.Format) {
+    Terminer(MoteurErreur::Memoire);
     return false;
   }
-  r.format->pb = r.entree;
-  r.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  r.format->interrupt_callback = interruption;
-  r.format->probesize = 64 * 1024;
+  r.Format->pb = r.Entree;
+  r.Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  r.Format->interrupt_callback = interruption;
+  r.Format->probesize = 64 * 1024;
   // The demuxer indexes every frame it reads, up to a megabyte: a live stream
   // cannot seek, and its memory must stay flat for days.
-  if (taille <= 0) r.format->max_index_size = 4096;
-  r.format->max_analyze_duration = 500'000;
-  armer(reglages_.delaiMs);
-  if (avformat_open_input(&r.format, adresse.c_str(), formatPourType(type.c_str()), nullptr) < 0) {
-    terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+  if (taille <= 0) r.Format->max_index_size = 4096;
+  r.Format->max_analyze_duration = 500'000;
+  Armer(reglages_.DelaiMs);
+  if (avformat_open_input(&r.Format, adresse.c_str(), FormatPourType(type.c_str()), nullptr) < 0) {
+    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;  // avformat_open_input freed the context on failure
   }
   // A file of known size (a podcast) is read ahead a little for its duration;
   // a live stream goes straight to decoding.
   bool infos = taille > 0;
   if (!infos) {
-    for (unsigned i = 0; i < r.format->nb_streams; ++i)
-      if (r.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-          r.format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE)
+    for (unsigned i = 0; i < r.Format->nb_streams; ++i)
+      if (r.Format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+          r.Format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE)
         infos = true;
   }
-  journal(depart_, "entete");
-  if (g_journal) std::fprintf(stderr, "moteur: entete lu %lld octets, position %lld\n", (long long)r.entree->bytes_read, (long long)avio_tell(r.entree));
+  Journal(depart_, "entete");
+  if (kJournal) std::fprintf(stderr, "moteur: entete lu %lld octets, position %lld\n", (long long)r.Entree->bytes_read, (long long)avio_tell(r.Entree));
   if (infos) {
-    armer(reglages_.delaiMs);
-    avformat_find_stream_info(r.format, nullptr);
-    journal(depart_, "analyse");
+    Armer(reglages_.DelaiMs);
+    avformat_find_stream_info(r.Format, nullptr);
+    Journal(depart_, "analyse");
   }
   // The first audio stream (a live stream's parameters are only known once
   // its first frame is decoded, which rules out av_find_best_stream).
   const AVCodec* decodeur = nullptr;
-  for (unsigned i = 0; i < r.format->nb_streams && r.indexAudio < 0; ++i) {
-    const AVCodecParameters* p = r.format->streams[i]->codecpar;
-    if (p->codec_type != AVMEDIA_TYPE_AUDIO || (r.format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+  for (unsigned i = 0; i < r.Format->nb_streams && r.IndexAudio < 0; ++i) {
+    const AVCodecParameters* p = r.Format->streams[i]->codecpar;
+    if (p->codec_type != AVMEDIA_TYPE_AUDIO || (r.Format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
       continue;
     decodeur = avcodec_find_decoder(p->codec_id);
-    if (decodeur) r.indexAudio = int(i);
+    if (decodeur) r.IndexAudio = int(i);
   }
-  if (r.indexAudio < 0 || !decodeur) {
-    terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+  if (r.IndexAudio < 0 || !decodeur) {
+    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;
   }
-  AVStream* flux = r.format->streams[r.indexAudio];
-  for (unsigned i = 0; i < r.format->nb_streams; ++i)
-    if (int(i) != r.indexAudio) r.format->streams[i]->discard = AVDISCARD_ALL;
-  r.codec = avcodec_alloc_context3(decodeur);
-  r.paquet = av_packet_alloc();
-  r.trame = av_frame_alloc();
-  if (!r.codec || !r.paquet || !r.trame || avcodec_parameters_to_context(r.codec, flux->codecpar) < 0) {
-    terminer(MoteurErreur::Memoire);
+  AVStream* flux = r.Format->streams[r.IndexAudio];
+  for (unsigned i = 0; i < r.Format->nb_streams; ++i)
+    if (int(i) != r.IndexAudio) r.Format->streams[i]->discard = AVDISCARD_ALL;
+  r.Codec = avcodec_alloc_context3(decodeur);
+  r.Paquet = av_packet_alloc();
+  r.Trame = av_frame_alloc();
+  if (!r.Codec || !r.Paquet || !r.Trame || avcodec_parameters_to_context(r.Codec, flux->codecpar) < 0) {
+    Terminer(MoteurErreur::Memoire);
     return false;
   }
-  r.codec->pkt_timebase = flux->time_base;
-  if (avcodec_open2(r.codec, decodeur, nullptr) < 0) {
-    terminer(MoteurErreur::Format);
+  r.Codec->pkt_timebase = flux->time_base;
+  if (avcodec_open2(r.Codec, decodeur, nullptr) < 0) {
+    Terminer(MoteurErreur::Format);
     return false;
   }
   if (taille > 0) {
     double secondes = -1;
-    if (r.format->duration != AV_NOPTS_VALUE && r.format->duration > 0)
-      secondes = double(r.format->duration) / AV_TIME_BASE;
+    if (r.Format->duration != AV_NOPTS_VALUE && r.Format->duration > 0)
+      secondes = double(r.Format->duration) / AV_TIME_BASE;
     else if (flux->duration != AV_NOPTS_VALUE && flux->duration > 0)
       secondes = double(flux->duration) * av_q2d(flux->time_base);
     if (secondes > 0) longueurTrames_ = std::int64_t(secondes * kFrequence + 0.5);
@@ -290,9 +291,9 @@ bool Flux::connecter(const std::string& adresse) {
   return true;
 }
 
-void Flux::boucle() {
+void TFlux::Boucle() {
   while (!arreter_) {
-    traiterSaut();
+    TraiterSaut();
     {
       std::unique_lock verrou(mutex_);
       if (fin_) {  // nothing left to read: wait for a jump or the end
@@ -300,111 +301,111 @@ void Flux::boucle() {
         continue;
       }
     }
-    if (!lirePaquet()) {
-      decoderPaquet(true);
-      terminer(interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    if (!LirePaquet()) {
+      DecoderPaquet(true);
+      Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     }
   }
 }
 
-bool Flux::lirePaquet() {
-  Reseau& r = *reseau_;
+bool TFlux::LirePaquet() {
+  TReseau& r = *reseau_;
   bool pret;
   {
     std::lock_guard verrou(mutex_);
     pret = pret_;
   }
   // While playing, a stall longer than three time-outs ends the stream.
-  armer(pret ? 3 * reglages_.delaiMs : reglages_.delaiMs);
-  const int lu = av_read_frame(r.format, r.paquet);
+  Armer(pret ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
+  const int lu = av_read_frame(r.Format, r.Paquet);
   if (lu == AVERROR(EAGAIN)) return true;
   if (lu < 0) return false;
-  verifierMeta();
-  if (r.paquet->stream_index == r.indexAudio) decoderPaquet(false);
-  av_packet_unref(r.paquet);
+  VerifierMeta();
+  if (r.Paquet->stream_index == r.IndexAudio) DecoderPaquet(false);
+  av_packet_unref(r.Paquet);
   // A stream of nothing but garbage gives up rather than spin forever.
-  return r.erreursDecodage < 2000;
+  return r.ErreursDecodage < 2000;
 }
 
-void Flux::verifierMeta() {
-  Reseau& r = *reseau_;
+void TFlux::VerifierMeta() {
+  TReseau& r = *reseau_;
   // A metadata block comes every few hundred milliseconds at most: looking
   // four times a second is enough and spares a string copy per packet.
   // Until the pre-buffer is full every packet is looked at, so that the
   // title is known when the stream opens.
   const auto maintenant = Horloge::now();
-  if (maintenant < r.prochaineMeta) return;
+  if (maintenant < r.ProchaineMeta) return;
   bool pret;
   {
     std::lock_guard verrou(mutex_);
     pret = pret_;
   }
-  if (pret) r.prochaineMeta = maintenant + std::chrono::milliseconds(250);
-  std::string paquet = optionTexte(r.entree, "icy_metadata_packet");
-  if (paquet.empty() || paquet == r.dernierPaquetMeta) return;
-  r.dernierPaquetMeta = paquet;
-  std::vector<Sync> appels;
+  if (pret) r.ProchaineMeta = maintenant + std::chrono::milliseconds(250);
+  std::string paquet = OptionTexte(r.Entree, "icy_metadata_packet");
+  if (paquet.empty() || paquet == r.DernierPaquetMeta) return;
+  r.DernierPaquetMeta = paquet;
+  std::vector<TSync> appels;
   {
     std::lock_guard verrou(mutex_);
     meta_ = std::move(paquet);
     aMeta_ = true;
     appels = syncs_;
   }
-  for (const Sync& s : appels) s.rappel(s.id, handle_, 0, s.utilisateur);
+  for (const TSync& s : appels) s.Rappel(s.Id, handle_, 0, s.Utilisateur);
 }
 
-void Flux::decoderPaquet(bool vider) {
-  Reseau& r = *reseau_;
-  if (avcodec_send_packet(r.codec, vider ? nullptr : r.paquet) < 0 && !vider) {
-    ++r.erreursDecodage;
+void TFlux::DecoderPaquet(bool vider) {
+  TReseau& r = *reseau_;
+  if (avcodec_send_packet(r.Codec, vider ? nullptr : r.Paquet) < 0 && !vider) {
+    ++r.ErreursDecodage;
     return;
   }
   while (!arreter_) {
-    const int recu = avcodec_receive_frame(r.codec, r.trame);
+    const int recu = avcodec_receive_frame(r.Codec, r.Trame);
     if (recu == AVERROR(EAGAIN) || recu == AVERROR_EOF) break;
     if (recu < 0) {
-      ++r.erreursDecodage;
+      ++r.ErreursDecodage;
       break;
     }
-    r.erreursDecodage = 0;
-    AVFrame* t = r.trame;
+    r.ErreursDecodage = 0;
+    AVFrame* t = r.Trame;
     AVChannelLayout entree{};
     if (t->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || t->ch_layout.nb_channels == 0)
       av_channel_layout_default(&entree, std::max(1, t->ch_layout.nb_channels ? t->ch_layout.nb_channels : 2));
     else
       av_channel_layout_copy(&entree, &t->ch_layout);
-    if (!r.conversion || r.formatEntree != t->format || r.frequenceEntree != t->sample_rate ||
-        av_channel_layout_compare(&entree, &r.dispositionEntree) != 0) {
-      swr_free(&r.conversion);
+    if (!r.Conversion || r.FormatEntree != t->format || r.FrequenceEntree != t->sample_rate ||
+        av_channel_layout_compare(&entree, &r.DispositionEntree) != 0) {
+      swr_free(&r.Conversion);
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&r.conversion, &stereo, AV_SAMPLE_FMT_FLT, kFrequence, &entree,
+      if (swr_alloc_set_opts2(&r.Conversion, &stereo, AV_SAMPLE_FMT_FLT, kFrequence, &entree,
                               AVSampleFormat(t->format), t->sample_rate, 0, nullptr) < 0 ||
-          swr_init(r.conversion) < 0) {
-        swr_free(&r.conversion);
+          swr_init(r.Conversion) < 0) {
+        swr_free(&r.Conversion);
         av_channel_layout_uninit(&entree);
         av_frame_unref(t);
-        ++r.erreursDecodage;
+        ++r.ErreursDecodage;
         continue;
       }
-      r.formatEntree = t->format;
-      r.frequenceEntree = t->sample_rate;
-      av_channel_layout_uninit(&r.dispositionEntree);
-      av_channel_layout_copy(&r.dispositionEntree, &entree);
+      r.FormatEntree = t->format;
+      r.FrequenceEntree = t->sample_rate;
+      av_channel_layout_uninit(&r.DispositionEntree);
+      av_channel_layout_copy(&r.DispositionEntree, &entree);
     }
     av_channel_layout_uninit(&entree);
-    const int place = swr_get_out_samples(r.conversion, t->nb_samples);
+    const int place = swr_get_out_samples(r.Conversion, t->nb_samples);
     if (place > 0) {
-      r.sortie.resize(std::size_t(place) * 2);
-      auto* sortie = reinterpret_cast<std::uint8_t*>(r.sortie.data());
-      const int n = swr_convert(r.conversion, &sortie, place, const_cast<const std::uint8_t**>(t->extended_data),
+      r.Sortie.resize(std::size_t(place) * 2);
+      auto* sortie = reinterpret_cast<std::uint8_t*>(r.Sortie.data());
+      const int n = swr_convert(r.Conversion, &sortie, place, const_cast<const std::uint8_t**>(t->extended_data),
                                 t->nb_samples);
-      if (n > 0) pousser(r.sortie.data(), std::size_t(n));
+      if (n > 0) Pousser(r.Sortie.data(), std::size_t(n));
     }
     av_frame_unref(t);
   }
 }
 
-void Flux::pousser(const float* trames, std::size_t nombre) {
+void TFlux::Pousser(const float* trames, std::size_t nombre) {
   std::unique_lock verrou(mutex_);
   while (nombre > 0) {
     if (aJeter_ > 0) {  // decoding up to a position: these frames are skipped
@@ -440,29 +441,29 @@ void Flux::pousser(const float* trames, std::size_t nombre) {
     trameDecodee_ += std::int64_t(n);
     trames += n * 2;
     nombre -= n;
-    if (trameDecodee_ == std::int64_t(n)) journal(depart_, "premiere trame");
+    if (trameDecodee_ == std::int64_t(n)) Journal(depart_, "premiere trame");
     if (!pret_ && remplissage_ >= cible_) {
-      journal(depart_, "pret");
+      Journal(depart_, "pret");
       pret_ = true;
       cv_.notify_all();
     }
   }
 }
 
-void Flux::traiterSaut() {
+void TFlux::TraiterSaut() {
   std::int64_t cible;
   {
     std::lock_guard verrou(mutex_);
     if (!sautDemande_) return;
     cible = sautCible_;
   }
-  Reseau& r = *reseau_;
-  armer(reglages_.delaiMs);
+  TReseau& r = *reseau_;
+  Armer(reglages_.DelaiMs);
   const std::int64_t ts = av_rescale(cible, AV_TIME_BASE, kFrequence);
-  const bool reussi = av_seek_frame(r.format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+  const bool reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
   if (reussi) {
-    avcodec_flush_buffers(r.codec);
-    swr_free(&r.conversion);
+    avcodec_flush_buffers(r.Codec);
+    swr_free(&r.Conversion);
   }
   std::lock_guard verrou(mutex_);
   if (reussi) {
@@ -478,14 +479,14 @@ void Flux::traiterSaut() {
   cv_.notify_all();
 }
 
-bool Flux::sauter(std::int64_t trame) {
+bool TFlux::Sauter(std::int64_t trame) {
   if (!positionnable_ || trame < 0 || (longueurTrames_ >= 0 && trame > longueurTrames_)) return false;
   std::unique_lock verrou(mutex_);
   sautCible_ = trame;
   sautDemande_ = true;
   sautFait_ = false;
   cv_.notify_all();
-  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.delaiMs + 1000);
+  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.DelaiMs + 1000);
   if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); })) {
     sautDemande_ = false;
     return false;
@@ -493,7 +494,7 @@ bool Flux::sauter(std::int64_t trame) {
   return sautFait_ && sautReussi_;
 }
 
-bool Flux::decoderJusqua(std::int64_t trame) {
+bool TFlux::DecoderJusqua(std::int64_t trame) {
   std::unique_lock verrou(mutex_);
   if (trame < positionLue_) return false;  // only forward without a jump
   if (trame <= positionLue_ + std::int64_t(remplissage_)) {
@@ -512,7 +513,7 @@ bool Flux::decoderJusqua(std::int64_t trame) {
   // Waits while decoding makes progress; a stalled network gives up.
   std::int64_t vu = trameDecodee_;
   while (aJeter_ > 0 && !fin_ && !arreter_) {
-    cv_.wait_for(verrou, std::chrono::milliseconds(reglages_.delaiMs));
+    cv_.wait_for(verrou, std::chrono::milliseconds(reglages_.DelaiMs));
     if (trameDecodee_ == vu && aJeter_ > 0) break;
     vu = trameDecodee_;
   }
@@ -521,7 +522,7 @@ bool Flux::decoderJusqua(std::int64_t trame) {
   return atteint;
 }
 
-void Flux::tirer(float* mix, std::size_t nombre) {
+void TFlux::Tirer(float* mix, std::size_t nombre) {
   std::size_t n = 0;
   copie_.resize(nombre * 2);
   {
@@ -564,12 +565,12 @@ void Flux::tirer(float* mix, std::size_t nombre) {
   volumeApplique_ = cible;
 }
 
-bool Flux::actif() const {
+bool TFlux::Actif() const {
   std::lock_guard verrou(mutex_);
   return etat_ == MoteurEtat::Joue && !termine_;
 }
 
-bool Flux::jouer() {
+bool TFlux::Jouer() {
   std::lock_guard verrou(mutex_);
   if (termine_) return false;
   if (etat_ != MoteurEtat::Joue) reprise_ = true;
@@ -577,12 +578,12 @@ bool Flux::jouer() {
   return true;
 }
 
-void Flux::pause() {
+void TFlux::Pause() {
   std::lock_guard verrou(mutex_);
   if (etat_ == MoteurEtat::Joue && !termine_) etat_ = MoteurEtat::Pause;
 }
 
-std::uint32_t Flux::etat() const {
+std::uint32_t TFlux::Etat() const {
   std::lock_guard verrou(mutex_);
   if (etat_ == MoteurEtat::Joue) {
     if (termine_) return MoteurEtat::Arrete;
@@ -591,25 +592,25 @@ std::uint32_t Flux::etat() const {
   return etat_;
 }
 
-std::string Flux::tagIcy() const {
+std::string TFlux::TagIcy() const {
   std::lock_guard verrou(mutex_);
   return icy_;
 }
 
-bool Flux::tagMeta(std::string& texte) const {
+bool TFlux::TagMeta(std::string& texte) const {
   std::lock_guard verrou(mutex_);
   texte = meta_;
   return aMeta_;
 }
 
-std::uint32_t Flux::ajouterSync(MoteurRappelSync rappel, void* utilisateur) {
+std::uint32_t TFlux::AjouterSync(MoteurRappelSync rappel, void* utilisateur) {
   std::lock_guard verrou(mutex_);
   const std::uint32_t id = g_prochainSync++;
   syncs_.push_back({id, rappel, utilisateur});
   return id;
 }
 
-void Flux::historiqueMono(float* sortie) const {
+void TFlux::HistoriqueMono(float* sortie) const {
   std::lock_guard verrou(mutex_);
   for (std::size_t i = 0; i < kHistorique; ++i) {
     const std::size_t j = (historiqueDebut_ + i) % kHistorique;
@@ -617,7 +618,7 @@ void Flux::historiqueMono(float* sortie) const {
   }
 }
 
-std::int64_t Flux::positionTrames() const {
+std::int64_t TFlux::PositionTrames() const {
   std::lock_guard verrou(mutex_);
   return positionLue_;
 }

@@ -11,83 +11,83 @@
 
 #include "MoteurAudio.h"
 
-struct Reseau;
+struct TReseau;
 
 // One network stream. Its own thread connects, demuxes, decodes and
 // resamples into a ring buffer of 44100 Hz stereo float frames; the output
 // thread pulls from that buffer. The ICY headers and the latest metadata
 // packet are kept, and a change of the packet runs the metadata callbacks on
 // the stream's thread.
-class Flux : public std::enable_shared_from_this<Flux> {
+class TFlux : public std::enable_shared_from_this<TFlux> {
  public:
   static constexpr int kFrequence = 44100;
 
-  struct Reglages {
-    int delaiMs = 2000;        // network time-out
-    int tamponMs = 5000;       // size of the ring buffer
-    int prechargementPct = 75; // fill required before ouvrir() returns
+  struct TReglages {
+    int DelaiMs = 2000;        // network time-out
+    int TamponMs = 5000;       // size of the ring buffer
+    int PrechargementPct = 75; // fill required before Ouvrir() returns
   };
 
   // Connects and pre-buffers, blocking. nullptr on failure, with the error in erreur.
-  static std::shared_ptr<Flux> ouvrir(const std::string& adresse, const Reglages& reglages, std::uint32_t handle,
+  static std::shared_ptr<TFlux> Ouvrir(const std::string& adresse, const TReglages& reglages, std::uint32_t handle,
                                       int& erreur);
 
-  Flux(const Reglages& reglages, std::uint32_t handle);
-  ~Flux();
-  Flux(const Flux&) = delete;
-  Flux& operator=(const Flux&) = delete;
+  TFlux(const TReglages& reglages, std::uint32_t handle);
+  ~TFlux();
+  TFlux(const TFlux&) = delete;
+  TFlux& operator=(const TFlux&) = delete;
 
   // Stops the thread (joins it, unless called from the stream's own thread).
-  void fermer();
+  void Fermer();
 
-  std::uint32_t handle() const { return handle_; }
+  std::uint32_t Handle() const { return handle_; }
 
   // Output thread: adds up to `nombre` frames, gain applied, into `mix`.
-  void tirer(float* mix, std::size_t nombre);
+  void Tirer(float* mix, std::size_t nombre);
 
-  bool actif() const;  // playing and not ended: the output pulls from it
-  bool jouer();  // false when the stream has ended
-  void pause();
-  std::uint32_t etat() const;
+  bool Actif() const;  // playing and not ended: the output pulls from it
+  bool Jouer();  // false when the stream has ended
+  void Pause();
+  std::uint32_t Etat() const;
 
-  void definirVolume(float v) { volume_.store(v); }
-  float volume() const { return volume_.load(); }
+  void DefinirVolume(float v) { volume_.store(v); }
+  float Volume() const { return volume_.load(); }
   // The gain the mix applies: the volume itself, or its share of a gain the
   // sound server applies after the mix.
-  void definirGainMix(float g) { gainMix_.store(g); }
+  void DefinirGainMix(float g) { gainMix_.store(g); }
 
-  std::string tagIcy() const;            // "line\0line\0\0", empty when no header
-  bool tagMeta(std::string& texte) const; // false when no metadata arrived
-  std::uint32_t ajouterSync(MoteurRappelSync rappel, void* utilisateur);
+  std::string TagIcy() const;            // "line\0line\0\0", empty when no header
+  bool TagMeta(std::string& texte) const; // false when no metadata arrived
+  std::uint32_t AjouterSync(MoteurRappelSync rappel, void* utilisateur);
 
   // The last 2048 frames pulled, before the volume, as a mono mix.
-  void historiqueMono(float* sortie) const;
+  void HistoriqueMono(float* sortie) const;
 
-  std::int64_t longueurTrames() const { return longueurTrames_; }  // -1 for a live stream
-  std::int64_t positionTrames() const;
-  bool sauter(std::int64_t trame);         // jump; needs a server that allows ranges
-  bool decoderJusqua(std::int64_t trame);  // decode and discard up to the frame
+  std::int64_t LongueurTrames() const { return longueurTrames_; }  // -1 for a live stream
+  std::int64_t PositionTrames() const;
+  bool Sauter(std::int64_t trame);         // jump; needs a server that allows ranges
+  bool DecoderJusqua(std::int64_t trame);  // decode and discard up to the frame
 
  private:
-  struct Sync {
-    std::uint32_t id;
-    MoteurRappelSync rappel;
-    void* utilisateur;
+  struct TSync {
+    std::uint32_t Id;
+    MoteurRappelSync Rappel;
+    void* Utilisateur;
   };
 
-  void executer(std::string adresse);
-  bool connecter(const std::string& adresse);
-  void boucle();
-  bool lirePaquet();
-  void decoderPaquet(bool vider);
-  void pousser(const float* trames, std::size_t nombre);
-  void verifierMeta();
-  void traiterSaut();
-  void terminer(int erreur);
-  void armer(int ms);
-  static int interrompre(void* moi);
+  void Executer(std::string adresse);
+  bool Connecter(const std::string& adresse);
+  void Boucle();
+  bool LirePaquet();
+  void DecoderPaquet(bool vider);
+  void Pousser(const float* trames, std::size_t nombre);
+  void VerifierMeta();
+  void TraiterSaut();
+  void Terminer(int erreur);
+  void Armer(int ms);
+  static int Interrompre(void* moi);
 
-  const Reglages reglages_;
+  const TReglages reglages_;
   const std::uint32_t handle_;
   const std::size_t capacite_;  // frames
   std::size_t cible_ = 1;       // pre-buffer target, frames
@@ -95,7 +95,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   std::int64_t longueurTrames_ = -1;
   bool positionnable_ = false;   // the server allows ranges
 
-  std::unique_ptr<Reseau> reseau_;  // stream thread only
+  std::unique_ptr<TReseau> reseau_;  // stream thread only
   std::chrono::steady_clock::time_point depart_;  // stream thread only
   std::thread fil_;
   std::atomic<bool> arreter_{false};
@@ -127,7 +127,7 @@ class Flux : public std::enable_shared_from_this<Flux> {
   std::string icy_;
   std::string meta_;
   bool aMeta_ = false;
-  std::vector<Sync> syncs_;
+  std::vector<TSync> syncs_;
   std::vector<float> historique_;  // 2048 stereo frames, circular
   std::size_t historiqueDebut_ = 0;
 

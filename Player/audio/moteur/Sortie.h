@@ -6,32 +6,32 @@
 
 // Mixes `nombre` interleaved stereo float frames at 44100 Hz into `trames`,
 // which the output has zeroed; false when no stream plays, and then the
-// output writes nothing and waits for reveiller().
+// output writes nothing and waits for Reveiller().
 using SourceSon = std::function<bool(float* trames, std::size_t nombre)>;
 
 // One sound output. It pulls frames from its source on its own thread, at
 // the sound card's pace (the null output keeps that pace with the clock).
-class Sortie {
+class ISortie {
  public:
-  virtual ~Sortie() = default;
+  virtual ~ISortie() = default;
 
   // Starts pulling. `panne` runs, on the output's thread, when the output
   // fails for good (the sound server went away): the engine then replaces it.
-  virtual void demarrer(SourceSon source, std::function<void()> panne) = 0;
+  virtual void Demarrer(SourceSon source, std::function<void()> panne) = 0;
 
   // A stream started playing: the output asks its source for frames at once.
-  virtual void reveiller() = 0;
+  virtual void Reveiller() = 0;
 
   // A gain the sound server applies to everything this output plays, so that
   // a fade is heard as it happens rather than after the frames already queued.
   // False when the output has none: the engine then scales the frames itself.
-  virtual bool gainServeur() const { return false; }
-  virtual void definirGain(float) {}
+  virtual bool GainServeur() const { return false; }
+  virtual void DefinirGain(float) {}
 
-  virtual const char* nom() const = 0;
+  virtual const char* Nom() const = 0;
 };
 
 // The default PulseAudio server ($PULSE_SERVER or the user's); nullptr when
 // none answers.
-std::unique_ptr<Sortie> ouvrirSortiePulse(int frequence, const std::string& nomApplication);
-std::unique_ptr<Sortie> creerSortieNulle(int frequence);
+std::unique_ptr<ISortie> OuvrirSortiePulse(int frequence, const std::string& nomApplication);
+std::unique_ptr<ISortie> CreerSortieNulle(int frequence);

@@ -12,10 +12,10 @@ constexpr std::size_t kBloc = 2048;  // frames per pull, about 46 ms
 
 // Consumes frames at the sound card's pace without a sound card, so that
 // positions, the end of a stream and the spectrum behave as with real output.
-class SortieNulle final : public Sortie {
+class TSortieNulle final : public ISortie {
  public:
-  explicit SortieNulle(int frequence) : frequence_(frequence) {}
-  ~SortieNulle() override {
+  explicit TSortieNulle(int frequence) : frequence_(frequence) {}
+  ~TSortieNulle() override {
     {
       std::lock_guard verrou(mutex_);
       arreter_ = true;
@@ -24,11 +24,11 @@ class SortieNulle final : public Sortie {
     if (fil_.joinable()) fil_.join();
   }
 
-  void demarrer(SourceSon source, std::function<void()>) override {
-    fil_ = std::thread([this, source = std::move(source)] { executer(source); });
+  void Demarrer(SourceSon source, std::function<void()>) override {
+    fil_ = std::thread([this, source = std::move(source)] { Executer(source); });
   }
 
-  void reveiller() override {
+  void Reveiller() override {
     {
       std::lock_guard verrou(mutex_);
       reveil_ = true;
@@ -36,10 +36,10 @@ class SortieNulle final : public Sortie {
     cv_.notify_all();
   }
 
-  const char* nom() const override { return "nulle"; }
+  const char* Nom() const override { return "nulle"; }
 
  private:
-  void executer(const SourceSon& source) {
+  void Executer(const SourceSon& source) {
     using namespace std::chrono;
     std::vector<float> bloc(kBloc * 2);
     const auto duree = duration_cast<steady_clock::duration>(duration<double>(double(kBloc) / frequence_));
@@ -73,4 +73,4 @@ class SortieNulle final : public Sortie {
 
 }  // namespace
 
-std::unique_ptr<Sortie> creerSortieNulle(int frequence) { return std::make_unique<SortieNulle>(frequence); }
+std::unique_ptr<ISortie> CreerSortieNulle(int frequence) { return std::make_unique<TSortieNulle>(frequence); }

@@ -18,10 +18,10 @@ constexpr std::size_t kOctetsParTrame = 2 * sizeof(float);
 // PulseAudio's asynchronous API on its own thread: the server asks for
 // frames and the write callback mixes them on that thread, straight into the
 // server's buffer, so playing costs one wake-up per request and no copy.
-class SortiePulse final : public Sortie {
+class TSortiePulse final : public ISortie {
  public:
-  SortiePulse() = default;
-  ~SortiePulse() override {
+  TSortiePulse() = default;
+  ~TSortiePulse() override {
     if (!boucle_) return;
     pa_threaded_mainloop_lock(boucle_);
     if (flux_) {
@@ -40,7 +40,7 @@ class SortiePulse final : public Sortie {
     pa_threaded_mainloop_free(boucle_);
   }
 
-  bool ouvrir(int frequence, const std::string& nomApplication) {
+  bool Ouvrir(int frequence, const std::string& nomApplication) {
     boucle_ = pa_threaded_mainloop_new();
     if (!boucle_) return false;
     pa_proplist* proprietes = pa_proplist_new();
@@ -50,31 +50,31 @@ class SortiePulse final : public Sortie {
                                              proprietes);
     pa_proplist_free(proprietes);
     if (!contexte_) return false;
-    pa_context_set_state_callback(contexte_, &SortiePulse::surEtatContexte, this);
+    pa_context_set_state_callback(contexte_, &TSortiePulse::SurEtatContexte, this);
     pa_threaded_mainloop_lock(boucle_);
     const bool pret = pa_context_connect(contexte_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0 &&
-                      pa_threaded_mainloop_start(boucle_) >= 0 && attendreContexte() && ouvrirFlux(frequence);
+                      pa_threaded_mainloop_start(boucle_) >= 0 && AttendreContexte() && OuvrirFlux(frequence);
     pa_threaded_mainloop_unlock(boucle_);
     return pret;
   }
 
-  void demarrer(SourceSon source, std::function<void()> panne) override {
+  void Demarrer(SourceSon source, std::function<void()> panne) override {
     pa_threaded_mainloop_lock(boucle_);
     source_ = std::move(source);
     panne_ = std::move(panne);
-    remplir(pa_stream_writable_size(flux_));
+    Remplir(pa_stream_writable_size(flux_));
     pa_threaded_mainloop_unlock(boucle_);
   }
 
-  void reveiller() override {
+  void Reveiller() override {
     pa_threaded_mainloop_lock(boucle_);
-    if (inactif_ && !enPanne_) remplir(pa_stream_writable_size(flux_));
+    if (inactif_ && !enPanne_) Remplir(pa_stream_writable_size(flux_));
     pa_threaded_mainloop_unlock(boucle_);
   }
 
-  bool gainServeur() const override { return true; }
+  bool GainServeur() const override { return true; }
 
-  void definirGain(float gain) override {
+  void DefinirGain(float gain) override {
     pa_threaded_mainloop_lock(boucle_);
     if (!enPanne_ && pa_stream_get_state(flux_) == PA_STREAM_READY) {
       pa_cvolume volume;
@@ -86,11 +86,11 @@ class SortiePulse final : public Sortie {
     pa_threaded_mainloop_unlock(boucle_);
   }
 
-  const char* nom() const override { return "pulse"; }
+  const char* Nom() const override { return "pulse"; }
 
  private:
   // Mainloop lock held from here on.
-  bool attendreContexte() {
+  bool AttendreContexte() {
     for (;;) {
       const pa_context_state_t etat = pa_context_get_state(contexte_);
       if (etat == PA_CONTEXT_READY) return true;
@@ -99,15 +99,15 @@ class SortiePulse final : public Sortie {
     }
   }
 
-  bool ouvrirFlux(int frequence) {
+  bool OuvrirFlux(int frequence) {
     pa_sample_spec format{};
     format.format = PA_SAMPLE_FLOAT32LE;
     format.rate = static_cast<uint32_t>(frequence);
     format.channels = 2;
     flux_ = pa_stream_new(contexte_, "Ecoute", &format, nullptr);
     if (!flux_) return false;
-    pa_stream_set_state_callback(flux_, &SortiePulse::surEtatFlux, this);
-    pa_stream_set_write_callback(flux_, &SortiePulse::surDemande, this);
+    pa_stream_set_state_callback(flux_, &TSortiePulse::SurEtatFlux, this);
+    pa_stream_set_write_callback(flux_, &TSortiePulse::SurDemande, this);
     pa_buffer_attr tampon{};
     tampon.maxlength = static_cast<uint32_t>(-1);
     tampon.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatenceCibleMs * 1000ull, &format));
@@ -130,7 +130,7 @@ class SortiePulse final : public Sortie {
     }
   }
 
-  void remplir(std::size_t octets) {
+  void Remplir(std::size_t octets) {
     if (!source_ || enPanne_ || octets < kOctetsParTrame) return;
     while (octets >= kOctetsParTrame) {
       void* donnees = nullptr;
@@ -144,7 +144,7 @@ class SortiePulse final : public Sortie {
       std::memset(donnees, 0, n);
       if (!source_(static_cast<float*>(donnees), n / kOctetsParTrame)) {
         pa_stream_cancel_write(flux_);
-        inactif_ = true;  // reveiller() starts the writes again
+        inactif_ = true;  // Reveiller() starts the writes again
         return;
       }
       if (pa_stream_write(flux_, donnees, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
@@ -153,23 +153,23 @@ class SortiePulse final : public Sortie {
     inactif_ = false;
   }
 
-  void tomberEnPanne() {
+  void TomberEnPanne() {
     if (enPanne_) return;
     enPanne_ = true;
     if (panne_) panne_();
   }
 
-  static void surDemande(pa_stream*, std::size_t octets, void* moi) { static_cast<SortiePulse*>(moi)->remplir(octets); }
+  static void SurDemande(pa_stream*, std::size_t octets, void* moi) { static_cast<TSortiePulse*>(moi)->Remplir(octets); }
 
-  static void surEtatContexte(pa_context* c, void* moi) {
-    auto* s = static_cast<SortiePulse*>(moi);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) s->tomberEnPanne();
+  static void SurEtatContexte(pa_context* c, void* moi) {
+    auto* s = static_cast<TSortiePulse*>(moi);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) s->TomberEnPanne();
     pa_threaded_mainloop_signal(s->boucle_, 0);
   }
 
-  static void surEtatFlux(pa_stream* f, void* moi) {
-    auto* s = static_cast<SortiePulse*>(moi);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(f))) s->tomberEnPanne();
+  static void SurEtatFlux(pa_stream* f, void* moi) {
+    auto* s = static_cast<TSortiePulse*>(moi);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(f))) s->TomberEnPanne();
     pa_threaded_mainloop_signal(s->boucle_, 0);
   }
 
@@ -185,8 +185,8 @@ class SortiePulse final : public Sortie {
 
 }  // namespace
 
-std::unique_ptr<Sortie> ouvrirSortiePulse(int frequence, const std::string& nomApplication) {
-  auto sortie = std::make_unique<SortiePulse>();
-  if (!sortie->ouvrir(frequence, nomApplication)) return nullptr;
+std::unique_ptr<ISortie> OuvrirSortiePulse(int frequence, const std::string& nomApplication) {
+  auto sortie = std::make_unique<TSortiePulse>();
+  if (!sortie->Ouvrir(frequence, nomApplication)) return nullptr;
   return sortie;
 }

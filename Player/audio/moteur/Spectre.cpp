@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/tx.h>
 }
 
-TransformeeSpectre::TransformeeSpectre() {
+TTransformeeSpectre::TTransformeeSpectre() {
   float echelle = 1.0f;
   av_tx_fn fonction = nullptr;
   if (av_tx_init(&contexte_, &fonction, AV_TX_FLOAT_RDFT, 0, kTaille, &echelle, 0) < 0) throw std::bad_alloc();
@@ -28,14 +28,14 @@ TransformeeSpectre::TransformeeSpectre() {
     fenetre_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(kTaille)));
 }
 
-TransformeeSpectre::~TransformeeSpectre() {
+TTransformeeSpectre::~TTransformeeSpectre() {
   av_free(fenetre_);
   av_free(travail_);
   av_free(resultat_);
   av_tx_uninit(&contexte_);
 }
 
-void TransformeeSpectre::calculer(const float* entree, float* sortie) {
+void TTransformeeSpectre::Calculer(const float* entree, float* sortie) {
   for (std::size_t i = 0; i < kTaille; ++i) travail_[i] = entree[i] * fenetre_[i];
   transformer_(contexte_, resultat_, travail_, sizeof(AVComplexFloat));
   constexpr float kEchelle = 2.0f / float(kTaille);

@@ -6,17 +6,17 @@ struct AVTXContext;
 // Magnitudes of a 2048-sample real FFT: the input is a mono signal, a Hann
 // window is applied, and each of the 1024 outputs is |X[k]| * 2 / N, so a
 // full-scale sine centred on a bin reads 0.5.
-class TransformeeSpectre {
+class TTransformeeSpectre {
  public:
   static constexpr std::size_t kTaille = 2048;
 
-  TransformeeSpectre();
-  ~TransformeeSpectre();
-  TransformeeSpectre(const TransformeeSpectre&) = delete;
-  TransformeeSpectre& operator=(const TransformeeSpectre&) = delete;
+  TTransformeeSpectre();
+  ~TTransformeeSpectre();
+  TTransformeeSpectre(const TTransformeeSpectre&) = delete;
+  TTransformeeSpectre& operator=(const TTransformeeSpectre&) = delete;
 
   // entree: kTaille samples; sortie: kTaille / 2 magnitudes.
-  void calculer(const float* entree, float* sortie);
+  void Calculer(const float* entree, float* sortie);
 
  private:
   AVTXContext* contexte_ = nullptr;
