@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include "Attente.h"
 #include "MoteurAudio.h"
@@ -320,6 +325,78 @@ TEST_F(Moteur, PodcastSansPlages) {
   EXPECT_FALSE(BASS_ChannelSetPosition(h, 1 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));  // not backwards
   EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) > p + 8000; }, 5000));
   EXPECT_FALSE(BASS_ChannelSetPosition(h, 30 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));  // past the end
+}
+
+// Decoding up to a position waits as long as the decoder makes progress,
+// even when the decoder's thread is slow to get the processor back (a
+// machine busy starting up). Threads inherit the processors of the thread
+// that starts them: the stream's thread gets one, the output's the others,
+// and a real-time spinner holds the stream's processor for a while, during
+// which the output keeps pulling.
+TEST_F(Moteur, DecoderJusquaAttendUnDecodeurQueLaChargeRetarde) {
+  cpu_set_t permis;
+  ASSERT_EQ(sched_getaffinity(0, sizeof permis, &permis), 0);
+  if (CPU_COUNT(&permis) < 2) GTEST_SKIP() << "needs two processors";
+  int processeur = 0;
+  while (!CPU_ISSET(processeur, &permis)) ++processeur;
+  cpu_set_t un;
+  CPU_ZERO(&un);
+  CPU_SET(processeur, &un);
+  cpu_set_t autres = permis;
+  CPU_CLR(processeur, &autres);
+  // The output's thread, started by BASS_Init, keeps to the other processors.
+  BASS_Free();
+  ASSERT_EQ(sched_setaffinity(0, sizeof autres, &autres), 0);
+  const bool initialise = BASS_Init(-1, 44100, 0, nullptr);
+  sched_setaffinity(0, sizeof permis, &permis);
+  ASSERT_TRUE(initialise);
+
+  serveur_.ajouter("/podcast.mp3", fichier(false));
+  std::uint32_t h = 0;
+  std::thread([&] {
+    pthread_setaffinity_np(pthread_self(), sizeof un, &un);
+    h = BASS_StreamCreateURL(serveur_.adresse("/podcast.mp3").c_str(), 0, 0, nullptr, nullptr);
+  }).join();
+  ASSERT_NE(h, 0u);
+
+  // Three rounds: paused, the buffer fills up and the decoder waits for room;
+  // the spinner takes its processor; playing and decoding up to a position
+  // must wait for the decoder's progress, not give up at the output's first pull.
+  for (const std::uint64_t secondes : {3, 6, 9}) {
+    SCOPED_TRACE(secondes);
+    BASS_ChannelPause(h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    enum { Attente, Tourne, Refuse } depart = Attente;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::thread charge([&] {
+      pthread_setaffinity_np(pthread_self(), sizeof un, &un);
+      sched_param priorite{};
+      priorite.sched_priority = 1;
+      const bool tempsReel = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priorite) == 0;
+      {
+        std::lock_guard verrou(mutex);
+        depart = tempsReel ? Tourne : Refuse;
+      }
+      cv.notify_all();
+      const auto fin = Horloge::now() + std::chrono::milliseconds(500);
+      while (tempsReel && Horloge::now() < fin) {
+      }
+    });
+    {
+      std::unique_lock verrou(mutex);
+      cv.wait(verrou, [&] { return depart != Attente; });
+    }
+    if (depart == Refuse) {
+      charge.join();
+      GTEST_SKIP() << "a real-time thread needs CAP_SYS_NICE";
+    }
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    const bool atteint = BASS_ChannelSetPosition(h, secondes * kOctetsParSeconde, MoteurPosition::DecoderJusqua);
+    charge.join();
+    EXPECT_TRUE(atteint);
+    EXPECT_GE(BASS_ChannelGetPosition(h, 0), secondes * kOctetsParSeconde);
+  }
 }
 
 }  // namespace

@@ -510,12 +510,21 @@ bool TFlux::DecoderJusqua(std::int64_t trame) {
   aJeter_ = trame - trameDecodee_;
   positionLue_ = trame;
   cv_.notify_all();
-  // Waits while decoding makes progress; a stalled network gives up.
+  // Waits while decoding makes progress; a network stalled for a whole
+  // time-out gives up. The condition is shared with the output's thread,
+  // which also wakes this wait: only the clock, never a wake-up that found no
+  // progress, decides that decoding has stalled.
+  const auto delai = std::chrono::milliseconds(reglages_.DelaiMs);
   std::int64_t vu = trameDecodee_;
+  auto limite = Horloge::now() + delai;
   while (aJeter_ > 0 && !fin_ && !arreter_) {
-    cv_.wait_for(verrou, std::chrono::milliseconds(reglages_.DelaiMs));
-    if (trameDecodee_ == vu && aJeter_ > 0) break;
-    vu = trameDecodee_;
+    const bool expire = cv_.wait_until(verrou, limite) == std::cv_status::timeout;
+    if (trameDecodee_ != vu) {
+      vu = trameDecodee_;
+      limite = Horloge::now() + delai;
+    } else if (expire) {
+      break;
+    }
   }
   const bool atteint = aJeter_ == 0;
   if (!atteint) aJeter_ = 0;
