@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <mutex>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sched.h>
 
 #include "Attente.h"
@@ -30,6 +33,41 @@ using amp::test::Horloge;
 using amp::test::kOctetsParSeconde;
 
 std::string g_tonalite;  // 1 kHz, 10 s
+
+// A WAV file of 16-bit mono PCM whose header declares `frequence` Hz: a
+// 1 kHz sine at the real rates, whatever the header says.
+std::string Wav(std::uint32_t frequence, std::size_t octetsDonnees) {
+  std::string wav;
+  const auto mot32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  const auto mot16 = [&](std::uint16_t v) {
+    wav.push_back(char(v & 0xFF));
+    wav.push_back(char(v >> 8));
+  };
+  wav += "RIFF";
+  mot32(std::uint32_t(36 + octetsDonnees));
+  wav += "WAVEfmt ";
+  mot32(16);
+  mot16(1);  // PCM
+  mot16(1);  // mono
+  mot32(frequence);
+  mot32(frequence * 2);
+  mot16(2);
+  mot16(16);
+  wav += "data";
+  mot32(std::uint32_t(octetsDonnees));
+  for (std::size_t i = 0; i < octetsDonnees / 2; ++i)
+    mot16(std::uint16_t(std::int16_t(16000 * std::sin(2 * M_PI * 1000.0 * double(i) / double(frequence)))));
+  return wav;
+}
+
+// The peak resident memory of the process so far, in megabytes.
+long PicMemoireMo() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
 
 class Moteur : public ::testing::Test {
  protected:
@@ -397,6 +435,77 @@ TEST_F(Moteur, DecoderJusquaAttendUnDecodeurQueLaChargeRetarde) {
     EXPECT_TRUE(atteint);
     EXPECT_GE(BASS_ChannelGetPosition(h, 0), secondes * kOctetsParSeconde);
   }
+}
+
+// Sample rates outside real audio are refused at the opening, quickly and
+// without memory to match (1 Hz made 2.9 GB); real ones, low or high, play,
+// their frames converted slice by slice.
+TEST_F(Moteur, FrequencesHorsDeLAudioReelRefuseesALOuverture) {
+  struct Cas {
+    std::uint32_t frequence;
+    bool direct;  // served as a live stream: the rate is known from the first frame only
+    bool joue;
+  };
+  const Cas cas[] = {
+      {1, false, false},     {1, true, false},       {3, false, false},   {2'000'000, false, false},
+      {8000, false, true},   {8000, true, true},     {192000, false, true},
+  };
+  BASS_SetConfig(MoteurOption::DelaiReseau, 1000);
+  const long picAvant = PicMemoireMo();
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.frequence) + (c.direct ? " Hz en direct" : " Hz"));
+    const std::string chemin = "/" + std::to_string(c.frequence) + (c.direct ? "-direct.wav" : ".wav");
+    ServeurEssai::Route r = c.direct ? direct(0) : fichier(false);
+    r.corps = Wav(c.frequence, 400'000);
+    r.type = "audio/wav";
+    r.octetsParSeconde = 400'000;
+    serveur_.ajouter(chemin, r);
+    const auto debut = Horloge::now();
+    const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse(chemin).c_str(), 0, 0, nullptr, nullptr);
+    EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(3));
+    if (!c.joue) {
+      EXPECT_EQ(h, 0u);
+      EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Format);
+      continue;
+    }
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    // The 1 kHz tone comes out at 1 kHz: bin 46.4 of the spectrum.
+    std::vector<float> fft(1024);
+    EXPECT_TRUE(attendreQue(
+        [&] {
+          BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
+          const auto pic = std::max_element(fft.begin(), fft.end()) - fft.begin();
+          return std::abs(double(pic) - 46.4) < 1.0 && fft[std::size_t(pic)] > 0.1f;
+        },
+        3000));
+    BASS_StreamFree(h);
+  }
+  EXPECT_LT(PicMemoireMo() - picAvant, 100);
+}
+
+// Whatever a metadata callback throws ends its stream, not the program.
+TEST_F(Moteur, UneExceptionSurLeFilDuFluxTermineLeFluxSeulement) {
+  using Rappel = void (*)(std::uint32_t, std::uint32_t, std::uint32_t, void*);
+  const Rappel lanceurs[] = {
+      [](std::uint32_t, std::uint32_t, std::uint32_t, void*) { throw std::runtime_error("rappel"); },
+      [](std::uint32_t, std::uint32_t, std::uint32_t, void*) { throw 7; },
+  };
+  serveur_.ajouter("/live", direct());
+  for (Rappel lanceur : lanceurs) {
+    serveur_.definirTitre("/live", "Premier - Titre");
+    const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    ASSERT_NE(BASS_ChannelSetSync(h, MoteurSync::Meta, 0, lanceur, nullptr), 0u);
+    serveur_.definirTitre("/live", "Second - Titre");
+    EXPECT_TRUE(attendreQue([&] { return BASS_ChannelIsActive(h) == MoteurEtat::Arrete; }, 8000));
+    EXPECT_TRUE(BASS_StreamFree(h));
+  }
+  // The engine goes on.
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  EXPECT_TRUE(BASS_ChannelPlay(h, false));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,6 +39,17 @@ void Journal(Horloge::time_point depart, const char* etape) {
 }
 
 constexpr std::size_t kHistorique = 2048;
+// Sample rates of real audio, from telephone speech to studio masters. A
+// stream that declares another one is refused: converting 1 Hz to 44.1 kHz
+// would multiply every frame by 44100.
+constexpr int kFrequenceMin = 4000;
+constexpr int kFrequenceMax = 768000;
+constexpr int kCanauxMax = 64;  // what the resampler handles
+// Output frames of one call to the resampler: a frame is converted slice by
+// slice, so that no declared size decides how much memory one call takes.
+constexpr int kTramesParConversion = 8192;
+
+bool FrequenceAdmise(int frequence) { return frequence >= kFrequenceMin && frequence <= kFrequenceMax; }
 // A station address may only reach the network: no file, pipe or other protocol,
 // and a redirect may only lead to these too.
 const char* const kProtocoles = "http,https,tcp,tls,crypto";
@@ -109,6 +122,8 @@ struct TReseau {
   int FormatEntree = -1;
   int FrequenceEntree = 0;
   AVChannelLayout DispositionEntree{};
+  bool Refuse = false;  // a frame the engine cannot play: the stream ends
+  std::vector<const std::uint8_t*> Tranche;  // input planes of one slice
 
   ~TReseau() {
     swr_free(&Conversion);
@@ -184,8 +199,19 @@ void TFlux::Terminer(int erreur) {
 
 void TFlux::Executer(std::string adresse) {
   depart_ = Horloge::now();
-  reseau_ = std::make_unique<TReseau>();
-  if (Connecter(adresse)) Boucle();
+  // Nothing thrown here may leave the thread (it would end the program): the
+  // stream ends, as after a network error.
+  try {
+    reseau_ = std::make_unique<TReseau>();
+    if (Connecter(adresse)) Boucle();
+  } catch (const std::bad_alloc&) {
+    Terminer(MoteurErreur::Memoire);
+  } catch (const std::exception&) {
+    Terminer(MoteurErreur::Inconnue);  // from a metadata callback or the standard library
+  } catch (...) {
+    // A metadata callback is the listener's code and may throw anything.
+    Terminer(MoteurErreur::Inconnue);
+  }
   reseau_.reset();
 }
 
@@ -266,6 +292,14 @@ bool TFlux::Connecter(const std::string& adresse) {
     return false;
   }
   AVStream* flux = r.Format->streams[r.IndexAudio];
+  // A live stream's rate is only known from its first frame, which
+  // DecoderPaquet checks in the same way.
+  const AVCodecParameters* parametres = flux->codecpar;
+  if ((parametres->sample_rate != 0 && !FrequenceAdmise(parametres->sample_rate)) ||
+      parametres->ch_layout.nb_channels > kCanauxMax) {
+    Terminer(MoteurErreur::Format);
+    return false;
+  }
   for (unsigned i = 0; i < r.Format->nb_streams; ++i)
     if (int(i) != r.IndexAudio) r.Format->streams[i]->discard = AVDISCARD_ALL;
   r.Codec = avcodec_alloc_context3(decodeur);
@@ -302,8 +336,9 @@ void TFlux::Boucle() {
       }
     }
     if (!LirePaquet()) {
-      DecoderPaquet(true);
-      Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+      const bool refuse = reseau_->Refuse;
+      if (!refuse) DecoderPaquet(true);
+      Terminer(!refuse && Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     }
   }
 }
@@ -324,7 +359,7 @@ bool TFlux::LirePaquet() {
   if (r.Paquet->stream_index == r.IndexAudio) DecoderPaquet(false);
   av_packet_unref(r.Paquet);
   // A stream of nothing but garbage gives up rather than spin forever.
-  return r.ErreursDecodage < 2000;
+  return r.ErreursDecodage < 2000 && !r.Refuse;
 }
 
 void TFlux::VerifierMeta() {
@@ -369,6 +404,11 @@ void TFlux::DecoderPaquet(bool vider) {
     }
     r.ErreursDecodage = 0;
     AVFrame* t = r.Trame;
+    if (!FrequenceAdmise(t->sample_rate) || t->ch_layout.nb_channels > kCanauxMax || t->nb_samples < 0) {
+      av_frame_unref(t);
+      r.Refuse = true;
+      return;
+    }
     AVChannelLayout entree{};
     if (t->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || t->ch_layout.nb_channels == 0)
       av_channel_layout_default(&entree, std::max(1, t->ch_layout.nb_channels ? t->ch_layout.nb_channels : 2));
@@ -393,15 +433,35 @@ void TFlux::DecoderPaquet(bool vider) {
       av_channel_layout_copy(&r.DispositionEntree, &entree);
     }
     av_channel_layout_uninit(&entree);
-    const int place = swr_get_out_samples(r.Conversion, t->nb_samples);
-    if (place > 0) {
-      r.Sortie.resize(std::size_t(place) * 2);
-      auto* sortie = reinterpret_cast<std::uint8_t*>(r.Sortie.data());
-      const int n = swr_convert(r.Conversion, &sortie, place, const_cast<const std::uint8_t**>(t->extended_data),
-                                t->nb_samples);
-      if (n > 0) Pousser(r.Sortie.data(), std::size_t(n));
-    }
+    ConvertirTrame(*t);
     av_frame_unref(t);
+  }
+}
+
+void TFlux::ConvertirTrame(const AVFrame& trame) {
+  TReseau& r = *reseau_;
+  const auto format = AVSampleFormat(trame.format);
+  const bool plans = av_sample_fmt_is_planar(format) != 0;
+  const int canaux = trame.ch_layout.nb_channels > 0 ? trame.ch_layout.nb_channels : r.DispositionEntree.nb_channels;
+  const std::size_t octetsParTrame =
+      std::size_t(av_get_bytes_per_sample(format)) * std::size_t(plans ? 1 : std::max(canaux, 1));
+  // Input frames of one slice, so that its output stays within one call's bound.
+  const int parTranche = std::max(1, int(std::int64_t(kTramesParConversion) * trame.sample_rate / kFrequence));
+  r.Tranche.resize(std::size_t(plans ? canaux : 1));
+  for (int fait = 0; fait < trame.nb_samples && !arreter_;) {
+    const int n = std::min(parTranche, trame.nb_samples - fait);
+    for (std::size_t p = 0; p < r.Tranche.size(); ++p) r.Tranche[p] = trame.extended_data[p] + std::size_t(fait) * octetsParTrame;
+    const int place = swr_get_out_samples(r.Conversion, n);
+    if (place <= 0) break;
+    r.Sortie.resize(std::size_t(place) * 2);
+    auto* sortie = reinterpret_cast<std::uint8_t*>(r.Sortie.data());
+    const int converties = swr_convert(r.Conversion, &sortie, place, r.Tranche.data(), n);
+    if (converties < 0) {
+      ++r.ErreursDecodage;
+      break;
+    }
+    if (converties > 0) Pousser(r.Sortie.data(), std::size_t(converties));
+    fait += n;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "MoteurAudio.h"
 
 struct TReseau;
+struct AVFrame;
 
 // One network stream. Its own thread connects, demuxes, decodes and
 // resamples into a ring buffer of 44100 Hz stereo float frames; the output
@@ -80,6 +81,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   void Boucle();
   bool LirePaquet();
   void DecoderPaquet(bool vider);
+  void ConvertirTrame(const AVFrame& trame);
   void Pousser(const float* trames, std::size_t nombre);
   void VerifierMeta();
   void TraiterSaut();
