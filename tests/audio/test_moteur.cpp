@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <mutex>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +21,10 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sched.h>
 
 #include "Attente.h"
@@ -506,6 +511,70 @@ TEST_F(Moteur, UneExceptionSurLeFilDuFluxTermineLeFluxSeulement) {
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
   ASSERT_NE(h, 0u);
   EXPECT_TRUE(BASS_ChannelPlay(h, false));
+}
+
+// A sound server that accepts the connection and never answers: start-up
+// waits a couple of seconds for it, then plays on the null output, and
+// releasing the engine does not wait for the attempts to reach it again.
+TEST_F(Moteur, UnServeurDeSonMuetNeRetientPasLeDemarrage) {
+  BASS_Free();
+  const std::string dossier = QDir::tempPath().toStdString() + "/serveur-son-muet";
+  QDir().mkpath(QString::fromStdString(dossier));
+  const std::string chemin = dossier + "/native";
+  ::unlink(chemin.c_str());
+  const int ecoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un adresse{};
+  adresse.sun_family = AF_UNIX;
+  std::strncpy(adresse.sun_path, chemin.c_str(), sizeof adresse.sun_path - 1);
+  ASSERT_EQ(::bind(ecoute, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  ASSERT_EQ(::listen(ecoute, 8), 0);
+  std::atomic<bool> fini{false};
+  std::thread accepteur([&] {  // accepts, keeps the connections open, reads nothing
+    std::vector<int> clients;
+    while (!fini) {
+      const int client = ::accept4(ecoute, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (client >= 0) clients.push_back(client);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int c : clients) ::close(c);
+  });
+  ::fcntl(ecoute, F_SETFL, O_NONBLOCK);
+  ::setenv("PULSE_SERVER", ("unix:" + chemin).c_str(), 1);
+
+  const auto debut = Horloge::now();
+  auto init = std::async(std::launch::async, [] { return BASS_Init(-1, 44100, 0, nullptr); });
+  const bool termine = init.wait_for(std::chrono::seconds(6)) == std::future_status::ready;
+  fini = true;  // closing the connections frees a start-up that hangs
+  EXPECT_TRUE(termine);
+  EXPECT_TRUE(init.get());
+  if (termine) {
+    EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(3500));
+  }
+  EXPECT_STREQ(MoteurNomSortie(), "nulle");
+  accepteur.join();
+  ::close(ecoute);
+
+  // The server is tried again in the background; streams play meanwhile, and
+  // releasing the engine does not wait for an attempt to time out.
+  fini = false;
+  const int ecoute2 = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ::unlink(chemin.c_str());
+  ASSERT_EQ(::bind(ecoute2, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  ASSERT_EQ(::listen(ecoute2, 8), 0);
+  serveur_.ajouter("/live", direct());
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  const auto p0 = BASS_ChannelGetPosition(h, 0);
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) > p0 + kOctetsParSeconde; }, 5000));
+  EXPECT_STREQ(MoteurNomSortie(), "nulle");
+  const auto avantLiberer = Horloge::now();
+  EXPECT_TRUE(BASS_Free());
+  EXPECT_LT(Horloge::now() - avantLiberer, std::chrono::milliseconds(1000));
+  ::close(ecoute2);
+  ::unlink(chemin.c_str());
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));  // as the fixture left it
 }
 
 }  // namespace

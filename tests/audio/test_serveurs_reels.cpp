@@ -128,4 +128,39 @@ TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
   EXPECT_TRUE(SonActif());
 }
 
+// The engine alone with a real sound server: killed mid-play, the null
+// output takes over; started again, the sound comes back to its sink without
+// anyone doing anything.
+TEST(MoteurEtServeurDeSon, LeSonRevientQuandLeServeurDeSonRedemarre) {
+  BASS_Free();  // whatever an earlier test of this process left
+  auto pulse = std::make_unique<PulseEssai>();
+  ASSERT_TRUE(pulse->pret()) << pulse->journal().toStdString();
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  r.genre = ServeurEssai::Genre::Direct;
+  r.corps = Mp3Sinus(440, 0.5, 10, QDir::tempPath().toStdString());
+  r.rafale = 64000;
+  serveur.ajouter("/live", r);
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));
+  ASSERT_STREQ(MoteurNomSortie(), "pulse");
+  const std::uint32_t h = BASS_StreamCreateURL(serveur.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  EXPECT_GT(Rms(pulse->enregistrer(800), 300), 0.2);
+
+  pulse.reset();  // the daemon is stopped
+  EXPECT_TRUE(attendreQue([] { return std::string(MoteurNomSortie()) == "nulle"; }, 10000));
+  const auto avant = BASS_ChannelGetPosition(h, MoteurPosition::Octets);
+  EXPECT_TRUE(attendreQue(
+      [&] { return BASS_ChannelGetPosition(h, MoteurPosition::Octets) > avant + 44100 * 8 / 2; }, 10000));
+
+  pulse = std::make_unique<PulseEssai>();  // the same socket again
+  ASSERT_TRUE(pulse->pret()) << pulse->journal().toStdString();
+  EXPECT_TRUE(attendreQue([] { return std::string(MoteurNomSortie()) == "pulse"; }, 10000));
+  EXPECT_GT(Rms(pulse->enregistrer(1000), 400), 0.2);
+  EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
+  BASS_Free();
+  ::unsetenv("PULSE_SERVER");
+}
+
 }  // namespace

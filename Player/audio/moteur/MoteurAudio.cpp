@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,20 +31,30 @@ constexpr std::uint64_t kOctetsParTrame = 2 * sizeof(float);
 
 thread_local int t_erreur = MoteurErreur::Aucune;
 
+// The longest BASS_Init waits for the sound server, and each later attempt
+// to get it back.
+constexpr std::chrono::milliseconds kDelaiServeurSon{2000};
+// How often the null output, standing in for the sound server, looks for it.
+constexpr std::chrono::milliseconds kIntervalleServeurSon{1000};
+
 // The opened output and the streams it mixes. The output pulls the mix on
-// its own thread; when it fails (the sound server went away) a watcher
-// thread puts the null output in its place.
+// its own thread. Where the sound server was asked for, a watcher thread puts
+// the null output in its place when it fails (the server went away), and
+// goes back to the server as soon as it answers again.
 class TPeripherique {
  public:
-  explicit TPeripherique(std::unique_ptr<ISortie> sortie) : sortie_(std::move(sortie)) {
+  TPeripherique(std::unique_ptr<ISortie> sortie, bool serveurVoulu, bool surServeur)
+      : sortie_(std::move(sortie)), surServeur_(surServeur) {
     nom_ = sortie_->Nom();
     Brancher();
+    if (serveurVoulu) surveillant_ = std::thread([this] { Surveiller(); });
   }
   ~TPeripherique() {
     {
-      std::lock_guard verrou(mutex_);
+      std::lock_guard verrou(surveillance_);
       arreter_ = true;
     }
+    reveilSurveillant_.notify_all();
     if (surveillant_.joinable()) surveillant_.join();
     std::lock_guard verrou(sortieMutex_);
     sortie_.reset();  // stops its thread before the streams go
@@ -91,31 +104,64 @@ class TPeripherique {
                       [this] { SignalerPanne(); });
   }
 
-  // On the output's thread.
+  // On the output's thread, called from the sound server's C code: nothing
+  // may be thrown through it.
   bool Mixer(float* mix, std::size_t n) {
     std::lock_guard verrou(mutex_);
     bool actif = false;
     for (const auto& f : flux_) {
       if (!f->Actif()) continue;
       actif = true;
-      f->Tirer(mix, n);
+      try {
+        f->Tirer(mix, n);
+      } catch (const std::bad_alloc&) {
+        // Its copy buffer could not grow: this stream is silent for one block.
+      }
     }
     return actif;
   }
 
+  // On the output's thread, under its own lock: only wakes the watcher.
   void SignalerPanne() {
-    std::lock_guard verrou(mutex_);
-    if (panne_ || arreter_) return;
-    panne_ = true;
-    surveillant_ = std::thread([this] { RemplacerSortie(); });
+    {
+      std::lock_guard verrou(surveillance_);
+      panne_ = true;
+    }
+    reveilSurveillant_.notify_all();
   }
 
-  void RemplacerSortie() {
+  void Surveiller() {
+    std::unique_lock verrou(surveillance_);
+    while (!arreter_) {
+      if (panne_) {
+        panne_ = false;
+        surServeur_ = false;
+        verrou.unlock();
+        Remplacer(CreerSortieNulle(TFlux::kFrequence));
+        verrou.lock();
+        continue;
+      }
+      if (surServeur_) {
+        reveilSurveillant_.wait(verrou, [&] { return arreter_.load() || panne_; });
+        continue;
+      }
+      reveilSurveillant_.wait_for(verrou, kIntervalleServeurSon, [&] { return arreter_.load() || panne_; });
+      if (arreter_ || panne_) continue;
+      verrou.unlock();
+      // A server that is not running is not started from here.
+      auto serveur = OuvrirSortiePulse(TFlux::kFrequence, kNomProgramme, kDelaiServeurSon, &arreter_, false);
+      const bool revenu = serveur != nullptr;
+      if (revenu) Remplacer(std::move(serveur));
+      verrou.lock();
+      if (revenu) surServeur_ = true;
+    }
+  }
+
+  void Remplacer(std::unique_ptr<ISortie> nouvelle) {
     {
       std::lock_guard verrou(sortieMutex_);
-      sortie_.reset();
-      if (arreter_.load()) return;
-      sortie_ = CreerSortieNulle(TFlux::kFrequence);
+      sortie_.reset();  // its thread stops mixing first
+      sortie_ = std::move(nouvelle);
       nom_ = sortie_->Nom();
       Brancher();
     }
@@ -123,14 +169,17 @@ class TPeripherique {
     Reveiller();
   }
 
-  std::mutex sortieMutex_;          // taken before the output's own lock, never after it
+  std::mutex sortieMutex_;           // taken before the output's own lock, never after it
   std::unique_ptr<ISortie> sortie_;  // guarded by sortieMutex_
   std::atomic<const char*> nom_{""};
-  std::mutex mutex_;                // taken by the output's thread while it mixes
-  std::atomic<bool> arreter_{false};
-  bool panne_ = false;                       // guarded by mutex_
+  std::mutex mutex_;                          // taken by the output's thread while it mixes
   std::vector<std::shared_ptr<TFlux>> flux_;  // guarded by mutex_
-  std::thread surveillant_;                  // started by the first failure
+  std::mutex surveillance_;                   // taken last, after any other lock
+  std::condition_variable reveilSurveillant_;
+  std::atomic<bool> arreter_{false};  // written under surveillance_
+  bool panne_ = false;                // guarded by surveillance_
+  bool surServeur_;                   // watcher thread only (after construction)
+  std::thread surveillant_;
 };
 
 struct TMoteur {
@@ -198,10 +247,11 @@ bool BASS_Init(int peripherique, std::uint32_t, std::uint32_t, void*, const void
   av_log_set_level(std::getenv("AMP_JOURNAL_AUDIO") ? AV_LOG_INFO : AV_LOG_QUIET);
   std::unique_ptr<ISortie> sortie;
   const auto t0 = std::chrono::steady_clock::now();
-  if (peripherique != 0) sortie = OuvrirSortiePulse(TFlux::kFrequence, kNomProgramme);
+  if (peripherique != 0) sortie = OuvrirSortiePulse(TFlux::kFrequence, kNomProgramme, kDelaiServeurSon);
   if (std::getenv("AMP_JOURNAL_AUDIO")) std::fprintf(stderr, "moteur: sortie %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  const bool surServeur = sortie != nullptr;
   if (!sortie) sortie = CreerSortieNulle(TFlux::kFrequence);
-  m.Peripherique = std::make_unique<TPeripherique>(std::move(sortie));
+  m.Peripherique = std::make_unique<TPeripherique>(std::move(sortie), peripherique != 0, surServeur);
   return Reussite();
 }
 
@@ -256,7 +306,14 @@ std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t, std::uint
     if (m.ProchainHandle == 0) m.ProchainHandle = 1;
   }
   int erreur = MoteurErreur::Inconnue;
-  std::shared_ptr<TFlux> flux = TFlux::Ouvrir(adresse, reglages, handle, erreur);
+  std::shared_ptr<TFlux> flux;
+  try {
+    flux = TFlux::Ouvrir(adresse, reglages, handle, erreur);
+  } catch (const std::bad_alloc&) {
+    return Echec(MoteurErreur::Memoire), 0;  // the ring buffer (the network buffer setting)
+  } catch (const std::system_error&) {
+    return Echec(MoteurErreur::Memoire), 0;  // no thread could be started for the stream
+  }
   if (!flux) return Echec(erreur), 0;
   {
     std::lock_guard verrou(m.Mutex);

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -32,6 +34,9 @@ class ISortie {
 };
 
 // The default PulseAudio server ($PULSE_SERVER or the user's); nullptr when
-// none answers.
-std::unique_ptr<ISortie> OuvrirSortiePulse(int frequence, const std::string& nomApplication);
+// none answers within `delai`, or when *abandon is set meanwhile. Without
+// `lancerServeur`, a server that is not running is not started for us.
+std::unique_ptr<ISortie> OuvrirSortiePulse(int frequence, const std::string& nomApplication,
+                                           std::chrono::milliseconds delai, const std::atomic<bool>* abandon = nullptr,
+                                           bool lancerServeur = true);
 std::unique_ptr<ISortie> CreerSortieNulle(int frequence);

@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,11 @@ constexpr unsigned kLatenceCibleMs = 150;
 // the less CPU a long listening session costs.
 constexpr unsigned kDemandeMinimaleMs = 50;
 constexpr std::size_t kOctetsParTrame = 2 * sizeof(float);
+// How often a wait for the server looks at its deadline and at the caller's
+// request to give up.
+constexpr pa_usec_t kPasAttenteUs = 100'000;
+
+using Horloge = std::chrono::steady_clock;
 
 // PulseAudio's asynchronous API on its own thread: the server asks for
 // frames and the write callback mixes them on that thread, straight into the
@@ -24,6 +30,7 @@ class TSortiePulse final : public ISortie {
   ~TSortiePulse() override {
     if (!boucle_) return;
     pa_threaded_mainloop_lock(boucle_);
+    LibererMinuterie();
     if (flux_) {
       pa_stream_set_write_callback(flux_, nullptr, nullptr);
       pa_stream_set_state_callback(flux_, nullptr, nullptr);
@@ -40,7 +47,12 @@ class TSortiePulse final : public ISortie {
     pa_threaded_mainloop_free(boucle_);
   }
 
-  bool Ouvrir(int frequence, const std::string& nomApplication) {
+  // A server that accepts the connection and never answers must not hold
+  // the caller: every wait ends at `limite`, or as soon as *abandon is set.
+  bool Ouvrir(int frequence, const std::string& nomApplication, Horloge::time_point limite,
+              const std::atomic<bool>* abandon, bool lancerServeur) {
+    limite_ = limite;
+    abandon_ = abandon;
     boucle_ = pa_threaded_mainloop_new();
     if (!boucle_) return false;
     pa_proplist* proprietes = pa_proplist_new();
@@ -52,8 +64,13 @@ class TSortiePulse final : public ISortie {
     if (!contexte_) return false;
     pa_context_set_state_callback(contexte_, &TSortiePulse::SurEtatContexte, this);
     pa_threaded_mainloop_lock(boucle_);
-    const bool pret = pa_context_connect(contexte_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0 &&
-                      pa_threaded_mainloop_start(boucle_) >= 0 && AttendreContexte() && OuvrirFlux(frequence);
+    const auto options = lancerServeur ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN;
+    bool pret = pa_context_connect(contexte_, nullptr, options, nullptr) >= 0;
+    if (pret) {
+      minuterie_ = pa_context_rttime_new(contexte_, pa_rtclock_now() + kPasAttenteUs, &TSortiePulse::SurMinuterie, this);
+      pret = minuterie_ && pa_threaded_mainloop_start(boucle_) >= 0 && AttendreContexte() && OuvrirFlux(frequence);
+    }
+    LibererMinuterie();
     pa_threaded_mainloop_unlock(boucle_);
     return pret;
   }
@@ -90,11 +107,20 @@ class TSortiePulse final : public ISortie {
 
  private:
   // Mainloop lock held from here on.
+  // The opening's waits: the timer wakes them every kPasAttenteUs.
+  bool AttenteEchue() const { return Horloge::now() >= limite_ || (abandon_ && abandon_->load()); }
+
+  void LibererMinuterie() {
+    if (!minuterie_) return;
+    pa_threaded_mainloop_get_api(boucle_)->time_free(minuterie_);
+    minuterie_ = nullptr;
+  }
+
   bool AttendreContexte() {
     for (;;) {
       const pa_context_state_t etat = pa_context_get_state(contexte_);
       if (etat == PA_CONTEXT_READY) return true;
-      if (!PA_CONTEXT_IS_GOOD(etat)) return false;
+      if (!PA_CONTEXT_IS_GOOD(etat) || AttenteEchue()) return false;
       pa_threaded_mainloop_wait(boucle_);
     }
   }
@@ -125,7 +151,7 @@ class TSortiePulse final : public ISortie {
     for (;;) {
       const pa_stream_state_t etat = pa_stream_get_state(flux_);
       if (etat == PA_STREAM_READY) return true;
-      if (!PA_STREAM_IS_GOOD(etat)) return false;
+      if (!PA_STREAM_IS_GOOD(etat) || AttenteEchue()) return false;
       pa_threaded_mainloop_wait(boucle_);
     }
   }
@@ -159,6 +185,12 @@ class TSortiePulse final : public ISortie {
     if (panne_) panne_();
   }
 
+  static void SurMinuterie(pa_mainloop_api*, pa_time_event* minuterie, const struct timeval*, void* moi) {
+    auto* s = static_cast<TSortiePulse*>(moi);
+    pa_context_rttime_restart(s->contexte_, minuterie, pa_rtclock_now() + kPasAttenteUs);
+    pa_threaded_mainloop_signal(s->boucle_, 0);
+  }
+
   static void SurDemande(pa_stream*, std::size_t octets, void* moi) { static_cast<TSortiePulse*>(moi)->Remplir(octets); }
 
   static void SurEtatContexte(pa_context* c, void* moi) {
@@ -176,6 +208,9 @@ class TSortiePulse final : public ISortie {
   pa_threaded_mainloop* boucle_ = nullptr;
   pa_context* contexte_ = nullptr;
   pa_stream* flux_ = nullptr;
+  pa_time_event* minuterie_ = nullptr;  // while opening
+  Horloge::time_point limite_;
+  const std::atomic<bool>* abandon_ = nullptr;
   // --- under the mainloop lock
   SourceSon source_;
   std::function<void()> panne_;
@@ -185,8 +220,10 @@ class TSortiePulse final : public ISortie {
 
 }  // namespace
 
-std::unique_ptr<ISortie> OuvrirSortiePulse(int frequence, const std::string& nomApplication) {
+std::unique_ptr<ISortie> OuvrirSortiePulse(int frequence, const std::string& nomApplication,
+                                           std::chrono::milliseconds delai, const std::atomic<bool>* abandon,
+                                           bool lancerServeur) {
   auto sortie = std::make_unique<TSortiePulse>();
-  if (!sortie->Ouvrir(frequence, nomApplication)) return nullptr;
+  if (!sortie->Ouvrir(frequence, nomApplication, Horloge::now() + delai, abandon, lancerServeur)) return nullptr;
   return sortie;
 }
