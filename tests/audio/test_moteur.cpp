@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <atomic>
@@ -575,6 +577,74 @@ TEST_F(Moteur, UnServeurDeSonMuetNeRetientPasLeDemarrage) {
   ::unlink(chemin.c_str());
   ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
   ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));  // as the fixture left it
+}
+
+// HTTPS is verified: a certificate no store vouches for is refused, and so
+// is one that names another host; a store that holds it lets the stream play.
+TEST_F(Moteur, HttpsVerifieLeCertificatEtLeNomDuServeur) {
+  const QString dossier = QDir::temp().filePath(QStringLiteral("https-essai"));
+  QDir(dossier).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(dossier));
+  // A throw-away self-signed certificate for "localhost".
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+                 "-addext", "subjectAltName=DNS:localhost", "-keyout", dossier + "/cle.pem", "-out",
+                 dossier + "/certificat.pem"});
+  ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+  QFile mp3(dossier + "/sinus.mp3");
+  ASSERT_TRUE(mp3.open(QIODevice::WriteOnly));
+  mp3.write(g_tonalite.data(), qint64(g_tonalite.size()));
+  mp3.close();
+  // python3's HTTPS server on a free loopback port, which it prints.
+  QProcess serveur;
+  serveur.setWorkingDirectory(dossier);
+  serveur.start(QStringLiteral("python3"), {"-c", R"(
+import http.server, ssl, sys
+class Silencieux(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+serveur = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Silencieux)
+contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+contexte.load_cert_chain("certificat.pem", "cle.pem")
+serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
+print(serveur.server_address[1], flush=True)
+serveur.serve_forever()
+)"});
+  ASSERT_TRUE(serveur.waitForReadyRead(20000)) << serveur.readAllStandardError().toStdString();
+  const std::string port = serveur.readLine().trimmed().toStdString();
+  ASSERT_FALSE(port.empty());
+
+  struct Cas {
+    const char* hote;
+    bool magasinDuTest;  // SSL_CERT_FILE names the test's certificate
+    bool joue;
+  };
+  const Cas cas[] = {
+      {"localhost", false, false},  // self-signed: not in the system's store
+      {"127.0.0.1", true, false},   // trusted, but issued to another name
+      {"localhost", true, true},
+  };
+  const QByteArray magasin = (dossier + "/certificat.pem").toLocal8Bit();
+  for (const Cas& c : cas) {
+    const std::string adresse = std::string("https://") + c.hote + ":" + port + "/sinus.mp3";
+    SCOPED_TRACE(adresse + (c.magasinDuTest ? " (magasin du test)" : ""));
+    if (c.magasinDuTest)
+      ::setenv("SSL_CERT_FILE", magasin.constData(), 1);
+    else
+      ::unsetenv("SSL_CERT_FILE");
+    const std::uint32_t h = BASS_StreamCreateURL(adresse.c_str(), 0, 0, nullptr, nullptr);
+    if (c.joue) {
+      EXPECT_NE(h, 0u) << BASS_ErrorGetCode();
+      EXPECT_NEAR(BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, 0)), 10.0, 0.2);
+    } else {
+      EXPECT_EQ(h, 0u);
+      EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Ouverture);
+    }
+    if (h != 0) BASS_StreamFree(h);
+  }
+  ::unsetenv("SSL_CERT_FILE");
+  serveur.kill();
+  serveur.waitForFinished(5000);
 }
 
 }  // namespace

@@ -222,6 +222,13 @@ bool TFlux::Connecter(const std::string& adresse) {
   av_dict_set(&options, "icy", "1", 0);
   av_dict_set(&options, "user_agent", kNomProgramme, 0);
   av_dict_set_int(&options, "timeout", std::int64_t(reglages_.DelaiMs) * 1000, 0);  // connect and read, µs
+  // HTTPS, and a redirect to it, is verified against the system's
+  // certificates and the address's host name, as the station link's HTTP
+  // client does (FFmpeg does not check by default). SSL_CERT_FILE, as for
+  // OpenSSL, names another store.
+  av_dict_set(&options, "tls_verify", "1", 0);
+  if (const char* magasin = std::getenv("SSL_CERT_FILE"); magasin && *magasin)
+    av_dict_set(&options, "ca_file", magasin, 0);
   const AVIOInterruptCB interruption{&TFlux::Interrompre, this};
   Armer(reglages_.DelaiMs);
   const int ouvert = avio_open2(&r.Entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
