@@ -1,5 +1,6 @@
 #include "Flux.h"
 
+#include "Icy.h"
 #include "Noms.h"
 
 #include <algorithm>
@@ -82,25 +83,6 @@ std::string OptionTexte(void* objet, const char* nom) {
     resultat = reinterpret_cast<const char*>(valeur);
   av_free(valeur);
   return resultat;
-}
-
-// "icy-name: X\nicy-genre: Y\n" into "icy-name: X\0icy-genre: Y\0\0".
-std::string ListeEnTetes(const std::string& brut) {
-  std::string liste;
-  std::size_t debut = 0;
-  while (debut < brut.size()) {
-    std::size_t fin = brut.find('\n', debut);
-    if (fin == std::string::npos) fin = brut.size();
-    std::string ligne = brut.substr(debut, fin - debut);
-    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-    if (!ligne.empty()) {
-      liste += ligne;
-      liste.push_back('\0');
-    }
-    debut = fin + 1;
-  }
-  if (!liste.empty()) liste.push_back('\0');
-  return liste;
 }
 
 }  // namespace
@@ -247,7 +229,7 @@ bool TFlux::Connecter(const std::string& adresse) {
   const std::int64_t taille = avio_size(r.Entree);
   {
     std::lock_guard verrou(mutex_);
-    icy_ = ListeEnTetes(OptionTexte(r.Entree, "icy_metadata_headers"));
+    icy_ = ListeEnTetesIcy(OptionTexte(r.Entree, "icy_metadata_headers"));
   }
 
   r.Format = avformat_alloc_context();
@@ -383,7 +365,7 @@ void TFlux::VerifierMeta() {
     pret = pret_;
   }
   if (pret) r.ProchaineMeta = maintenant + std::chrono::milliseconds(250);
-  std::string paquet = OptionTexte(r.Entree, "icy_metadata_packet");
+  std::string paquet = PaquetMetaIcy(OptionTexte(r.Entree, "icy_metadata_packet"));
   if (paquet.empty() || paquet == r.DernierPaquetMeta) return;
   r.DernierPaquetMeta = paquet;
   std::vector<TSync> appels;
