@@ -92,7 +92,7 @@ class Moteur : public ::testing::Test {
   }
   void TearDown() override { BASS_Free(); }
 
-  ServeurEssai::Route direct(std::size_t metaint = 8000) {
+  ServeurEssai::Route Direct(std::size_t metaint = 8000) {
     ServeurEssai::Route r;
     r.genre = ServeurEssai::Genre::Direct;
     r.corps = g_tonalite;
@@ -101,7 +101,7 @@ class Moteur : public ::testing::Test {
     r.rafale = 32000;
     return r;
   }
-  ServeurEssai::Route fichier(bool plages) {
+  ServeurEssai::Route Fichier(bool plages) {
     ServeurEssai::Route r;
     r.corps = g_tonalite;
     r.plages = plages;
@@ -112,7 +112,7 @@ class Moteur : public ::testing::Test {
 };
 
 TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
-  serveur_.ajouter("/live", direct());
+  serveur_.ajouter("/live", Direct());
   serveur_.definirTitre("/live", "Premier - Titre");
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0x800000, nullptr, nullptr);
   ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
@@ -178,7 +178,7 @@ TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
 }
 
 TEST_F(Moteur, HandlesPerimesOuNulsSansEffet) {
-  serveur_.ajouter("/live", direct());
+  serveur_.ajouter("/live", Direct());
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
   ASSERT_NE(h, 0u);
   ASSERT_TRUE(BASS_StreamFree(h));
@@ -208,7 +208,7 @@ TEST_F(Moteur, HandlesPerimesOuNulsSansEffet) {
 }
 
 TEST_F(Moteur, LibererFermeToutEtExigeUneNouvelleInit) {
-  serveur_.ajouter("/live", direct());
+  serveur_.ajouter("/live", Direct());
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
   ASSERT_NE(h, 0u);
   ASSERT_TRUE(BASS_ChannelPlay(h, false));
@@ -232,7 +232,7 @@ TEST_F(Moteur, ReglagesPourLesFluxSuivants) {
   EXPECT_FALSE(BASS_SetConfig(999, 1));
 
   // "En direct": no pre-buffer, a stream that trickles at its bit rate opens at once.
-  auto r = direct();
+  auto r = Direct();
   r.rafale = 0;
   serveur_.ajouter("/lent", r);
   auto debut = Horloge::now();
@@ -297,7 +297,7 @@ TEST_F(Moteur, FluxCorrompuSansPlantage) {
   std::string abime = g_tonalite;
   for (std::size_t i = 0; i < abime.size(); i += 97) abime[i] = char(hasard());
   for (const auto& [chemin, corps] : {std::pair{"/bruit", bruit}, std::pair{"/abime", abime}}) {
-    auto r = direct(0);
+    auto r = Direct(0);
     r.corps = corps;
     r.octetsParSeconde = 64000;
     serveur_.ajouter(chemin, r);
@@ -317,7 +317,7 @@ TEST_F(Moteur, FluxCorrompuSansPlantage) {
 }
 
 TEST_F(Moteur, FluxQuiSInterrompt) {
-  auto r = direct();
+  auto r = Direct();
   r.coupure = 48000;  // 3 s of audio, of which 2 s arrive at once
   serveur_.ajouter("/coupe", r);
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/coupe").c_str(), 0, 0, nullptr, nullptr);
@@ -331,7 +331,7 @@ TEST_F(Moteur, FluxQuiSInterrompt) {
 }
 
 TEST_F(Moteur, PodcastAvecPlages) {
-  serveur_.ajouter("/podcast.mp3", fichier(true));
+  serveur_.ajouter("/podcast.mp3", Fichier(true));
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/podcast.mp3").c_str(), 0, 0, nullptr, nullptr);
   ASSERT_NE(h, 0u);
   const std::uint64_t longueur = BASS_ChannelGetLength(h, MoteurPosition::Octets);
@@ -355,7 +355,7 @@ TEST_F(Moteur, PodcastAvecPlages) {
 }
 
 TEST_F(Moteur, PodcastSansPlages) {
-  serveur_.ajouter("/podcast.mp3", fichier(false));
+  serveur_.ajouter("/podcast.mp3", Fichier(false));
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/podcast.mp3").c_str(), 0, 0, nullptr, nullptr);
   ASSERT_NE(h, 0u);
   EXPECT_NEAR(BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, 0)), 10.0, 0.2);
@@ -396,7 +396,7 @@ TEST_F(Moteur, DecoderJusquaAttendUnDecodeurQueLaChargeRetarde) {
   sched_setaffinity(0, sizeof permis, &permis);
   ASSERT_TRUE(initialise);
 
-  serveur_.ajouter("/podcast.mp3", fichier(false));
+  serveur_.ajouter("/podcast.mp3", Fichier(false));
   std::uint32_t h = 0;
   std::thread([&] {
     pthread_setaffinity_np(pthread_self(), sizeof un, &un);
@@ -449,9 +449,9 @@ TEST_F(Moteur, DecoderJusquaAttendUnDecodeurQueLaChargeRetarde) {
 // their frames converted slice by slice.
 TEST_F(Moteur, FrequencesHorsDeLAudioReelRefuseesALOuverture) {
   struct Cas {
-    std::uint32_t frequence;
-    bool direct;  // served as a live stream: the rate is known from the first frame only
-    bool joue;
+    std::uint32_t Frequence;
+    bool Direct;  // served as a live stream: the rate is known from the first frame only
+    bool Joue;
   };
   const Cas cas[] = {
       {1, false, false},     {1, true, false},       {3, false, false},   {2'000'000, false, false},
@@ -460,17 +460,17 @@ TEST_F(Moteur, FrequencesHorsDeLAudioReelRefuseesALOuverture) {
   BASS_SetConfig(MoteurOption::DelaiReseau, 1000);
   const long picAvant = PicMemoireMo();
   for (const Cas& c : cas) {
-    SCOPED_TRACE(std::to_string(c.frequence) + (c.direct ? " Hz en direct" : " Hz"));
-    const std::string chemin = "/" + std::to_string(c.frequence) + (c.direct ? "-direct.wav" : ".wav");
-    ServeurEssai::Route r = c.direct ? direct(0) : fichier(false);
-    r.corps = Wav(c.frequence, 400'000);
+    SCOPED_TRACE(std::to_string(c.Frequence) + (c.Direct ? " Hz en direct" : " Hz"));
+    const std::string chemin = "/" + std::to_string(c.Frequence) + (c.Direct ? "-direct.wav" : ".wav");
+    ServeurEssai::Route r = c.Direct ? Direct(0) : Fichier(false);
+    r.corps = Wav(c.Frequence, 400'000);
     r.type = "audio/wav";
     r.octetsParSeconde = 400'000;
     serveur_.ajouter(chemin, r);
     const auto debut = Horloge::now();
     const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse(chemin).c_str(), 0, 0, nullptr, nullptr);
     EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(3));
-    if (!c.joue) {
+    if (!c.Joue) {
       EXPECT_EQ(h, 0u);
       EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Format);
       continue;
@@ -498,7 +498,7 @@ TEST_F(Moteur, UneExceptionSurLeFilDuFluxTermineLeFluxSeulement) {
       [](std::uint32_t, std::uint32_t, std::uint32_t, void*) { throw std::runtime_error("rappel"); },
       [](std::uint32_t, std::uint32_t, std::uint32_t, void*) { throw 7; },
   };
-  serveur_.ajouter("/live", direct());
+  serveur_.ajouter("/live", Direct());
   for (Rappel lanceur : lanceurs) {
     serveur_.definirTitre("/live", "Premier - Titre");
     const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
@@ -563,7 +563,7 @@ TEST_F(Moteur, UnServeurDeSonMuetNeRetientPasLeDemarrage) {
   ::unlink(chemin.c_str());
   ASSERT_EQ(::bind(ecoute2, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
   ASSERT_EQ(::listen(ecoute2, 8), 0);
-  serveur_.ajouter("/live", direct());
+  serveur_.ajouter("/live", Direct());
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
   ASSERT_NE(h, 0u);
   ASSERT_TRUE(BASS_ChannelPlay(h, false));
@@ -615,9 +615,9 @@ serveur.serve_forever()
   ASSERT_FALSE(port.empty());
 
   struct Cas {
-    const char* hote;
-    bool magasinDuTest;  // SSL_CERT_FILE names the test's certificate
-    bool joue;
+    const char* Hote;
+    bool MagasinDuTest;  // SSL_CERT_FILE names the test's certificate
+    bool Joue;
   };
   const Cas cas[] = {
       {"localhost", false, false},  // self-signed: not in the system's store
@@ -626,14 +626,14 @@ serveur.serve_forever()
   };
   const QByteArray magasin = (dossier + "/certificat.pem").toLocal8Bit();
   for (const Cas& c : cas) {
-    const std::string adresse = std::string("https://") + c.hote + ":" + port + "/sinus.mp3";
-    SCOPED_TRACE(adresse + (c.magasinDuTest ? " (magasin du test)" : ""));
-    if (c.magasinDuTest)
+    const std::string adresse = std::string("https://") + c.Hote + ":" + port + "/sinus.mp3";
+    SCOPED_TRACE(adresse + (c.MagasinDuTest ? " (magasin du test)" : ""));
+    if (c.MagasinDuTest)
       ::setenv("SSL_CERT_FILE", magasin.constData(), 1);
     else
       ::unsetenv("SSL_CERT_FILE");
     const std::uint32_t h = BASS_StreamCreateURL(adresse.c_str(), 0, 0, nullptr, nullptr);
-    if (c.joue) {
+    if (c.Joue) {
       EXPECT_NE(h, 0u) << BASS_ErrorGetCode();
       EXPECT_NEAR(BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, 0)), 10.0, 0.2);
     } else {
