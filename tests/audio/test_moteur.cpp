@@ -591,7 +591,8 @@ TEST_F(Moteur, HttpsVerifieLeCertificatEtLeNomDuServeur) {
                 {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
                  "-addext", "subjectAltName=DNS:localhost", "-keyout", dossier + "/cle.pem", "-out",
                  dossier + "/certificat.pem"});
-  ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+  ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
+      << openssl.readAllStandardError().toStdString();
   QFile mp3(dossier + "/sinus.mp3");
   ASSERT_TRUE(mp3.open(QIODevice::WriteOnly));
   mp3.write(g_tonalite.data(), qint64(g_tonalite.size()));

@@ -260,7 +260,9 @@ bool TFlux::Connecter(const std::string& adresse) {
         infos = true;
   }
   Journal(depart_, "entete");
-  if (kJournal) std::fprintf(stderr, "moteur: entete lu %lld octets, position %lld\n", (long long)r.Entree->bytes_read, (long long)avio_tell(r.Entree));
+  if (kJournal)
+    std::fprintf(stderr, "moteur: entete lu %lld octets, position %lld\n", static_cast<long long>(r.Entree->bytes_read),
+                 static_cast<long long>(avio_tell(r.Entree)));
   if (infos) {
     Armer(reglages_.DelaiMs);
     avformat_find_stream_info(r.Format, nullptr);
@@ -439,7 +441,8 @@ void TFlux::ConvertirTrame(const AVFrame& trame) {
   r.Tranche.resize(std::size_t(plans ? canaux : 1));
   for (int fait = 0; fait < trame.nb_samples && !arreter_;) {
     const int n = std::min(parTranche, trame.nb_samples - fait);
-    for (std::size_t p = 0; p < r.Tranche.size(); ++p) r.Tranche[p] = trame.extended_data[p] + std::size_t(fait) * octetsParTrame;
+    for (std::size_t p = 0; p < r.Tranche.size(); ++p)
+      r.Tranche[p] = trame.extended_data[p] + std::size_t(fait) * octetsParTrame;
     const int place = swr_get_out_samples(r.Conversion, n);
     if (place <= 0) break;
     r.Sortie.resize(std::size_t(place) * 2);

@@ -248,7 +248,9 @@ bool BASS_Init(int peripherique, std::uint32_t, std::uint32_t, void*, const void
   std::unique_ptr<ISortie> sortie;
   const auto t0 = std::chrono::steady_clock::now();
   if (peripherique != 0) sortie = OuvrirSortiePulse(TFlux::kFrequence, kNomProgramme, kDelaiServeurSon);
-  if (std::getenv("AMP_JOURNAL_AUDIO")) std::fprintf(stderr, "moteur: sortie %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  if (std::getenv("AMP_JOURNAL_AUDIO"))
+    std::fprintf(stderr, "moteur: sortie %.1f ms\n",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   const bool surServeur = sortie != nullptr;
   if (!sortie) sortie = CreerSortieNulle(TFlux::kFrequence);
   m.Peripherique = std::make_unique<TPeripherique>(std::move(sortie), peripherique != 0, surServeur);

@@ -67,7 +67,8 @@ class TSortiePulse final : public ISortie {
     const auto options = lancerServeur ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN;
     bool pret = pa_context_connect(contexte_, nullptr, options, nullptr) >= 0;
     if (pret) {
-      minuterie_ = pa_context_rttime_new(contexte_, pa_rtclock_now() + kPasAttenteUs, &TSortiePulse::SurMinuterie, this);
+      minuterie_ =
+          pa_context_rttime_new(contexte_, pa_rtclock_now() + kPasAttenteUs, &TSortiePulse::SurMinuterie, this);
       pret = minuterie_ && pa_threaded_mainloop_start(boucle_) >= 0 && AttendreContexte() && OuvrirFlux(frequence);
     }
     LibererMinuterie();
@@ -191,7 +192,9 @@ class TSortiePulse final : public ISortie {
     pa_threaded_mainloop_signal(s->boucle_, 0);
   }
 
-  static void SurDemande(pa_stream*, std::size_t octets, void* moi) { static_cast<TSortiePulse*>(moi)->Remplir(octets); }
+  static void SurDemande(pa_stream*, std::size_t octets, void* moi) {
+    static_cast<TSortiePulse*>(moi)->Remplir(octets);
+  }
 
   static void SurEtatContexte(pa_context* c, void* moi) {
     auto* s = static_cast<TSortiePulse*>(moi);
