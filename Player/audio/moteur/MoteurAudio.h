@@ -72,8 +72,8 @@ using MoteurRappelTelechargement = void (*)(const void* tampon, std::uint32_t lo
 using MoteurRappelSync = void (*)(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
 
 // Opens the output: device -1 is the default sound server (PulseAudio), with
-// the null output where no server answers; device 0 is the null output.
-// The window handle is not used.
+// the null output where no server answers within two seconds, until it
+// answers again; device 0 is the null output. The window handle is not used.
 bool BASS_Init(int peripherique, std::uint32_t frequence, std::uint32_t options, void* fenetre,
                const void* classe = nullptr);
 // Releases every stream and the output.
@@ -82,7 +82,9 @@ bool BASS_Free();
 bool BASS_SetConfig(std::uint32_t option, std::uint32_t valeur);
 std::uint32_t BASS_GetConfig(std::uint32_t option);
 
-// Blocks until connected and pre-buffered; 0 on failure (see BASS_ErrorGetCode).
+// Blocks until connected and pre-buffered; 0 on failure (see BASS_ErrorGetCode):
+// MoteurErreur::Format for a sample rate outside real audio, Ouverture for an
+// HTTPS server whose certificate does not check out.
 std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t decalage, std::uint32_t options,
                                    MoteurRappelTelechargement rappel, void* utilisateur);
 bool BASS_StreamFree(std::uint32_t handle);
