@@ -443,8 +443,9 @@ void TFlux::ConvertirTrame(const AVFrame& trame) {
     const int n = std::min(parTranche, trame.nb_samples - fait);
     for (std::size_t p = 0; p < r.Tranche.size(); ++p)
       r.Tranche[p] = trame.extended_data[p] + std::size_t(fait) * octetsParTrame;
-    const int place = swr_get_out_samples(r.Conversion, n);
-    if (place <= 0) break;
+    const int attendu = swr_get_out_samples(r.Conversion, n);
+    if (attendu < 0) break;
+    const int place = std::max(attendu, 1);  // a short slice may give nothing yet: it is kept for the next
     r.Sortie.resize(std::size_t(place) * 2);
     auto* sortie = reinterpret_cast<std::uint8_t*>(r.Sortie.data());
     const int converties = swr_convert(r.Conversion, &sortie, place, r.Tranche.data(), n);
