@@ -42,11 +42,13 @@ using TSpectre = std::array<float, 30>;
 // engine joins the stream's thread when it frees it, so no callback reaches
 // a destroyed unit.
 //
-// Fades: a 200 ms ramp is driven by a timer; the thread keeps serving its
-// events meanwhile. PauseSon and ArreterSon do their work when their ramp
-// has brought the sound to 0 (at once when it is already 0 or nothing is
-// open), then announce PauseTerminee and ArretTermine. A command that arrives
-// during a ramp:
+// Fades: a 200 ms ramp is driven by a timer of the owner's event loop, which
+// keeps serving its events meanwhile (a ramp of less than 10 ms ends at
+// once). PauseSon and ArreterSon do their work when their ramp has brought
+// the sound to 0 (at once when it is already 0 or nothing is open): until
+// then Muet, FluxAudio and PodcastEnCours keep their values; then they
+// announce PauseTerminee and ArretTermine. A command that arrives during a
+// ramp:
 // - Connecter during the fade-out of a pause resumes: the pause is dropped
 //   and the sound fades back in from where it is. JouerPodcast does the same
 //   for a podcast being paused.
@@ -57,8 +59,9 @@ using TSpectre = std::array<float, 30>;
 // - PauseSon during a stop's fade-out does nothing; ArreterSon during a
 //   pause's fade-out turns it into a stop, from where the sound is.
 // - AppliquerVolume and FonduVolume during the fade-out of a pause or a stop
-//   are ignored (the sound is on its way out); AppliquerVolume during any
-//   other ramp becomes its new end value, reached in the time left.
+//   are ignored (the sound is on its way out). During any other ramp,
+//   AppliquerVolume becomes its new end value, reached in the time left,
+//   and FonduVolume replaces it.
 // - JouerPodcast replacing an open stream that is not being stopped frees it
 //   at once, without its fade, since it answers whether the podcast plays.
 class TUniteSon : public QObject {
@@ -115,6 +118,8 @@ class TUniteSon : public QObject {
  Q_SIGNALS:
   void Occupe(bool occupe);  // busy cursor on, or back to normal
   // The connection label and its caption ("Connexion...\r(tentative 1/3)").
+  // Connecter does not return to the event loop between its attempts: the
+  // receiver repaints the label at once.
   void ErreurConnexionVisible(bool visible);
   void LegendeErreurConnexion(const QString& legende);
   // After the attempts of Connecter; silencieuse: an automatic reconnection ran.
