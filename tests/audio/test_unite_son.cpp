@@ -200,9 +200,10 @@ TEST_F(UniteSon, LaPauseEtLaRepriseFondentSansBloquerLaBoucleDEvenements) {
 TEST_F(UniteSon, ConnecterPendantLeFonduDUnePauseReprend) {
   ASSERT_NO_FATAL_FAILURE(ecouter());
   son_->PauseSon();
-  ASSERT_TRUE(attendreEnServant([&] { return son_->VolumeCanal() < 90.0f; }, 3000));
   ASSERT_TRUE(son_->FonduEnCours());
-  son_->Connecter(true);
+  son_->Connecter(true);  // before the pause's ramp has run a step
+  // The ramp goes back up from where the sound is, not from 0.
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
   ASSERT_TRUE(attendreFinFondu(*son_));
   EXPECT_FALSE(son_->Muet());
   EXPECT_TRUE(journal_->lignes.isEmpty());  // the pause never ended
