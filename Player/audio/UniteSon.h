@@ -166,7 +166,7 @@ class TUniteSon : public QObject {
   bool relanceSilencieuse_ = false;
   bool relanceEnMuet_ = false;
 
-  QTimer fondu_;
+  QTimer fondu_{this};  // parented, so that it follows the unit to another thread
   QElapsedTimer depuisDebutFondu_;
   int dureeFondu_ = 0;
   float departFondu_ = 0;
