@@ -244,6 +244,26 @@ TEST_F(UniteSon, ConnecterPendantLeFonduDUnArretRepartDeZero) {
   EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
 }
 
+TEST_F(UniteSon, UnVolumeDemandePendantLeFonduDEntreeDevientSaFinEtEstIgnoreALaSortie) {
+  son_->DefinirAdresses({adresse("/live")}, {});
+  son_->Connecter(true);  // fades in towards 100
+  ASSERT_TRUE(son_->FonduEnCours());
+  son_->AppliquerVolume(30);
+  EXPECT_TRUE(son_->FonduEnCours());
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_NEAR(son_->VolumeCanal(), 30.0f, 0.01f);
+
+  journal_->lignes.clear();
+  son_->ArreterSon();
+  son_->AppliquerVolume(80);  // the sound is on its way out
+  son_->FonduVolume(200, 0, 80);
+  son_->PauseSon();
+  EXPECT_NEAR(son_->VolumeCanal(), 30.0f, 0.01f);
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  ASSERT_TRUE(arret.wait(3000));
+  EXPECT_EQ(journal_->lignes, (QStringList{"Ferme", "Arret"}));  // no pause on the way
+}
+
 TEST_F(UniteSon, RelanceEnMuetLaisseLeFluxMuet) {
   son_->DefinirRelance(false, true);
   son_->DefinirAdresses({adresse("/live")}, {});
@@ -360,6 +380,24 @@ TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
   EXPECT_EQ(son_->FluxAudio(), 0u);
   EXPECT_FALSE(son_->PodcastEnCours());
   EXPECT_EQ(journal_->filtre("Ferme").size(), 1);
+}
+
+TEST_F(UniteSon, JouerLePodcastPendantLeFonduDeSaPauseLeReprend) {
+  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  const int requetes = serveur_.requetes("/podcast.mp3");
+  journal_->lignes.clear();
+  son_->PauseSon();
+  ASSERT_TRUE(son_->FonduEnCours());
+  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);  // back up from where it was
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_FALSE(son_->Muet());
+  EXPECT_TRUE(son_->PodcastEnCours());
+  EXPECT_NE(BASS_ChannelIsActive(son_->FluxAudio()), MoteurEtat::Pause);
+  EXPECT_EQ(serveur_.requetes("/podcast.mp3"), requetes);
+  EXPECT_TRUE(journal_->filtre("Pause").isEmpty());
+  EXPECT_TRUE(journal_->filtre("Occupe").isEmpty());
 }
 
 TEST_F(UniteSon, UnPodcastQuiNeSOuvrePasAfficheQuandMemeSesTextes) {
