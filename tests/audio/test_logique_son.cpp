@@ -186,13 +186,13 @@ TEST(AdresseReglageIP, AjouteOuGardeLeSchema) {
 }
 
 TEST(TransformeeSpectre, UnSinusPleineEchelleSurUnCentreDeBinLitUnDemi) {
-  TransformeeSpectre fft;
-  std::vector<float> signal(TransformeeSpectre::kTaille);
-  std::vector<float> sortie(TransformeeSpectre::kTaille / 2);
+  TTransformeeSpectre fft;
+  std::vector<float> signal(TTransformeeSpectre::kTaille);
+  std::vector<float> sortie(TTransformeeSpectre::kTaille / 2);
   for (int bin : {2, 37, 100, 511}) {
     for (std::size_t i = 0; i < signal.size(); ++i)
       signal[i] = float(std::sin(2 * M_PI * bin * double(i) / double(signal.size())));
-    fft.calculer(signal.data(), sortie.data());
+    fft.Calculer(signal.data(), sortie.data());
     EXPECT_NEAR(sortie[std::size_t(bin)], 0.5f, 1e-3) << bin;
     for (std::size_t k = 0; k < sortie.size(); ++k) {
       if (std::abs(int(k) - bin) > 1) {
@@ -201,7 +201,7 @@ TEST(TransformeeSpectre, UnSinusPleineEchelleSurUnCentreDeBinLitUnDemi) {
     }
   }
   std::fill(signal.begin(), signal.end(), 0.0f);
-  fft.calculer(signal.data(), sortie.data());
+  fft.Calculer(signal.data(), sortie.data());
   for (float m : sortie) EXPECT_EQ(m, 0.0f);
 }
 

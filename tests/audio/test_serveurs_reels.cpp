@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "MoteurAudio.h"
+#include "Attente.h"
 #include "ServeurEssai.h"
 #include "ServeursReels.h"
 #include "SonEssai.h"
@@ -163,14 +164,14 @@ TEST(MoteurEtServeurDeSon, LeSonRevientQuandLeServeurDeSonRedemarre) {
   EXPECT_GT(Rms(pulse->enregistrer(800), 300), 0.2);
 
   pulse.reset();  // the daemon is stopped
-  EXPECT_TRUE(attendreQue([] { return std::string(MoteurNomSortie()) == "nulle"; }, 10000));
+  EXPECT_TRUE(amp::test::attendreQue([] { return std::string(MoteurNomSortie()) == "nulle"; }, 10000));
   const auto avant = BASS_ChannelGetPosition(h, MoteurPosition::Octets);
-  EXPECT_TRUE(attendreQue(
+  EXPECT_TRUE(amp::test::attendreQue(
       [&] { return BASS_ChannelGetPosition(h, MoteurPosition::Octets) > avant + 44100 * 8 / 2; }, 10000));
 
   pulse = std::make_unique<PulseEssai>();  // the same socket again
   ASSERT_TRUE(pulse->pret()) << pulse->journal().toStdString();
-  EXPECT_TRUE(attendreQue([] { return std::string(MoteurNomSortie()) == "pulse"; }, 10000));
+  EXPECT_TRUE(amp::test::attendreQue([] { return std::string(MoteurNomSortie()) == "pulse"; }, 10000));
   EXPECT_GT(Rms(pulse->enregistrer(1000), 400), 0.2);
   EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
   BASS_Free();
