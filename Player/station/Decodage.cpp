@@ -141,7 +141,7 @@ QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax) {
     flux.avail_out = static_cast<uInt>(morceau.size());
     const int r = inflate(&flux, Z_NO_FLUSH);
     const qsizetype produit = static_cast<qsizetype>(morceau.size() - flux.avail_out);
-    if (sortie.size() + produit > tailleMax) throw ErreurGzip("texte décompressé trop long");
+    if (sortie.size() + produit > tailleMax) throw ErreurGzipTropLong("texte décompressé trop long");
     sortie.append(reinterpret_cast<const char*>(morceau.data()), produit);
     if (r == Z_STREAM_END) return sortie;
     if (r == Z_BUF_ERROR && flux.avail_in == 0) throw ErreurGzip("données gzip tronquées");
