@@ -65,7 +65,8 @@ enum class TLiberation {
 // the wait sees the request still under way; a release of the same worker
 // started during the wait waits for its end as well and empties the
 // reference, leaving the freeing to the first release. A reference that holds
-// a new worker once the wait is over is left alone.
+// a new worker once the wait is over is left alone. A worker's own steps
+// never release it: the wait would never end.
 void LibererThread(TThreadIndy*& reference, TLiberation mode = TLiberation::Interrompre);
 
 // The owner's side for any worker: releases the previous worker of the

@@ -79,15 +79,13 @@ QString ReponseTypique() {
 }
 
 void DocumentTypique(benchmark::State& etat) {
-  station::test::FenetreTest fenetre;
-  TDocumentAnnuaire document(fenetre);
+  TDocumentAnnuaire document;
   const QString reponse = ReponseTypique();
   for (auto _ : etat) {
-    fenetre.journal.clear();
-    document.AppliquerDocument(reponse);
-    benchmark::DoNotOptimize(document.Podcasts.size());
+    document.Appliquer(LireDocument(reponse));
+    benchmark::DoNotOptimize(document.Podcasts().size());
   }
-  if (document.Podcasts.size() != 30) etat.SkipWithError("30 podcasts attendus");
+  if (document.Podcasts().size() != 30) etat.SkipWithError("30 podcasts attendus");
 }
 BENCHMARK(DocumentTypique)->Unit(benchmark::kMicrosecond);
 
