@@ -54,8 +54,9 @@ void TThreadIndyIP::run() {
   Etat = 0;
   try {
     Synchroniser([this] { Annuaire.FinAnnuaire(*this); });
-  } catch (const std::runtime_error&) {
-    // No application left to hand back to: nothing is waiting for the end.
+  } catch (const std::exception&) {
+    // No application left to hand back to, or a slot of the last step
+    // failed: the worker ends all the same.
   }
 }
 
