@@ -21,12 +21,12 @@ QString SectionSecours() { return QString::fromUtf8(kNomSectionSecours); }
 
 }  // namespace
 
-TThreadIndyIP::TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture)
-    : TThreadIndy(url, delaiLecture), Annuaire(annuaire) {}
+TThreadIndyIP::TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture,
+                             const TLimitesDocument& limites)
+    : TThreadIndy(url, delaiLecture), Annuaire(annuaire), Limites(limites) {}
 
 void TThreadIndyIP::run() {
   Etat = 1;
-  const TLimitesDocument limites = Annuaire.LimitesDocument;  // read before the thread started
   const auto interrompre = [this] { return isInterruptionRequested(); };
   bool reussi = false;
   try {
@@ -36,7 +36,7 @@ void TThreadIndyIP::run() {
       PreparerClient(client);
       Reponse = client.GetTexte(URL);
     }
-    reponse = LireReponseAnnuaire(Reponse, limites, interrompre);
+    reponse = LireReponseAnnuaire(Reponse, Limites, interrompre);
     // A released worker hands nothing back but its last step.
     if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(*reponse); });
     reussi = true;
@@ -107,7 +107,7 @@ void TAnnuaire::DemanderAnnuaire(bool force) {
   try {
     LancerThread(ThreadAnnuaire, [this] {
       Q_EMIT RetenterReactiveChange(false);
-      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture);
+      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture, LimitesDocument);
     });
   } catch (const std::exception&) {
     // No worker could be made or started (no memory, no thread): the timer

@@ -17,8 +17,9 @@ class TAnnuaire;
 class TThreadIndyIP : public TThreadIndy {
   Q_OBJECT
  public:
-  TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture);
-  TAnnuaire& Annuaire;
+  TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture, const TLimitesDocument& limites);
+  TAnnuaire& Annuaire;           // touched by the main-thread steps only
+  const TLimitesDocument Limites;  // set at creation
 
  protected:
   void run() override;
