@@ -75,6 +75,10 @@ TAnnuaire::TAnnuaire(QString fichierIni, QObject* parent)
 }
 
 TAnnuaire::~TAnnuaire() {
+  // The worker's last steps run during the release: nothing is announced to
+  // receivers that may be going away with this room.
+  blockSignals(true);
+  document_.blockSignals(true);
   auto* thread = qobject_cast<TThreadIndyIP*>(ThreadAnnuaire);
   if (thread && &thread->Annuaire == this) LibererThread(ThreadAnnuaire);
 }

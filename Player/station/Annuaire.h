@@ -35,7 +35,7 @@ class TAnnuaire : public QObject {
   Q_OBJECT
  public:
   explicit TAnnuaire(QString fichierIni, QObject* parent = nullptr);
-  // Releases its worker.
+  // Releases its worker, announcing nothing more.
   ~TAnnuaire() override;
 
   // Values; the program keeps the defaults, tests shorten them.
