@@ -170,13 +170,13 @@ TEST_F(Annuaire, LaListeDeSecoursEstChargee) {
 
 // Through the worker, against a directory script on loopback.
 struct AnnuaireServeur : Annuaire {
-  ServeurHttp serveur;
   std::atomic<int> requetes{0};
   std::atomic<int> echecsRestants{0};
   std::atomic<bool> bloquer{false};
   std::atomic<bool> goutte{false};  // one byte every 1.5 s, for ever
   std::mutex mutex;
   std::string corps = "radio.example:8000/flux\r\n*\r\ncon:5\r\n";
+  ServeurHttp serveur;  // last: stopped before what its handlers use goes
 
   void SetUp() override {
     Annuaire::SetUp();
@@ -202,7 +202,7 @@ struct AnnuaireServeur : Annuaire {
     annuaire.AdresseAnnuaire = QString::fromStdString(serveur.Adresse("/~antenne/ips.php"));
   }
   void TearDown() override {
-    serveur.Liberer();
+    serveur.Arreter();
     Annuaire::TearDown();
   }
   // Waits for the end of the n-th attempt.
