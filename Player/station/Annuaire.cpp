@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -30,15 +29,14 @@ void TThreadIndyIP::run() {
   const auto interrompre = [this] { return isInterruptionRequested(); };
   bool reussi = false;
   try {
-    std::optional<TReponseAnnuaire> reponse;
     {
       ClientHttp client;
       PreparerClient(client);
       Reponse = client.GetTexte(URL);
     }
-    reponse = LireReponseAnnuaire(Reponse, Limites, interrompre);
+    const TReponseAnnuaire reponse = LireReponseAnnuaire(Reponse, Limites, interrompre);
     // A released worker hands nothing back but its last step.
-    if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(*reponse); });
+    if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(reponse); });
     reussi = true;
   } catch (const std::exception&) {
     // A failed request (ErreurHttp), memory running out while reading the

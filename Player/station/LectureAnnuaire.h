@@ -51,8 +51,11 @@ struct TDocumentLu {
 };
 
 // Bounds on the podcast lists of one document, all its lines together.
-// A real list (thousands of podcasts, about 350 bytes each) stays far below
-// both: 5 000 podcasts are 1.7 MiB and about 4 Mi characters of work.
+// A real list (thousands of podcasts, about 330 bytes each) stays far below
+// both: 5 000 podcasts are 1.6 MiB and read within a quarter of each bound.
+// A hostile list stops at them: a gzip bomb at the size bound (one inflate
+// of 8 MiB), overlapping tags at the work bound; every later list of the
+// same document is then emptied unread.
 struct TLimitesDocument {
   // Bytes gunzipped.
   qsizetype TailleMaxOctets = 8 * 1024 * 1024;
