@@ -153,7 +153,9 @@ TEST_F(Document, DesValeursIllisiblesViderLaListeUnElementAbsentLaGarde) {
     EXPECT_EQ(document.Podcasts().size(), c.attendus) << c.ligne.left(60).toStdString();
     const bool lignePodcasts = c.ligne.startsWith(QStringLiteral("podcasts:"));
     EXPECT_EQ(journal.remplissages - avant, lignePodcasts ? 1 : 0);
-    if (!lignePodcasts) EXPECT_EQ(document.DatePodcasts(), dateAvant);
+    if (!lignePodcasts) {
+      EXPECT_EQ(document.DatePodcasts(), dateAvant);
+    }
   }
 }
 
