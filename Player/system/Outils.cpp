@@ -2,6 +2,7 @@
 
 #include "RessourceVersion.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -87,6 +89,24 @@ QString DossierExecution() {
   return QString();
 }
 
+namespace {
+
+int OuvrirVerrou(const QString& chemin) {
+  return ::open(QFile::encodeName(chemin).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// Takes a flock, polling, for at most delaiMs.
+bool Verrouiller(int fd, int mode, int delaiMs) {
+  const QDeadlineTimer echeance(delaiMs);
+  for (;;) {
+    if (::flock(fd, mode | LOCK_NB) == 0) return true;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) return false;
+    ::usleep(5000);
+  }
+}
+
+}  // namespace
+
 bool DejaLance(const QString& nom) {
   static std::mutex verrou;
   static QSet<QString> pris;
@@ -98,13 +118,21 @@ bool DejaLance(const QString& nom) {
   if (dossier.isEmpty()) return false;
   QString fichier = nom;
   fichier.replace(u'/', u'_');
-  const QByteArray chemin = QFile::encodeName(dossier + fichier + QStringLiteral(".lock"));
-  const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OuvrirVerrou(dossier + fichier + QStringLiteral(".lock"));
   if (fd < 0) return false;
-  // Exclusive for a moment: it fails when any other copy holds the lock.
+  // The test is an exclusive try, then the lock is held shared. flock does
+  // not turn the one into the other atomically (the kernel drops the
+  // exclusive lock before it grants the shared one), so two copies could
+  // both pass the test in that gap. Each copy therefore tests and takes the
+  // lock while it holds a second lock file, the entry: no other copy tests
+  // in between. A copy stopped inside the entry delays the others by 2 s at
+  // most; they then test without it.
+  const int entree = OuvrirVerrou(dossier + fichier + QStringLiteral(".entree.lock"));
+  if (entree >= 0) Verrouiller(entree, LOCK_EX, 2000);
   const bool autre = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  // Then shared for the whole life of the process (the descriptor stays open).
-  ::flock(fd, LOCK_SH);
+  // Shared for the whole life of the process (the descriptor stays open).
+  Verrouiller(fd, LOCK_SH, 2000);
+  if (entree >= 0) ::close(entree);  // releases the entry
   return autre;
 }
 

@@ -35,7 +35,8 @@ QString DossierExecution();
 
 // True when another process (or an earlier call in this process) already
 // holds the single-instance lock of that name. The lock is held, shared,
-// until the process ends.
+// until the process ends. Copies test and take it one at a time, so two
+// copies started together never both answer false.
 bool DejaLance(const QString& nom);
 
 // Writes a shortcut: a ".url" name is written as an Internet shortcut (INI),

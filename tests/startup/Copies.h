@@ -2,6 +2,8 @@
 // Starts real copies of the program in the test's private home.
 #include "AccueilTemporaire.h"
 
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@ namespace amp::test {
 
 inline QString Programme() { return cheminConstruit("Player/startup/ampliphonie"); }
 inline QString AutreVersion() { return cheminConstruit("tests/startup/ampliphonie-autre-version"); }
+inline QString CopieOccupee() { return cheminConstruit("tests/startup/ampliphonie-occupee"); }
 
 inline QString FichierReglages() {
   return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ampliphonie le Player/Ampliphonie le Player.ini";
@@ -34,6 +37,9 @@ inline QByteArray LireReglages() {
 inline QString Socket(const QString& version) {
   return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/TFicheAmpliphonie Ampliphonie le Player " + version;
 }
+
+// The window of a copy was created: it counts its starts then.
+inline bool FenetreCreee() { return LireReglages().contains("\nLancements="); }
 
 // Polls a condition for at most ms milliseconds.
 template <typename F>
@@ -61,17 +67,37 @@ class Copies {
     processus_.push_back(std::move(p));
     return *processus_.back();
   }
-  ~Copies() {
+  void arreter() {
     for (auto& p : processus_) {
       if (p->state() != QProcess::NotRunning) {
         p->kill();
         p->waitForFinished(5000);
       }
     }
+    processus_.clear();
   }
+  ~Copies() { arreter(); }
 
  private:
   std::vector<std::unique_ptr<QProcess>> processus_;
+};
+
+// Every start-up test begins and ends with no settings file and no socket
+// of either version: the copies it started are killed first, and a killed
+// copy leaves its socket behind.
+class EssaiDemarrage : public ::testing::Test {
+ protected:
+  void SetUp() override { Nettoyer(); }
+  void TearDown() override {
+    copies.arreter();
+    Nettoyer();
+  }
+  static void Nettoyer() {
+    QFile::remove(FichierReglages());
+    for (const char* version : {"1.0", "1.1"}) QFile::remove(Socket(version));
+  }
+
+  Copies copies;
 };
 
 }  // namespace amp::test
