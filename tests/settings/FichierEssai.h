@@ -7,9 +7,17 @@
 
 #include "AccueilTemporaire.h"
 
+// Each test starts without the file and removes it (and its lock file).
 class FichierEssai : public ::testing::Test {
  protected:
   QString chemin = QDir(amp::test::dossierAccueil()).filePath("reglages.ini");
+
+  void SetUp() override { Retirer(); }
+  void TearDown() override { Retirer(); }
+  void Retirer() {
+    QFile::remove(chemin);
+    QFile::remove(chemin + ".lock");
+  }
 
   void ecrire(const QByteArray& octets) {
     QFile f(chemin);
