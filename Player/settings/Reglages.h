@@ -1,14 +1,15 @@
 #pragma once
-#include "Noms.h"
-
 #include <QString>
 
 class TIniFile;
 
-// Section names of the settings file, as Qt texts.
-inline const QString kSectionGeneral = QString::fromUtf8(kNomSectionGeneral);
-inline const QString kSectionSecours = QString::fromUtf8(kNomSectionSecours);
-inline const QString kSectionStatistiques = QString::fromUtf8(kNomSectionStatistiques);
+// Section names of the settings file, as Qt texts: those of Noms.h (the
+// settings tests check that they agree). This header does not include
+// Noms.h while the window's files still define a program name of their own
+// under the same name as Noms.h's.
+inline const QString kSectionGeneral = QStringLiteral("Général");
+inline const QString kSectionSecours = QStringLiteral("*Secours*");
+inline const QString kSectionStatistiques = QStringLiteral("Statistiques");
 
 // Start-up tidying: the retired "Statistiques" section goes, and the section
 // of the older per-user layout moves into "Général" (its values win). One

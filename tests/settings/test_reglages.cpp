@@ -3,6 +3,7 @@
 #include "AccueilTemporaire.h"
 #include "FichierEssai.h"
 #include "IniFile.h"
+#include "Noms.h"
 #include "Reglages.h"
 
 #include <QDir>
@@ -11,6 +12,12 @@
 namespace {
 
 class Reglages : public FichierEssai {};
+
+TEST(NomsDesSections, CeuxDeNoms) {
+  EXPECT_EQ(kSectionGeneral, QString::fromUtf8(kNomSectionGeneral));
+  EXPECT_EQ(kSectionSecours, QString::fromUtf8(kNomSectionSecours));
+  EXPECT_EQ(kSectionStatistiques, QString::fromUtf8(kNomSectionStatistiques));
+}
 
 TEST_F(Reglages, DefautsDUnFichierNeuf) {
   TIniFile ini(chemin);
