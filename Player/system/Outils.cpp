@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSet>
 #include <QUrl>
@@ -222,16 +221,20 @@ QString NomUtilisateur() {
   return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString();
 }
 
-void Executer(const QString& fichier, const QString& parametres, const QString& dossier, quint16) {
-  const QUrl url(fichier);
-  if (!url.scheme().isEmpty() && url.scheme().size() > 1) {  // an address (a drive letter is not)
-    QDesktopServices::openUrl(url);
-    return;
-  }
-  const QFileInfo info(fichier);
-  if (info.isFile() && info.isExecutable()) {
-    QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parametres), dossier);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+bool Executer(const QString& fichier, const QString&, const QString&, quint16) {
+  const QUrl adresse(fichier, QUrl::StrictMode);
+  const QString schema = adresse.scheme().toLower();
+  if (!adresse.isValid()) return false;
+  const bool web = (schema == u"http" || schema == u"https") && !adresse.host().isEmpty();
+  const bool courrier = schema == u"mailto" && !adresse.path().isEmpty();
+  if (!web && !courrier) return false;
+  return QDesktopServices::openUrl(adresse);
+}
+
+bool OuvrirFichierReglages(const QString& fichierIni) {
+  const QFileInfo info(fichierIni);
+  if (!info.isFile() || info.isSymLink()) return false;
+  const auto execution = QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  if (info.permissions() & execution) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
