@@ -160,8 +160,11 @@ class StationDemo {
 
   // A plain HTTP/1.0 request on loopback; the status code, or -1. The body
   // of the answer goes to *reponse when given.
+  // entetes: the header lines sent besides Content-Length, each ending in
+  // "\r\n" (by default a loopback Host and a JSON body).
   int requete(const QByteArray& methode, const QByteArray& chemin, const QByteArray& corps = {},
-              int delaiMs = 10000, QByteArray* reponse = nullptr) const {
+              int delaiMs = 10000, QByteArray* reponse = nullptr,
+              const QByteArray& entetes = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n") const {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
     timeval tv{delaiMs / 1000, (delaiMs % 1000) * 1000};
@@ -174,8 +177,7 @@ class StationDemo {
     QByteArray tout;
     bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     if (ok) {
-      const QByteArray envoi = methode + ' ' + chemin + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
-                               "Content-Type: application/json\r\nContent-Length: " +
+      const QByteArray envoi = methode + ' ' + chemin + " HTTP/1.0\r\n" + entetes + "Content-Length: " +
                                QByteArray::number(corps.size()) + "\r\n\r\n" + corps;
       for (qsizetype fait = 0; ok && fait < envoi.size();) {
         const ssize_t n = ::send(s, envoi.constData() + fait, envoi.size() - fait, MSG_NOSIGNAL);

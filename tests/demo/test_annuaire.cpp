@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -219,6 +221,65 @@ TEST_F(StationScripts, WebPages) {
   ASSERT_TRUE(telechargement);
   EXPECT_EQ(telechargement->status, 200);
   EXPECT_NE(telechargement->body.find("1.3"), std::string::npos);
+}
+
+TEST_F(StationScripts, LeControleNAccepteQueDuJsonDUnClientLocal) {
+  const QByteArray port = QByteArray::number(station.port());
+  const QByteArray json = "Content-Type: application/json\r\n";
+  struct Cas {
+    const char* nom;
+    QByteArray methode;
+    QByteArray entetes;
+    int statut;
+  } const cas[] = {
+      {"boucle locale", "POST", "Host: 127.0.0.1\r\n" + json, 200},
+      {"localhost et le port", "PUT", "Host: localhost:" + port + "\r\n" + json, 200},
+      {"jeu de caracteres", "POST", "Host: 127.0.0.1:" + port + "\r\nContent-Type: Application/JSON; charset=utf-8\r\n", 200},
+      {"origine locale", "POST", "Host: 127.0.0.1\r\nOrigin: http://127.0.0.1:" + port + "\r\n" + json, 200},
+      {"nom rebondi sur la boucle", "POST", "Host: piege.example:" + port + "\r\n" + json, 403},
+      {"autre port", "POST", "Host: 127.0.0.1:1\r\n" + json, 403},
+      {"sans Host", "POST", json, 403},
+      {"origine etrangere", "POST", "Host: 127.0.0.1\r\nOrigin: http://piege.example\r\n" + json, 403},
+      {"origine nulle", "POST", "Host: 127.0.0.1\r\nOrigin: null\r\n" + json, 403},
+      {"origine locale autre port", "POST", "Host: 127.0.0.1\r\nOrigin: http://localhost:1\r\n" + json, 403},
+      {"texte", "POST", "Host: 127.0.0.1\r\nContent-Type: text/plain\r\n", 415},
+      {"formulaire", "PUT", "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n", 415},
+      {"sans type", "POST", "Host: 127.0.0.1\r\n", 415},
+      {"lecture depuis un nom rebondi", "GET", "Host: piege.example\r\n", 403},
+  };
+  int version = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QByteArray corps = c.methode == "GET" ? QByteArray() : "{\"version\": \"" + QByteArray::number(100 + (&c - cas)) + "\"}";
+    EXPECT_EQ(station.requete(c.methode, "/controle", corps, 10000, nullptr, c.entetes), c.statut);
+    if (c.statut == 200) version = 100 + static_cast<int>(&c - cas);
+    // A refused request changes nothing.
+    EXPECT_EQ(client->Get("/~antenne/version.txt")->body, std::to_string(version));
+  }
+}
+
+TEST(JournalDesRequetes, LisibleParSonSeulProprietaire) {
+  StationDemo station;
+  // A log left by an earlier run with wider rights.
+  {
+    QFile ancien(station.cheminJournal());
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.write("{}\n");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(station.cheminJournal()).constData(), 0644), 0);
+  ASSERT_TRUE(station.demarrer(kScenario));
+  httplib::Client client("127.0.0.1", station.port());
+  const httplib::MultipartFormDataItems champs = {{"email", "auditeur@exemple.fr", "", ""}};
+  ASSERT_TRUE(client.Post("/~antenne/newsletter.php", champs));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(station.cheminJournal()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto lignes = station.requetes(QStringLiteral("/~antenne/newsletter.php"));
+  ASSERT_EQ(lignes.size(), 1);
+  EXPECT_EQ(lignes[0].value("form").toObject().value("email").toString(), "auditeur@exemple.fr");
+  QFile journal(station.cheminJournal());
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(journal.readAll().startsWith("{}\n"));  // appended to, not replaced
 }
 
 TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {

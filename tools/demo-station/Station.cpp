@@ -5,6 +5,7 @@
 #include "Pannes.h"
 #include "Texte1252.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,77 @@ std::string Page(const std::string& titre, const std::string& texte) {
   return VersWindows1252("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"windows-1252\"><title>" +
                          titre + "</title></head>\n<body><h1>" + titre + "</h1><p>" + texte +
                          "</p></body></html>\n");
+}
+
+std::string EnMinuscules(std::string texte) {
+  for (char& c : texte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return texte;
+}
+
+// A host name or address (without port) that names this machine's loopback.
+bool HoteLocal(const std::string& hote) {
+  const std::string h = EnMinuscules(hote);
+  if (h == "localhost" || h == "[::1]") return true;
+  // 127.0.0.0/8, written as four decimal numbers.
+  if (h.rfind("127.", 0) != 0) return false;
+  int points = 0;
+  for (const char c : h) {
+    if (c == '.')
+      ++points;
+    else if (c < '0' || c > '9')
+      return false;
+  }
+  return points == 3;
+}
+
+// "host[:port]" split; false when the port is not this station's.
+bool HoteEtPort(const std::string& valeur, int port, std::string& hote) {
+  std::string reste;
+  if (!valeur.empty() && valeur.front() == '[') {
+    const auto fin = valeur.find(']');
+    if (fin == std::string::npos) return false;
+    hote = valeur.substr(0, fin + 1);
+    reste = valeur.substr(fin + 1);
+  } else {
+    const auto deuxPoints = valeur.find(':');
+    hote = valeur.substr(0, deuxPoints);
+    reste = deuxPoints == std::string::npos ? std::string() : valeur.substr(deuxPoints);
+  }
+  if (reste.empty()) return true;
+  return reste == ":" + std::to_string(port);
+}
+
+// The control endpoint rewrites the station's answers: only a client of this
+// machine that addresses it by a loopback name may use it. A web page open in
+// a browser is kept out: its requests carry a foreign Origin (or, rebound to
+// this address, a foreign Host), and it cannot send a JSON body across
+// origins without asking first. 0 when the request may go on, else the
+// status to answer.
+int RefusControle(const httplib::Request& req, int port, bool ecriture, std::string& raison) {
+  std::string hote;
+  if (!req.has_header("Host") || !HoteEtPort(req.get_header_value("Host"), port, hote) || !HoteLocal(hote)) {
+    raison = "adresse de la station attendue en boucle locale (Host)";
+    return 403;
+  }
+  if (req.has_header("Origin")) {
+    const std::string origine = EnMinuscules(req.get_header_value("Origin"));
+    const std::string prefixe = "http://";
+    if (origine.rfind(prefixe, 0) != 0 || !HoteEtPort(origine.substr(prefixe.size()), port, hote) ||
+        !HoteLocal(hote)) {
+      raison = "origine étrangère refusée";
+      return 403;
+    }
+  }
+  if (ecriture) {
+    const std::string type = EnMinuscules(req.get_header_value("Content-Type"));
+    std::string media = type.substr(0, type.find(';'));
+    while (!media.empty() && media.back() == ' ') media.pop_back();
+    if (media != "application/json") {
+      raison = "corps JSON attendu (Content-Type: application/json)";
+      return 415;
+    }
+  }
+  return 0;
 }
 
 // The field of a form: multipart part, or urlencoded body parameter.
@@ -208,11 +280,21 @@ void Station::Installer() {
         }));
 
   // Control endpoint: GET the scenario, POST a merge patch, PUT a whole one.
-  s.Get("/controle", Route([this](const auto&, auto& res) {
+  const auto refuse = [this](const httplib::Request& req, httplib::Response& res, bool ecriture) {
+    std::string raison;
+    const int statut = RefusControle(req, port_, ecriture, raison);
+    if (statut == 0) return false;
+    res.status = statut;
+    res.set_content(json{{"erreur", raison}}.dump() + "\n", "application/json");
+    return true;
+  };
+  s.Get("/controle", Route([this, refuse](const auto& req, auto& res) {
+    if (refuse(req, res, false)) return;
     res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
   }, false));
-  const auto controle = [this](bool remplacer) {
-    return Route([this, remplacer](const auto& req, auto& res) {
+  const auto controle = [this, refuse](bool remplacer) {
+    return Route([this, remplacer, refuse](const auto& req, auto& res) {
+      if (refuse(req, res, true)) return;
       json patch = json::parse(req.body, nullptr, false);
       if (patch.is_discarded() || !patch.is_object()) {
         res.status = 400;
