@@ -3,7 +3,6 @@
 #include "Outils.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QThread>
@@ -43,18 +42,21 @@ bool PairEstCeProgramme(int descripteur, pid_t& pid) {
   return true;
 }
 
-// Waits until the process is gone (or only a zombie), at most delaiMs.
-void AttendreFin(pid_t pid, int delaiMs) {
-  QElapsedTimer chrono;
-  chrono.start();
-  const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
-  while (chrono.elapsed() < delaiMs) {
-    QFile f(stat);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray ligne = f.readAll();
-    const qsizetype p = ligne.lastIndexOf(')');
-    if (p < 0 || p + 2 >= ligne.size() || ligne[p + 2] == 'Z' || ligne[p + 2] == 'X') return;
-    QThread::msleep(10);
+// Waits, at most delaiMs, until the killed copy's listening socket is
+// closed: the connection waiting in its queue then ends. The process may be
+// reported dead ("Z") before its threads have all left and its files are
+// closed; its socket, still accepting, would keep this copy from listening.
+void AttendreFermeture(int connexion, int delaiMs) {
+  const QDeadlineTimer echeance(delaiMs);
+  char octet;
+  while (!echeance.hasExpired()) {
+    pollfd p{connexion, POLLIN, 0};
+    const int pret = ::poll(&p, 1, static_cast<int>(echeance.remainingTime()));
+    if (pret < 0 && errno == EINTR) continue;
+    if (pret <= 0) return;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
+    const ssize_t n = ::recv(connexion, &octet, 1, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
   }
 }
 
@@ -124,9 +126,9 @@ ResultatContact ContacterCopieLancee(const QString& cheminSocket, int delaiMs) {
   // replaced; anything else is left alone.
   pid_t pid = 0;
   if (socket.state() == QLocalSocket::ConnectedState && PairEstCeProgramme(static_cast<int>(socket.socketDescriptor()), pid)) {
-    socket.abort();
     ::kill(pid, SIGKILL);
-    AttendreFin(pid, 2000);
+    AttendreFermeture(static_cast<int>(socket.socketDescriptor()), 5000);
+    socket.abort();
     return ResultatContact::Remplacee;
   }
   return ResultatContact::AucuneFenetre;
