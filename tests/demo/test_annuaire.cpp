@@ -116,7 +116,7 @@ TEST_F(StationScripts, DirectoryAnswerIsAddressesStarThenTheWindows1252Document)
   EXPECT_EQ(huit.substr(0, huit.find("</podcast>")).find("url_audio"), std::string::npos);
 }
 
-TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQuery) {
+TEST_F(StationScripts, LaFormeCourteDePresenceOmetLesPodcastsEtLeJournalGardeLaRequete) {
   const auto court = client->Get("/~antenne/checkip.php?small&version=1.0.0.7");
   const auto long_ = client->Get("/~antenne/checkip.php?version=1.0.0.7");
   ASSERT_TRUE(court && long_);
@@ -136,13 +136,13 @@ TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQue
   EXPECT_EQ(journal[0].value("method").toString(), "GET");
 }
 
-TEST_F(StationScripts, VersionFileIsSentByteForByte) {
+TEST_F(StationScripts, LeFichierDeVersionEstEnvoyeOctetPourOctet) {
   const auto r = client->Get("/~antenne/version.txt");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->body, "1.3\n");
 }
 
-TEST_F(StationScripts, DedicationResultCodes) {
+TEST_F(StationScripts, CodesDeResultatDesDedicaces) {
   const std::string zoe = "Zo\xE9";  // as the player sends it: Windows-1252
   struct Cas {
     const char* quoi;
@@ -182,7 +182,7 @@ TEST_F(StationScripts, DedicationResultCodes) {
             QStringLiteral("text/plain; charset=utf-8"));
 }
 
-TEST_F(StationScripts, NewsletterResultCodes) {
+TEST_F(StationScripts, CodesDeResultatDeLaLettre) {
   EXPECT_EQ(Newsletter("nouveau@exemple.fr"), 0);
   EXPECT_EQ(Newsletter(" NOUVEAU@exemple.fr "), 3);
   EXPECT_EQ(Newsletter("deja@exemple.fr"), 3);
@@ -192,7 +192,7 @@ TEST_F(StationScripts, NewsletterResultCodes) {
   EXPECT_EQ(Newsletter("autre@exemple.fr"), 1);
 }
 
-TEST_F(StationScripts, MalformedMultipartBodyIsRefusedAndTheStationGoesOn) {
+TEST_F(StationScripts, UnCorpsMultipartMalFormeEstRefuseEtLaStationContinue) {
   const std::string corps =
       "--XX\r\nContent-Disposition: form-data; name=\"pseudo\"\r\n\r\nAlice\r\n--XX\r\nContent-Dispo";
   for (int i = 0; i < 3; ++i) {
@@ -207,7 +207,7 @@ TEST_F(StationScripts, MalformedMultipartBodyIsRefusedAndTheStationGoesOn) {
   EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 3);
 }
 
-TEST_F(StationScripts, WebPages) {
+TEST_F(StationScripts, PagesWeb) {
   for (const char* id : {"chat", "help", "groupe"}) {
     const auto r = client->Get(std::string("/~antenne/redirection.php?id=") + id);
     ASSERT_TRUE(r);
@@ -282,7 +282,7 @@ TEST(JournalDesRequetes, LisibleParSonSeulProprietaire) {
   EXPECT_TRUE(journal.readAll().startsWith("{}\n"));  // appended to, not replaced
 }
 
-TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
+TEST_F(StationScripts, LeScenarioChangeParLeControleEtParLeFichier) {
   ASSERT_TRUE(station.modifier(R"({"document": {"con": 12, "msg": null}, "version": "2.0"})"));
   auto r = client->Get("/~antenne/checkip.php?small&version=1");
   ASSERT_TRUE(r);
@@ -315,7 +315,7 @@ TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
 
 namespace {
 
-TEST(StationCommandLine, ATakenPortIsRefusedNotShared) {
+TEST(StationLigneDeCommande, UnPortPrisEstRefuseEtNonPartage) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({})"));
   QProcess seconde;
@@ -332,7 +332,7 @@ TEST(StationCommandLine, ATakenPortIsRefusedNotShared) {
   EXPECT_EQ(seconde.exitCode(), 1);
 }
 
-TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
+TEST(StationLigneDeCommande, MauvaisArgumentsEtScenarioAbsent) {
   const QStringList cas[] = {
       {QStringLiteral("--port"), QStringLiteral("quatre")},
       {QStringLiteral("--port"), QStringLiteral("70000")},
@@ -357,7 +357,7 @@ TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
 
 namespace {
 
-TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
+TEST(StationScenarioHostile, DesValeursDuMauvaisTypeNArretentJamaisLaStation) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({
     "adresses": "pas un tableau", "document": [1, 2], "presence": 5, "podcasts": "x",
@@ -404,7 +404,7 @@ TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
 namespace {
 
 // Every scenario kept with the station starts it and is served.
-TEST(StationScenarios, EveryKeptScenarioIsValid) {
+TEST(StationScenarios, ChaqueScenarioGardeEstValide) {
   const QDir dossier(QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath("tools/demo-station/scenarios"));
   const QStringList fichiers = dossier.entryList({QStringLiteral("*.json")}, QDir::Files);
   ASSERT_FALSE(fichiers.isEmpty());

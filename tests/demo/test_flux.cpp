@@ -36,7 +36,7 @@ std::string DebutDuDirect(const char* nom, size_t n) {
   return sortie;
 }
 
-TEST(StationLive, IcyMetadataBlockAfterExactlyMetaintBytesAndTitlesChange) {
+TEST(StationDirect, LeBlocIcyVientApresExactementMetaintOctetsEtLesTitresChangent) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({"metaint": 1000, "rafale": 2, "duree_titre": 1,
                                    "titres": ["Zoé & Co - L'été", "B - Deux"]})"));
@@ -84,7 +84,7 @@ TEST(StationLive, IcyMetadataBlockAfterExactlyMetaintBytesAndTitlesChange) {
   EXPECT_TRUE(audio == DebutDuDirect("direct.mp3", audio.size())) << "audio bytes differ";
 }
 
-TEST(StationLive, NoMetadataUnlessAskedAndPacedAfterTheBurst) {
+TEST(StationDirect, PasDeMetadonneesSansDemandeEtUnDebitRegleApresLaRafale) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({"metaint": 1000, "rafale": 1, "titres": ["A - B"]})"));
   ConnexionBrute c;
@@ -104,7 +104,7 @@ TEST(StationLive, NoMetadataUnlessAskedAndPacedAfterTheBurst) {
   EXPECT_TRUE(corps == DebutDuDirect("direct.mp3", corps.size())) << "metadata or other bytes inserted";
 }
 
-TEST(StationLive, OtherStationSilenceAndDrop) {
+TEST(StationDirect, AutreStationSilenceEtCoupure) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({"coupure": 1, "rafale": 1})"));
   {
@@ -150,7 +150,7 @@ int Compter(qint64 pid, const char* quoi) {
           .size());
 }
 
-TEST(StationLive, ListenersThatConnectAndDropLeaveNothingBehind) {
+TEST(StationDirect, LesAuditeursQuiSeConnectentEtDecrochentNeLaissentRien) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({"rafale": 1, "titres": ["A - B"]})", 30000,
                                {QStringLiteral("--threads"), QStringLiteral("8")}));
@@ -216,7 +216,7 @@ class StationPodcasts : public ::testing::Test {
   std::string fichier;
 };
 
-TEST_F(StationPodcasts, ByteRanges) {
+TEST_F(StationPodcasts, PlagesDOctets) {
   const size_t n = fichier.size();
   struct Cas {
     std::string plage;
@@ -244,7 +244,7 @@ TEST_F(StationPodcasts, ByteRanges) {
   }
 }
 
-TEST_F(StationPodcasts, PathWithoutRangesSendsTheWholeFileAndDoubleSlashesAreAccepted) {
+TEST_F(StationPodcasts, LeCheminSansPlagesEnvoieToutLeFichierEtAccepteLesDoublesBarres) {
   std::string entetes, corps;
   ASSERT_EQ(Get("/podcasts-sans-plages/podcast-1.mp3", "bytes=1000-1999", entetes, corps), 200);
   EXPECT_EQ(valeurEntete(entetes, "Content-Range"), "");

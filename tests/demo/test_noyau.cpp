@@ -69,7 +69,7 @@ TEST(Mp3, HostileInputFindsNothingOrOnlyWholeFrames) {
   }
 }
 
-TEST(Metadonnees, BlockIsPaddedToSixteenAndCappedAtTheLengthByte) {
+TEST(Metadonnees, LeBlocEstCompleteASeizeEtBorneParLOctetDeLongueur) {
   const std::string bloc = station::BlocMetadonnees("Zoé - A");
   ASSERT_EQ(bloc.size(), 1u + 32u);
   EXPECT_EQ(bloc[0], 2);
@@ -82,7 +82,7 @@ TEST(Metadonnees, BlockIsPaddedToSixteenAndCappedAtTheLengthByte) {
   EXPECT_EQ(static_cast<unsigned char>(long_[0]), 255);
 }
 
-TEST(Document, ValuesOfAnyTypeGiveLinesNotErrors) {
+TEST(Document, LesValeursDeToutTypeDonnentDesLignesPasDesErreurs) {
   const json scenario = json::parse(R"({
     "adresses": [1, null, {"a": 1}, "x:{port}{port}"],
     "document": {"con": {"x": 1}, "msg": [1], "dedi": true, "newsletter": 1.5, "season": -2,
@@ -100,7 +100,7 @@ TEST(Document, ValuesOfAnyTypeGiveLinesNotErrors) {
             "  <podcast id=\"a<b\">\r\n  </podcast>\r\n</podcasts>\r\n");
 }
 
-TEST(Scenario, TitleScheduleSurvivesOddValues) {
+TEST(Scenario, LeCycleDesTitresResisteAuxValeursBizarres) {
   struct Cas {
     const char* json;
     std::string titre;
@@ -123,7 +123,7 @@ TEST(Scenario, TitleScheduleSurvivesOddValues) {
   }
 }
 
-TEST(Scenario, CountedFaultIsUsedUp) {
+TEST(Scenario, UnePanneCompteeSEpuise) {
   station::Scenario s("");
   s.Remplacer(json::parse(R"({"pannes": {"/a": {"type": "reset", "fois": 2}, "/b": 3,
                                          "/c": {"type": "statut", "fois": 0}}})"));

@@ -56,7 +56,7 @@ class StationPannes : public ::testing::Test {
   StationDemo station;
 };
 
-TEST_F(StationPannes, EachModeOnAScript) {
+TEST_F(StationPannes, ChaqueModeSurUnScript) {
   const std::string chemin = "/~antenne/version.txt";
   {
     SCOPED_TRACE("retard");
@@ -126,7 +126,7 @@ TEST_F(StationPannes, EachModeOnAScript) {
   }
 }
 
-TEST_F(StationPannes, CountedFaultGoesAwayAndOtherPathsAreUntouched) {
+TEST_F(StationPannes, UnePanneCompteeDisparaitSansToucherAuxAutresChemins) {
   Panne("/~antenne/version.txt", R"({"type": "statut", "statut": 500, "fois": 2})");
   EXPECT_EQ(Demander(station, "/~antenne/ips.php").statut, 200);
   EXPECT_EQ(Demander(station, "/~antenne/version.txt?x=1").statut, 500);
@@ -134,7 +134,7 @@ TEST_F(StationPannes, CountedFaultGoesAwayAndOtherPathsAreUntouched) {
   EXPECT_EQ(Demander(station, "/~antenne/version.txt").statut, 200);
 }
 
-TEST_F(StationPannes, FaultsOnTheLiveStream) {
+TEST_F(StationPannes, PannesSurLeFluxDirect) {
   Panne("/live", R"({"type": "statut", "statut": 404, "fois": 1})");
   EXPECT_EQ(Demander(station, "/live").statut, 404);
   Panne("/live", R"({"type": "reset", "fois": 1})");

@@ -20,7 +20,7 @@ ino_t Inoeud(const QString& chemin) {
 }
 
 TEST_F(ModificationIni, CentEcrituresFontUnSeulEnregistrement) {
-  ecrire("; garde\n[*Secours*]\n0=http://ancien\n[Général]\nVolume=20\n");
+  Ecrire("; garde\n[*Secours*]\n0=http://ancien\n[Général]\nVolume=20\n");
   const ino_t avant = Inoeud(chemin);
   {
     TModificationIni modification(chemin);
@@ -32,7 +32,7 @@ TEST_F(ModificationIni, CentEcrituresFontUnSeulEnregistrement) {
     EXPECT_EQ(modification.ReadInteger("Général", "Volume", 0), 35);
     EXPECT_EQ(modification.ReadSection("*Secours*").size(), 100);
     EXPECT_EQ(Inoeud(chemin), avant);
-    EXPECT_EQ(lire(), QByteArray("; garde\n[*Secours*]\n0=http://ancien\n[Général]\nVolume=20\n"));
+    EXPECT_EQ(Lire(), QByteArray("; garde\n[*Secours*]\n0=http://ancien\n[Général]\nVolume=20\n"));
     ASSERT_TRUE(modification.Enregistrer());
     // Saved once: later changes through it are refused.
     EXPECT_FALSE(modification.WriteString("Général", "Tard", "1"));
@@ -41,14 +41,14 @@ TEST_F(ModificationIni, CentEcrituresFontUnSeulEnregistrement) {
   EXPECT_EQ(ini.ReadString("*Secours*", "99", ""), "http://a99");
   EXPECT_EQ(ini.ReadSection("*Secours*").size(), 100);
   EXPECT_EQ(ini.ReadString("Général", "Tard", "absent"), "absent");
-  EXPECT_TRUE(lire().startsWith("; garde\n[Général]\nVolume=35\n[*Secours*]\n0=http://a0\n"));
+  EXPECT_TRUE(Lire().startsWith("; garde\n[Général]\nVolume=35\n[*Secours*]\n0=http://a0\n"));
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(chemin).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(ModificationIni, LeDestructeurEnregistreEtRienNeChangeSansEcriture) {
-  ecrire("[A]\r\nx=1\r\n");
+  Ecrire("[A]\r\nx=1\r\n");
   const ino_t avant = Inoeud(chemin);
   { TModificationIni lecture(chemin); }
   EXPECT_EQ(Inoeud(chemin), avant);  // nothing changed, nothing written
@@ -56,7 +56,7 @@ TEST_F(ModificationIni, LeDestructeurEnregistreEtRienNeChangeSansEcriture) {
     TModificationIni modification(chemin);
     modification.WriteString("A", "y", "2");
   }
-  EXPECT_EQ(lire(), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+  EXPECT_EQ(Lire(), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
 }
 
 TEST_F(ModificationIni, UnFichierIllisibleNEstJamaisRecrit) {
@@ -76,8 +76,8 @@ TEST_F(ModificationIni, UnFichierIllisibleNEstJamaisRecrit) {
 TEST_F(ModificationIni, DeuxProgrammesQuiEcriventEnsembleNePerdentRien) {
   // Two processes, each counting in its own key and in a shared total.
   constexpr int kTours = 150;
-  const QString ecrivain = amp::test::cheminConstruit("tests/settings/ecrivain-reglages");
-  ecrire("[Général]\nVolume=20\n");
+  const QString ecrivain = amp::test::CheminConstruit("tests/settings/ecrivain-reglages");
+  Ecrire("[Général]\nVolume=20\n");
   QProcess a, b;
   a.start(ecrivain, {chemin, "A", QString::number(kTours)});
   b.start(ecrivain, {chemin, "B", QString::number(kTours)});

@@ -15,9 +15,9 @@
 
 namespace amp::test {
 
-inline QString Programme() { return cheminConstruit("Player/startup/ampliphonie"); }
-inline QString AutreVersion() { return cheminConstruit("tests/startup/ampliphonie-autre-version"); }
-inline QString CopieOccupee() { return cheminConstruit("tests/startup/ampliphonie-occupee"); }
+inline QString Programme() { return CheminConstruit("Player/startup/ampliphonie"); }
+inline QString AutreVersion() { return CheminConstruit("tests/startup/ampliphonie-autre-version"); }
+inline QString CopieOccupee() { return CheminConstruit("tests/startup/ampliphonie-occupee"); }
 
 inline QString FichierReglages() {
   return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ampliphonie le Player/Ampliphonie le Player.ini";
@@ -55,7 +55,7 @@ bool Attendre(F condition, int ms = 10000) {
 // The copies a test started; killed at the end of the test whatever happens.
 class Copies {
  public:
-  QProcess& lancer(const QString& programme, const QStringList& arguments = {}, const QString& station = "http://127.0.0.1:9") {
+  QProcess& Lancer(const QString& programme, const QStringList& arguments = {}, const QString& station = "http://127.0.0.1:9") {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -67,7 +67,7 @@ class Copies {
     processus_.push_back(std::move(p));
     return *processus_.back();
   }
-  void arreter() {
+  void Arreter() {
     for (auto& p : processus_) {
       if (p->state() != QProcess::NotRunning) {
         p->kill();
@@ -76,7 +76,7 @@ class Copies {
     }
     processus_.clear();
   }
-  ~Copies() { arreter(); }
+  ~Copies() { Arreter(); }
 
  private:
   std::vector<std::unique_ptr<QProcess>> processus_;
@@ -89,7 +89,7 @@ class EssaiDemarrage : public ::testing::Test {
  protected:
   void SetUp() override { Nettoyer(); }
   void TearDown() override {
-    copies.arreter();
+    copies.Arreter();
     Nettoyer();
   }
   static void Nettoyer() {

@@ -95,7 +95,7 @@ using Demarrage = EssaiDemarrage;
 
 TEST_F(Demarrage, PremierLancementSalueAvantLaRequeteEtNEcritRienAvant) {
   ServeurSite site;
-  QProcess& copie = copies.lancer(Programme(), {}, site.adresse());
+  QProcess& copie = copies.Lancer(Programme(), {}, site.adresse());
   // The greeting box waits for the listener: no request yet, no settings
   // written, no window.
   EXPECT_FALSE(copie.waitForFinished(2000));
@@ -112,7 +112,7 @@ TEST_F(Demarrage, ArgumentNewRefaitLaRequeteDuSite) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     EcrireReglages("[Général]\nInfoFirewall=1\n");
     ServeurSite site;
-    copies.lancer(Programme(), c.arguments, site.adresse());
+    copies.Lancer(Programme(), c.arguments, site.adresse());
     ASSERT_TRUE(Attendre(FenetreCreee));
     const auto requetes = site.requetes();
     ASSERT_EQ(requetes.size(), c.requete ? 1 : 0);
@@ -120,7 +120,7 @@ TEST_F(Demarrage, ArgumentNewRefaitLaRequeteDuSite) {
       EXPECT_TRUE(requetes[0].startsWith("GET / HTTP/1.1\r\n")) << requetes[0].constData();
       EXPECT_TRUE(requetes[0].contains("\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\r\n"));
     }
-    copies.arreter();
+    copies.Arreter();
     Nettoyer();
   }
 }
@@ -128,7 +128,7 @@ TEST_F(Demarrage, ArgumentNewRefaitLaRequeteDuSite) {
 TEST_F(Demarrage, UnSiteQuiNeRepondPasNeRetientPasLeDemarrage) {
   EcrireReglages("[Général]\nInfoFirewall=1\n");
   ServeurSite muet(false);
-  copies.lancer(Programme(), {"/new"}, muet.adresse());
+  copies.Lancer(Programme(), {"/new"}, muet.adresse());
   EXPECT_TRUE(Attendre(FenetreCreee, 15000));
   EXPECT_EQ(muet.requetes().size(), 1);
 }
@@ -136,7 +136,7 @@ TEST_F(Demarrage, UnSiteQuiNeRepondPasNeRetientPasLeDemarrage) {
 TEST_F(Demarrage, RangementDesReglages) {
   EcrireReglages("[Statistiques]\nEcoutes=3\n[Général]\nInfoFirewall=1\nVolume=20\n; note\n[" +
                  NomUtilisateur().toUtf8() + "]\nVolume=80\nPseudo=Zoé\n[Inconnue]\nk=v\n");
-  copies.lancer(Programme());
+  copies.Lancer(Programme());
   ASSERT_TRUE(Attendre([] { return LireReglages().contains("Lancements=1"); }));
   EXPECT_EQ(LireReglages(), QByteArray("[Général]\nInfoFirewall=1\nVolume=80\n; note\nPseudo=Zoé\nLancements=1\n"
                                        "[Inconnue]\nk=v\n"));

@@ -33,13 +33,13 @@ class Instance : public EssaiDemarrage {
 TEST_F(Instance, LaDeuxiemeCopieReveilleLaPremiereEtSeRetireSansToucherAuxReglages) {
   // The first copy is the program's start-up without the window, whose own
   // writes would go on while the second copy runs; it says when it wakes.
-  QProcess& premiere = copies.lancer(CopieOccupee());
+  QProcess& premiere = copies.Lancer(CopieOccupee());
   ASSERT_TRUE(premiere.waitForReadyRead(10000));
   ASSERT_EQ(premiere.readLine(), "pret\n");
   const QByteArray reglages = LireReglages();
   const auto modification = QFileInfo(FichierReglages()).fileTime(QFileDevice::FileModificationTime);
 
-  QProcess& seconde = copies.lancer(Programme());
+  QProcess& seconde = copies.Lancer(Programme());
   ASSERT_TRUE(seconde.waitForFinished(10000));
   EXPECT_EQ(seconde.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(seconde.exitCode(), 0);
@@ -51,17 +51,17 @@ TEST_F(Instance, LaDeuxiemeCopieReveilleLaPremiereEtSeRetireSansToucherAuxReglag
 }
 
 TEST_F(Instance, UneCopieGeleeEstRemplacee) {
-  QProcess& gelee = copies.lancer(Programme());
+  QProcess& gelee = copies.Lancer(Programme());
   ASSERT_TRUE(Attendre(FenetreCreee));
   ::kill(static_cast<pid_t>(gelee.processId()), SIGSTOP);
 
-  QProcess& remplacante = copies.lancer(Programme());
+  QProcess& remplacante = copies.Lancer(Programme());
   ASSERT_TRUE(gelee.waitForFinished(15000));
   EXPECT_EQ(gelee.exitStatus(), QProcess::CrashExit);  // ended by a signal
   EXPECT_EQ(remplacante.state(), QProcess::Running);
 
   // The new copy now answers in its turn.
-  QProcess& troisieme = copies.lancer(Programme());
+  QProcess& troisieme = copies.Lancer(Programme());
   ASSERT_TRUE(troisieme.waitForFinished(15000));
   EXPECT_EQ(troisieme.exitCode(), 0);
   EXPECT_EQ(remplacante.state(), QProcess::Running);
@@ -70,12 +70,12 @@ TEST_F(Instance, UneCopieGeleeEstRemplacee) {
 TEST_F(Instance, UneCopieOccupeeNEstPasRemplaceeEtSeReveilleEnsuite) {
   // The first copy's main thread stays blocked until the second copy is
   // done: longer than the 2 s the second waits for its answer.
-  const QString finOccupation = dossierAccueil() + "/fin-occupation";
-  QProcess& occupee = copies.lancer(CopieOccupee(), {finOccupation});
+  const QString finOccupation = DossierAccueil() + "/fin-occupation";
+  QProcess& occupee = copies.Lancer(CopieOccupee(), {finOccupation});
   ASSERT_TRUE(occupee.waitForReadyRead(10000));
   ASSERT_EQ(occupee.readLine(), "pret\n");
 
-  QProcess& seconde = copies.lancer(CopieOccupee());
+  QProcess& seconde = copies.Lancer(CopieOccupee());
   const bool finie = seconde.waitForFinished(10000);
   QFile(finOccupation).open(QIODevice::WriteOnly);
   ASSERT_TRUE(finie);
@@ -92,8 +92,8 @@ TEST_F(Instance, DeuxLancementsSimultanesNeFontQuUneCopie) {
   for (int tour = 0; tour < 3; ++tour) {
     SCOPED_TRACE(tour);
     Copies ensemble;
-    QProcess& a = ensemble.lancer(Programme());
-    QProcess& b = ensemble.lancer(Programme());
+    QProcess& a = ensemble.Lancer(Programme());
+    QProcess& b = ensemble.Lancer(Programme());
     // One of them finds the other answering and ends; the other stays.
     ASSERT_TRUE(Attendre([&] { return a.waitForFinished(10) || b.waitForFinished(10); }));
     QProcess& finie = a.state() == QProcess::NotRunning ? a : b;
@@ -102,11 +102,11 @@ TEST_F(Instance, DeuxLancementsSimultanesNeFontQuUneCopie) {
     EXPECT_EQ(finie.exitCode(), 0);
     EXPECT_FALSE(restee.waitForFinished(500));
     // The one that stays listens: a third start ends at once.
-    QProcess& troisieme = ensemble.lancer(Programme());
+    QProcess& troisieme = ensemble.Lancer(Programme());
     ASSERT_TRUE(troisieme.waitForFinished(10000));
     EXPECT_EQ(troisieme.exitCode(), 0);
     EXPECT_EQ(restee.state(), QProcess::Running);
-    ensemble.arreter();
+    ensemble.Arreter();
     Nettoyer();
     EcrireReglages("[Général]\nInfoFirewall=1\n");
   }
@@ -122,7 +122,7 @@ TEST_F(Instance, UnAutreProgrammeSurLeNomDeLaFenetreResteEnVie) {
   QLocalServer etranger;
   ASSERT_TRUE(etranger.listen(Socket("1.0")));
 
-  QProcess& copie = copies.lancer(Programme());
+  QProcess& copie = copies.Lancer(Programme());
   // It waits for an answer, gives up, leaves the stranger alone, its socket
   // included, and starts normally.
   ASSERT_TRUE(Attendre(FenetreCreee, 15000));
@@ -137,9 +137,9 @@ TEST_F(Instance, UnAutreProgrammeSurLeNomDeLaFenetreResteEnVie) {
 }
 
 TEST_F(Instance, UneAutreVersionTourneACote) {
-  QProcess& premiere = copies.lancer(Programme());
+  QProcess& premiere = copies.Lancer(Programme());
   ASSERT_TRUE(Attendre([] { return QFile::exists(Socket("1.0")); }));
-  QProcess& autre = copies.lancer(AutreVersion());
+  QProcess& autre = copies.Lancer(AutreVersion());
   ASSERT_TRUE(Attendre([] { return QFile::exists(Socket("1.1")); }));
   EXPECT_FALSE(autre.waitForFinished(1000));
   EXPECT_EQ(autre.state(), QProcess::Running);

@@ -31,7 +31,7 @@ class Bureau : public QObject {
 class Executer : public ::testing::Test {
  protected:
   QString Fichier(const QString& nom, const QByteArray& contenu, QFile::Permissions droits) {
-    const QString chemin = QDir(amp::test::dossierAccueil()).filePath(nom);
+    const QString chemin = QDir(amp::test::DossierAccueil()).filePath(nom);
     QFile f(chemin);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(contenu);
@@ -76,10 +76,10 @@ TEST_F(Executer, SeulesLesAdressesWebEtCourrierSontConfieesAuBureau) {
 }
 
 TEST_F(Executer, UnProgrammeNEstJamaisLance) {
-  const QString marque = QDir(amp::test::dossierAccueil()).filePath("lance");
+  const QString marque = QDir(amp::test::DossierAccueil()).filePath("lance");
   const QString script = Fichier("programme.sh", "#!/bin/sh\ntouch '" + marque.toUtf8() + "'\n",
                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_FALSE(::Executer(script, "--option", amp::test::dossierAccueil(), kSW_SHOWNORMAL));
+  EXPECT_FALSE(::Executer(script, "--option", amp::test::DossierAccueil(), kSW_SHOWNORMAL));
   EXPECT_FALSE(OuvrirFichierReglages(script));
   QThread::msleep(500);  // a program started would have left its mark by now
   EXPECT_FALSE(QFile::exists(marque));
@@ -93,10 +93,10 @@ TEST_F(Executer, LeFichierDeReglagesEstOuvertEtJamaisLance) {
   EXPECT_EQ(bureau.Ouvertes[0], QUrl::fromLocalFile(ini));
 
   const QString executable = Fichier("reglages-x.ini", "[Général]\n", QFile::ReadOwner | QFile::ExeOwner);
-  const QString lien = QDir(amp::test::dossierAccueil()).filePath("lien.ini");
+  const QString lien = QDir(amp::test::DossierAccueil()).filePath("lien.ini");
   QFile::link(ini, lien);
-  for (const QString& refuse : {executable, lien, QDir(amp::test::dossierAccueil()).filePath("absent.ini"),
-                                amp::test::dossierAccueil()}) {
+  for (const QString& refuse : {executable, lien, QDir(amp::test::DossierAccueil()).filePath("absent.ini"),
+                                amp::test::DossierAccueil()}) {
     SCOPED_TRACE(refuse.toStdString());
     EXPECT_FALSE(OuvrirFichierReglages(refuse));
   }

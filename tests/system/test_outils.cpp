@@ -86,14 +86,14 @@ TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {
                                              {0, "3.14.15.926"}, {7, "3.14.15.926"}};
   for (const auto& [nombre, attendu] : cas) EXPECT_EQ(VersionFichier(moi, nombre), attendu) << nombre;
 
-  const QString sans = QDir(amp::test::dossierAccueil()).filePath("sans-version.bin");
+  const QString sans = QDir(amp::test::DossierAccueil()).filePath("sans-version.bin");
   QFile f(sans);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray("AMP_VERSIONINFO") + QByteArray(3, '\0'));  // signature cut short
   f.close();
   EXPECT_THROW(VersionFichier(sans, 2), ErreurSysteme);
   // The library holds the code that looks for the block, but no block.
-  EXPECT_THROW(VersionFichier(amp::test::cheminConstruit("Player/system/libamp_system.a"), 4), ErreurSysteme);
+  EXPECT_THROW(VersionFichier(amp::test::CheminConstruit("Player/system/libamp_system.a"), 4), ErreurSysteme);
   EXPECT_THROW(VersionFichier(sans + ".absent", 2), ErreurSysteme);
   QFile vide(sans + ".vide");
   ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
