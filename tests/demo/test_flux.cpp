@@ -31,7 +31,7 @@ std::string DebutDuDirect(const char* nom, size_t n) {
   station::TramesMp3 trames;
   if (!station::DecouperMp3(LireMedia(nom), trames)) return {};
   std::string sortie;
-  for (size_t i = 0; sortie.size() < n; i = (i + 1) % trames.nombre()) sortie += trames.trame(i);
+  for (size_t i = 0; sortie.size() < n; i = (i + 1) % trames.Nombre()) sortie += trames.Trame(i);
   sortie.resize(n);
   return sortie;
 }

@@ -115,16 +115,16 @@ std::string Champ(const httplib::Request& req, const char* nom) {
 }  // namespace
 
 Station::Station(Scenario& scenario, OptionsStation options)
-    : scenario_(scenario), options_(std::move(options)), journal_(options_.journal) {}
+    : scenario_(scenario), options_(std::move(options)), journal_(options_.Journal) {}
 
 bool Station::Preparer(std::string& erreur) {
   if (!journal_.Ouvert()) {
-    erreur = "cannot write the request log " + options_.journal;
+    erreur = "cannot write the request log " + options_.Journal;
     return false;
   }
   for (auto [nom, trames] : {std::pair{"direct.mp3", &direct_}, std::pair{"silence.mp3", &silence_}}) {
     std::string octets;
-    const std::string chemin = options_.dossierMedias + "/" + nom;
+    const std::string chemin = options_.DossierMedias + "/" + nom;
     if (!LireFichier(chemin, octets) || !DecouperMp3(std::move(octets), *trames)) {
       erreur = "no MPEG audio in " + chemin;
       return false;
@@ -135,7 +135,7 @@ bool Station::Preparer(std::string& erreur) {
 }
 
 int Station::Lier(const std::string& hote, int port) {
-  const size_t fils = options_.fils;
+  const size_t fils = options_.Fils;
   serveur_.new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
   // The library's default also sets SO_REUSEPORT, which lets a second
   // station share a port that is already taken: only SO_REUSEADDR here.
@@ -178,7 +178,7 @@ std::shared_ptr<const std::string> Station::FichierPodcast(const std::string& no
   std::lock_guard verrou(mutexPodcasts_);
   if (auto it = podcasts_.find(nom); it != podcasts_.end()) return it->second;
   std::string octets;
-  if (!LireFichier(options_.dossierMedias + "/" + nom, octets)) return nullptr;
+  if (!LireFichier(options_.DossierMedias + "/" + nom, octets)) return nullptr;
   auto fichier = std::make_shared<const std::string>(std::move(octets));
   podcasts_[nom] = fichier;
   return fichier;
@@ -249,7 +249,7 @@ void Station::Installer() {
   const auto direct = [this](std::string nom, const TramesMp3* audio, bool coupure) {
     return Route([this, nom, audio, coupure](const auto& req, auto& res) {
       ParametresDirect p{nom, audio, 0};
-      if (coupure) p.coupure = std::max(0.1, Reel(*scenario_.Actuel(), "coupure", 5));
+      if (coupure) p.Coupure = std::max(0.1, Reel(*scenario_.Actuel(), "coupure", 5));
       ServirDirect(req, res, p, scenario_, arret_);
     });
   };
