@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +29,8 @@ constexpr const char* kAtome = "OK";
 constexpr int kTailleMaxRequete = 256;
 // How long the answering thread waits for a connected copy's line.
 constexpr int kDelaiRequeteMs = 1000;
+// Connections waited for at once; more are closed at once.
+constexpr std::size_t kClientsMax = 32;
 
 // The peer runs under our user id and is this same program file.
 bool PairEstCeProgramme(int descripteur, pid_t& pid) {
@@ -77,26 +81,32 @@ bool SocketVivant(const sockaddr_un& adresse) {
   return vivant;
 }
 
-// Reads the connected copy's line (within kDelaiRequeteMs) and answers "OK"
-// when it is the atom. True when it was.
-bool Repondre(int client) {
-  QDeadlineTimer echeance(kDelaiRequeteMs);
+// A connected copy whose line is awaited.
+struct Client {
+  int fd;
   QByteArray requete;
+  QDeadlineTimer echeance;
+};
+
+// What a readable client has sent so far: nullopt while its line is not
+// complete, else whether it was the atom.
+std::optional<bool> LireRequete(Client& client) {
   char tampon[kTailleMaxRequete + 1];
-  while (!requete.contains('\n') && requete.size() <= kTailleMaxRequete) {
-    pollfd p{client, POLLIN, 0};
-    const int pret = ::poll(&p, 1, static_cast<int>(echeance.remainingTime()));
-    if (pret < 0 && errno == EINTR) continue;
-    if (pret <= 0) return false;
-    const ssize_t n = ::read(client, tampon, sizeof(tampon));
-    if (n <= 0) return false;
-    requete.append(tampon, n);
+  const ssize_t n = ::recv(client.fd, tampon, sizeof(tampon), MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return std::nullopt;
+  if (n <= 0) return false;  // closed or failed before the end of its line
+  client.requete.append(tampon, n);
+  const qsizetype fin = client.requete.indexOf('\n');
+  if (fin < 0) {
+    if (client.requete.size() > kTailleMaxRequete) return false;
+    return std::nullopt;
   }
-  const qsizetype fin = requete.indexOf('\n');
-  if (fin < 0 || requete.left(fin).trimmed().compare(kAtome, Qt::CaseInsensitive) != 0) return false;
+  return client.requete.left(fin).trimmed().compare(kAtome, Qt::CaseInsensitive) == 0;
+}
+
+bool EnvoyerAtome(int fd) {
   const QByteArray reponse = QByteArray(kAtome) + '\n';
-  return ::send(client, reponse.constData(), static_cast<std::size_t>(reponse.size()), MSG_NOSIGNAL) ==
-         reponse.size();
+  return ::send(fd, reponse.constData(), static_cast<std::size_t>(reponse.size()), MSG_NOSIGNAL) == reponse.size();
 }
 
 }  // namespace
@@ -215,21 +225,52 @@ void TServeurReveil::SurReveil(std::function<void()> reveil) {
 }
 
 void TServeurReveil::Servir() {
+  // Every connected copy is waited for at the same time, each at most
+  // kDelaiRequeteMs: one that says nothing delays no other.
+  std::vector<Client> clients;
+  std::vector<pollfd> attente;
   for (;;) {
-    pollfd p[2] = {{ecoute_, POLLIN, 0}, {arret_[0], POLLIN, 0}};
-    if (::poll(p, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    attente.assign({{ecoute_, POLLIN, 0}, {arret_[0], POLLIN, 0}});
+    qint64 delaiMs = -1;
+    for (const Client& c : clients) {
+      attente.push_back({c.fd, POLLIN, 0});
+      const qint64 reste = c.echeance.remainingTime();
+      delaiMs = delaiMs < 0 ? reste : std::min(delaiMs, reste);
     }
-    if (p[1].revents != 0 || (p[0].revents & (POLLERR | POLLNVAL)) != 0) return;
-    if ((p[0].revents & POLLIN) == 0) continue;
-    const int client = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    const bool reveil = Repondre(client);
-    ::close(client);
-    // Answered first, so the other copy never waits on what the wake-up does.
-    if (reveil) QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+    if (::poll(attente.data(), attente.size(), static_cast<int>(delaiMs)) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (attente[1].revents != 0 || (attente[0].revents & (POLLERR | POLLNVAL)) != 0) break;
+
+    std::vector<Client> restants;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      Client& c = clients[i];
+      std::optional<bool> atome;
+      if (attente[i + 2].revents != 0)
+        atome = LireRequete(c);
+      else if (c.echeance.hasExpired())
+        atome = false;
+      if (!atome) {
+        restants.push_back(std::move(c));
+        continue;
+      }
+      // Answered first, so the other copy never waits on what the wake-up does.
+      const bool reveil = *atome && EnvoyerAtome(c.fd);
+      ::close(c.fd);
+      if (reveil) QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+    }
+    clients = std::move(restants);
+
+    if ((attente[0].revents & POLLIN) != 0) {
+      const int fd = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0 && clients.size() >= kClientsMax)
+        ::close(fd);  // a flood: the copies already connected come first
+      else if (fd >= 0)
+        clients.push_back(Client{fd, QByteArray(), QDeadlineTimer(kDelaiRequeteMs)});
+    }
   }
+  for (const Client& c : clients) ::close(c.fd);
 }
 
 void TServeurReveil::ReveilRecu() {

@@ -227,6 +227,20 @@ TEST_F(ServeurReveil, RemplaceLeSocketDUneCopieDisparue) {
   EXPECT_EQ(Contacter(reveils, 1), ResultatContact::Repondu);
 }
 
+TEST_F(ServeurReveil, DesClientsMuetsNeRetardentPasLaCopieQuiAppelle) {
+  int reveils = 0;
+  TServeurReveil serveur(chemin);
+  serveur.SurReveil([&] { ++reveils; });
+  // Three connections that never send their line, each waited for 1 s.
+  QLocalSocket muets[3];
+  for (QLocalSocket& muet : muets) {
+    muet.connectToServer(chemin);
+    ASSERT_TRUE(muet.waitForConnected(2000));
+  }
+  EXPECT_EQ(Contacter(reveils, 1), ResultatContact::Repondu);
+  EXPECT_EQ(reveils, 1);
+}
+
 TEST_F(ServeurReveil, UneRequeteEtrangereNeReveillePas) {
   struct Cas {
     QByteArray envoi;
