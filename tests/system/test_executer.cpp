@@ -28,10 +28,18 @@ class Bureau : public QObject {
   QList<QUrl> Ouvertes;
 };
 
+// Each test removes the files it made.
 class Executer : public ::testing::Test {
  protected:
+  void TearDown() override {
+    for (const QString& chemin : faits_) QFile::remove(chemin);
+  }
+  QString Chemin(const QString& nom) {
+    faits_.append(QDir(amp::test::DossierAccueil()).filePath(nom));
+    return faits_.back();
+  }
   QString Fichier(const QString& nom, const QByteArray& contenu, QFile::Permissions droits) {
-    const QString chemin = QDir(amp::test::DossierAccueil()).filePath(nom);
+    const QString chemin = Chemin(nom);
     QFile f(chemin);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(contenu);
@@ -40,6 +48,9 @@ class Executer : public ::testing::Test {
     return chemin;
   }
   Bureau bureau;
+
+ private:
+  QStringList faits_;
 };
 
 TEST_F(Executer, SeulesLesAdressesWebEtCourrierSontConfieesAuBureau) {
@@ -76,7 +87,7 @@ TEST_F(Executer, SeulesLesAdressesWebEtCourrierSontConfieesAuBureau) {
 }
 
 TEST_F(Executer, UnProgrammeNEstJamaisLance) {
-  const QString marque = QDir(amp::test::DossierAccueil()).filePath("lance");
+  const QString marque = Chemin("lance");
   const QString script = Fichier("programme.sh", "#!/bin/sh\ntouch '" + marque.toUtf8() + "'\n",
                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_FALSE(::Executer(script, "--option", amp::test::DossierAccueil(), kSW_SHOWNORMAL));
@@ -93,7 +104,7 @@ TEST_F(Executer, LeFichierDeReglagesEstOuvertEtJamaisLance) {
   EXPECT_EQ(bureau.Ouvertes[0], QUrl::fromLocalFile(ini));
 
   const QString executable = Fichier("reglages-x.ini", "[Général]\n", QFile::ReadOwner | QFile::ExeOwner);
-  const QString lien = QDir(amp::test::DossierAccueil()).filePath("lien.ini");
+  const QString lien = Chemin("lien.ini");
   QFile::link(ini, lien);
   for (const QString& refuse : {executable, lien, QDir(amp::test::DossierAccueil()).filePath("absent.ini"),
                                 amp::test::DossierAccueil()}) {
