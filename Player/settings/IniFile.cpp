@@ -2,12 +2,19 @@
 
 #include "Texte.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
+#include <cerrno>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +64,7 @@ std::optional<Contenu> Charger(const QString& chemin) {
   return contenu;
 }
 
-bool Enregistrer(const QString& chemin, const Contenu& contenu) {
+bool EcrireFichier(const QString& chemin, const Contenu& contenu) {
   QSaveFile fichier(chemin);
   if (!fichier.open(QIODevice::WriteOnly)) return false;
   fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -133,51 +140,63 @@ Ligne NouvelleLigne(const QString& texte, const QByteArray& fin) {
   return Ligne{texte.toUtf8(), fin, texte.trimmed()};
 }
 
-}  // namespace
-
-TIniFile::TIniFile(QString chemin) : chemin_(std::move(chemin)) {}
-
-QString TIniFile::ReadString(const QString& section, const QString& cle, const QString& defaut) const {
-  const auto contenu = Charger(chemin_);
-  if (!contenu) return defaut;
-  const auto e = TrouverSection(*contenu, section);
-  if (!e) return defaut;
-  const auto i = TrouverCle(*contenu, *e, cle);
-  if (!i) return defaut;
-  return SansGuillemets(CleValeur(contenu->lignes[*i].texte)->second);
+// The value of a key, unquoted, or nullopt.
+std::optional<QString> Valeur(const Contenu& contenu, const QString& section, const QString& cle) {
+  const auto e = TrouverSection(contenu, section);
+  if (!e) return std::nullopt;
+  const auto i = TrouverCle(contenu, *e, cle);
+  if (!i) return std::nullopt;
+  return SansGuillemets(CleValeur(contenu.lignes[*i].texte)->second);
 }
 
-int TIniFile::ReadInteger(const QString& section, const QString& cle, int defaut) const {
-  const QString texte = ReadString(section, cle, QString());
+int EnEntier(const std::optional<QString>& texte, int defaut) {
+  if (!texte) return defaut;
   bool ok = false;
-  const int valeur = texte.toInt(&ok, 10);
+  const int valeur = texte->toInt(&ok, 10);
   return ok ? valeur : defaut;
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& cle, bool defaut) const {
-  return ReadInteger(section, cle, defaut ? 1 : 0) != 0;
+QStringList ValeursSection(const Contenu& contenu, const QString& section) {
+  QStringList lignes;
+  const auto e = TrouverSection(contenu, section);
+  if (!e) return lignes;
+  QStringList vues;
+  for (std::size_t i = e->debut + 1; i < e->fin; ++i) {
+    const auto cv = CleValeur(contenu.lignes[i].texte);
+    if (!cv) continue;
+    bool dejaVue = false;
+    for (const QString& v : vues) dejaVue = dejaVue || Egal(v, cv->first);
+    if (dejaVue) continue;
+    vues.append(cv->first);
+    lignes.append(cv->first + u'=' + SansGuillemets(cv->second));
+  }
+  return lignes;
 }
 
-bool TIniFile::WriteString(const QString& section, const QString& cle, const QString& valeur) {
-  auto contenu = Charger(chemin_);
-  if (!contenu) return false;
-  auto& lignes = contenu->lignes;
+QStringList Cles(const QStringList& valeurs) {
+  QStringList cles;
+  for (const QString& ligne : valeurs) cles.append(ligne.left(ligne.indexOf(u'=')));
+  return cles;
+}
+
+void Ecrire(Contenu& contenu, const QString& section, const QString& cle, const QString& valeur) {
+  auto& lignes = contenu.lignes;
   const QString nomCle = UneLigne(cle).trimmed();
   const QString texte = nomCle + u'=' + UneLigne(valeur);
-  const QByteArray fin = contenu->finParDefaut;
+  const QByteArray fin = contenu.finParDefaut;
 
-  const auto e = TrouverSection(*contenu, section);
+  const auto e = TrouverSection(contenu, section);
   if (!e) {
     if (!lignes.empty() && lignes.back().fin.isEmpty()) lignes.back().fin = fin;
     lignes.push_back(NouvelleLigne(u'[' + UneLigne(section) + u']', fin));
     lignes.push_back(NouvelleLigne(texte, fin));
-    return Enregistrer(chemin_, *contenu);
+    return;
   }
-  if (const auto i = TrouverCle(*contenu, *e, cle)) {
+  if (const auto i = TrouverCle(contenu, *e, cle)) {
     const Ligne ancienne = lignes[*i];
     const QString cleExistante = CleValeur(ancienne.texte)->first;
     lignes[*i] = NouvelleLigne(cleExistante + u'=' + UneLigne(valeur), ancienne.fin);
-    return Enregistrer(chemin_, *contenu);
+    return;
   }
   // A new key goes after the section's last non-blank line.
   std::size_t apres = e->debut;
@@ -185,7 +204,60 @@ bool TIniFile::WriteString(const QString& section, const QString& cle, const QSt
     if (!lignes[i].texte.isEmpty()) apres = i;
   if (lignes[apres].fin.isEmpty()) lignes[apres].fin = fin;
   lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(apres + 1), NouvelleLigne(texte, fin));
-  return Enregistrer(chemin_, *contenu);
+}
+
+// False when there was no such section (nothing changed).
+bool Effacer(Contenu& contenu, const QString& section) {
+  const auto e = TrouverSection(contenu, section);
+  if (!e) return false;
+  auto& lignes = contenu.lignes;
+  lignes.erase(lignes.begin() + static_cast<std::ptrdiff_t>(e->debut), lignes.begin() + static_cast<std::ptrdiff_t>(e->fin));
+  return true;
+}
+
+// The advisory lock of a settings file: an exclusive flock on "<file>.lock"
+// beside it, polled for at most kDelaiVerrouMs. -1 when it could not be had
+// (the change then goes on without it).
+constexpr int kDelaiVerrouMs = 2000;
+
+int Verrouiller(const QString& chemin) {
+  const QByteArray nom = QFile::encodeName(chemin + QStringLiteral(".lock"));
+  const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  const QDeadlineTimer echeance(kDelaiVerrouMs);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) {
+      ::close(fd);
+      return -1;
+    }
+    QThread::msleep(2);
+  }
+  return fd;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(QString chemin) : chemin_(std::move(chemin)) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& cle, const QString& defaut) const {
+  const auto contenu = Charger(chemin_);
+  if (!contenu) return defaut;
+  return Valeur(*contenu, section, cle).value_or(defaut);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& cle, int defaut) const {
+  const auto contenu = Charger(chemin_);
+  if (!contenu) return defaut;
+  return EnEntier(Valeur(*contenu, section, cle), defaut);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& cle, bool defaut) const {
+  return ReadInteger(section, cle, defaut ? 1 : 0) != 0;
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& cle, const QString& valeur) {
+  TModificationIni modification(*this);
+  return modification.WriteString(section, cle, valeur) && modification.Enregistrer();
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& cle, int valeur) {
@@ -198,37 +270,84 @@ bool TIniFile::WriteBool(const QString& section, const QString& cle, bool valeur
 
 bool TIniFile::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
 
-QStringList TIniFile::ReadSection(const QString& section) const {
-  QStringList cles;
-  for (const QString& ligne : ReadSectionValues(section)) cles.append(ligne.left(ligne.indexOf(u'=')));
-  return cles;
-}
+QStringList TIniFile::ReadSection(const QString& section) const { return Cles(ReadSectionValues(section)); }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const {
-  QStringList lignes;
   const auto contenu = Charger(chemin_);
-  if (!contenu) return lignes;
-  const auto e = TrouverSection(*contenu, section);
-  if (!e) return lignes;
-  QStringList vues;
-  for (std::size_t i = e->debut + 1; i < e->fin; ++i) {
-    const auto cv = CleValeur(contenu->lignes[i].texte);
-    if (!cv) continue;
-    bool dejaVue = false;
-    for (const QString& v : vues) dejaVue = dejaVue || Egal(v, cv->first);
-    if (dejaVue) continue;
-    vues.append(cv->first);
-    lignes.append(cv->first + u'=' + SansGuillemets(cv->second));
-  }
-  return lignes;
+  return contenu ? ValeursSection(*contenu, section) : QStringList();
 }
 
 bool TIniFile::EraseSection(const QString& section) {
-  auto contenu = Charger(chemin_);
-  if (!contenu) return false;
-  const auto e = TrouverSection(*contenu, section);
-  if (!e) return true;
-  auto& lignes = contenu->lignes;
-  lignes.erase(lignes.begin() + static_cast<std::ptrdiff_t>(e->debut), lignes.begin() + static_cast<std::ptrdiff_t>(e->fin));
-  return Enregistrer(chemin_, *contenu);
+  TModificationIni modification(*this);
+  return modification.EraseSection(section) && modification.Enregistrer();
+}
+
+struct TModificationIni::Etat {
+  QString chemin;
+  int verrou = -1;
+  std::optional<Contenu> contenu;  // nullopt: unreadable, or already saved
+  bool modifie = false;
+};
+
+TModificationIni::TModificationIni(const TIniFile& ini) : TModificationIni(ini.FileName()) {}
+
+TModificationIni::TModificationIni(const QString& chemin) : etat_(std::make_unique<Etat>()) {
+  etat_->chemin = chemin;
+  etat_->verrou = Verrouiller(chemin);
+  etat_->contenu = Charger(chemin);
+}
+
+TModificationIni::~TModificationIni() { Enregistrer(); }
+
+QString TModificationIni::ReadString(const QString& section, const QString& cle, const QString& defaut) const {
+  return etat_->contenu ? Valeur(*etat_->contenu, section, cle).value_or(defaut) : defaut;
+}
+
+int TModificationIni::ReadInteger(const QString& section, const QString& cle, int defaut) const {
+  return etat_->contenu ? EnEntier(Valeur(*etat_->contenu, section, cle), defaut) : defaut;
+}
+
+bool TModificationIni::ReadBool(const QString& section, const QString& cle, bool defaut) const {
+  return ReadInteger(section, cle, defaut ? 1 : 0) != 0;
+}
+
+bool TModificationIni::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
+
+QStringList TModificationIni::ReadSection(const QString& section) const { return Cles(ReadSectionValues(section)); }
+
+QStringList TModificationIni::ReadSectionValues(const QString& section) const {
+  return etat_->contenu ? ValeursSection(*etat_->contenu, section) : QStringList();
+}
+
+bool TModificationIni::WriteString(const QString& section, const QString& cle, const QString& valeur) {
+  if (!etat_->contenu) return false;
+  Ecrire(*etat_->contenu, section, cle, valeur);
+  etat_->modifie = true;
+  return true;
+}
+
+bool TModificationIni::WriteInteger(const QString& section, const QString& cle, int valeur) {
+  return WriteString(section, cle, QString::number(valeur));
+}
+
+bool TModificationIni::WriteBool(const QString& section, const QString& cle, bool valeur) {
+  return WriteString(section, cle, valeur ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TModificationIni::EraseSection(const QString& section) {
+  if (!etat_->contenu) return false;
+  if (Effacer(*etat_->contenu, section)) etat_->modifie = true;
+  return true;
+}
+
+bool TModificationIni::Enregistrer() {
+  bool reussi = false;
+  if (etat_->contenu) reussi = !etat_->modifie || EcrireFichier(etat_->chemin, *etat_->contenu);
+  etat_->contenu.reset();
+  etat_->modifie = false;
+  if (etat_->verrou >= 0) {
+    ::close(etat_->verrou);  // releases the lock
+    etat_->verrou = -1;
+  }
+  return reussi;
 }

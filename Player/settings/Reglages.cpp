@@ -2,14 +2,16 @@
 
 #include "IniFile.h"
 
-void RangerReglages(TIniFile& ini, const QString& ancienneSection) {
-  if (ini.SectionExists(kSectionStatistiques)) ini.EraseSection(kSectionStatistiques);
-  if (ancienneSection.isEmpty() || ancienneSection.compare(kSectionGeneral, Qt::CaseInsensitive) == 0) return;
-  if (!ini.SectionExists(ancienneSection)) return;
-  for (const QString& cle : ini.ReadSection(ancienneSection)) {
-    ini.WriteString(kSectionGeneral, cle, ini.ReadString(ancienneSection, cle, QString()));
+bool RangerReglages(TIniFile& ini, const QString& ancienneSection) {
+  TModificationIni modification(ini);
+  if (modification.SectionExists(kSectionStatistiques)) modification.EraseSection(kSectionStatistiques);
+  if (!ancienneSection.isEmpty() && ancienneSection.compare(kSectionGeneral, Qt::CaseInsensitive) != 0 &&
+      modification.SectionExists(ancienneSection)) {
+    for (const QString& cle : modification.ReadSection(ancienneSection))
+      modification.WriteString(kSectionGeneral, cle, modification.ReadString(ancienneSection, cle, QString()));
+    modification.EraseSection(ancienneSection);
   }
-  ini.EraseSection(ancienneSection);
+  return modification.Enregistrer();
 }
 
 ReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini) {
@@ -26,7 +28,8 @@ ReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini) {
 }
 
 int CompterLancement(TIniFile& ini) {
-  const int n = ini.ReadInteger(kSectionGeneral, QStringLiteral("Lancements"), 0);
-  ini.WriteInteger(kSectionGeneral, QStringLiteral("Lancements"), n + 1);
+  TModificationIni modification(ini);
+  const int n = modification.ReadInteger(kSectionGeneral, QStringLiteral("Lancements"), 0);
+  modification.WriteInteger(kSectionGeneral, QStringLiteral("Lancements"), n + 1);
   return n;
 }

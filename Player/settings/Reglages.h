@@ -3,14 +3,19 @@
 
 class TIniFile;
 
-// Section names of the settings file.
+// Section names of the settings file, as Qt texts: those of Noms.h (the
+// settings tests check that they agree). This header does not include
+// Noms.h while the window's files still define a program name of their own
+// under the same name as Noms.h's.
 inline const QString kSectionGeneral = QStringLiteral("Général");
 inline const QString kSectionSecours = QStringLiteral("*Secours*");
 inline const QString kSectionStatistiques = QStringLiteral("Statistiques");
 
 // Start-up tidying: the retired "Statistiques" section goes, and the section
-// of the older per-user layout moves into "Général" (its values win).
-void RangerReglages(TIniFile& ini, const QString& ancienneSection);
+// of the older per-user layout moves into "Général" (its values win). One
+// save, under the file's lock; false when the file could not be read or
+// written (it is then left as it was).
+bool RangerReglages(TIniFile& ini, const QString& ancienneSection);
 
 // The listener's settings as the window reads them at creation, with their
 // defaults and the range rule of "Buffer".
@@ -26,6 +31,7 @@ struct ReglagesGeneraux {
 
 ReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini);
 
-// Reads the launch counter and stores it plus one; a failed write is
-// ignored. Returns the value read (0 on the very first start).
+// Reads the launch counter and stores it plus one, under the file's lock (two
+// copies starting together count two starts); a failed write is ignored.
+// Returns the value read (0 on the very first start).
 int CompterLancement(TIniFile& ini);

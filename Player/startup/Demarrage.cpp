@@ -7,6 +7,7 @@
 #include "InstanceUnique.h"
 #include "Outils.h"
 #include "MyDialogs.h"
+#include "Noms.h"
 #include "Reglages.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString kNomProgramme = QStringLiteral("Ampliphonie le Player");
 
 const QString kMessageAccueil = QStringLiteral(
     "Toute l'équipe de Ampliphonie te souhaite une agréable écoute !\r\r"
@@ -33,7 +32,9 @@ void RequeteSite() {
     client.DelaiLecture = 500;
     client.DelaiConnexion = 500;
     client.Get(AdresseSite());
-  } catch (...) {
+  } catch (const ErreurHttp&) {
+    // No network, a refusal, a time-out or an error answer: the request was
+    // only made for the firewall's question, start-up goes on.
   }
 }
 
@@ -44,22 +45,31 @@ QString TitreLogicielDe(const QString& programme) {
   try {
     version = VersionFichier(programme, 2);
   } catch (const ErreurSysteme&) {
+    // Only a program built without its version block gets here (the tools'
+    // own builds): the title then ends with the space, as an empty version.
   }
-  return kNomProgramme + u' ' + version;
+  return QString::fromUtf8(kNomProgramme) + u' ' + version;
 }
 
 int PreparerDemarrage(const QStringList& arguments, ContexteDemarrage& contexte) {
   const QString programme = CheminProgramme();
+  const QString nomProgramme = QString::fromUtf8(kNomProgramme);
   contexte.titreLogiciel = TitreLogicielDe(programme);
 
-  if (DejaLance(kNomProgramme)) {
-    if (ContacterCopieLancee(CheminSocketFenetre(contexte.titreLogiciel)) == ResultatContact::Repondu) return 0;
+  {
+    // From the single-instance test until this copy listens, no other copy
+    // takes either step: of two copies started together, the second finds
+    // the first answering.
+    const TVerrouDemarrage verrou(nomProgramme);
+    const QString socket = CheminSocketFenetre(contexte.titreLogiciel);
+    if (DejaLance(nomProgramme) && ContacterCopieLancee(socket) == ResultatContact::Repondu) return 0;
+    contexte.serveurReveil = std::make_unique<TServeurReveil>(socket);
   }
 
   QDir::setCurrent(QFileInfo(programme).absolutePath());
-  contexte.dossierReglages = DossierSpecial(kCSIDL_APPDATA) + kNomProgramme + u'/';
+  contexte.dossierReglages = DossierSpecial(kCSIDL_APPDATA) + nomProgramme + u'/';
   QDir().mkpath(contexte.dossierReglages);
-  contexte.fichierIni = contexte.dossierReglages + kNomProgramme + QStringLiteral(".ini");
+  contexte.fichierIni = contexte.dossierReglages + nomProgramme + QStringLiteral(".ini");
 
   QString ancienneSection = NomUtilisateur();
   if (ancienneSection.isEmpty()) ancienneSection = NomOrdinateur();
@@ -85,7 +95,7 @@ int LancerProgramme(const QStringList& arguments) {
   if (fin >= 0) return fin;
 
   TFicheAmpliphonie fenetre(contexte.titreLogiciel, contexte.fichierIni, arguments);
-  ServeurReveil serveur(CheminSocketFenetre(contexte.titreLogiciel), [&fenetre] { fenetre.ReveilDemande(); });
+  contexte.serveurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
   fenetre.AfficherAuLancement();
   return QApplication::exec();
 }

@@ -1,12 +1,19 @@
 #pragma once
+#include "InstanceUnique.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // Values fixed at start-up and read everywhere.
 struct ContexteDemarrage {
   QString titreLogiciel;   // "Ampliphonie le Player " + two-part version
   QString dossierReglages;  // ends with "/"
   QString fichierIni;
+  // Listens for the wake-up of a second copy from the single-instance test
+  // on; the window attaches itself once it is built.
+  std::unique_ptr<TServeurReveil> serveurReveil;
 };
 
 // "Ampliphonie le Player " followed by the program's two-part version.

@@ -3,22 +3,34 @@
 #include "Outils.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* kClasseFenetre = "TFicheAmpliphonie";
 constexpr const char* kAtome = "OK";
+// The longest request line read; the atom's name holds at most 255 characters.
+constexpr int kTailleMaxRequete = 256;
+// How long the answering thread waits for a connected copy's line.
+constexpr int kDelaiRequeteMs = 1000;
+// Connections waited for at once; more are closed at once.
+constexpr std::size_t kClientsMax = 32;
 
 // The peer runs under our user id and is this same program file.
 bool PairEstCeProgramme(int descripteur, pid_t& pid) {
@@ -34,19 +46,67 @@ bool PairEstCeProgramme(int descripteur, pid_t& pid) {
   return true;
 }
 
-// Waits until the process is gone (or only a zombie), at most delaiMs.
-void AttendreFin(pid_t pid, int delaiMs) {
-  QElapsedTimer chrono;
-  chrono.start();
-  const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
-  while (chrono.elapsed() < delaiMs) {
-    QFile f(stat);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray ligne = f.readAll();
-    const qsizetype p = ligne.lastIndexOf(')');
-    if (p < 0 || p + 2 >= ligne.size() || ligne[p + 2] == 'Z' || ligne[p + 2] == 'X') return;
-    QThread::msleep(10);
+// Waits, at most delaiMs, until the killed copy's listening socket is
+// closed: the connection waiting in its queue then ends. The process may be
+// reported dead ("Z") before its threads have all left and its files are
+// closed; its socket, still accepting, would keep this copy from listening.
+void AttendreFermeture(int connexion, int delaiMs) {
+  const QDeadlineTimer echeance(delaiMs);
+  char octet;
+  while (!echeance.hasExpired()) {
+    pollfd p{connexion, POLLIN, 0};
+    const int pret = ::poll(&p, 1, static_cast<int>(echeance.remainingTime()));
+    if (pret < 0 && errno == EINTR) continue;
+    if (pret <= 0) return;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
+    const ssize_t n = ::recv(connexion, &octet, 1, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
   }
+}
+
+bool AdresseSocket(const QByteArray& chemin, sockaddr_un& adresse) {
+  adresse = sockaddr_un{};
+  adresse.sun_family = AF_UNIX;
+  if (chemin.isEmpty() || static_cast<std::size_t>(chemin.size()) >= sizeof(adresse.sun_path)) return false;
+  std::memcpy(adresse.sun_path, chemin.constData(), static_cast<std::size_t>(chemin.size()));
+  return true;
+}
+
+// Something accepts connections on that socket: a live program.
+bool SocketVivant(const sockaddr_un& adresse) {
+  const int essai = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (essai < 0) return true;  // cannot tell: leave it alone
+  const bool vivant = ::connect(essai, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse)) == 0;
+  ::close(essai);
+  return vivant;
+}
+
+// A connected copy whose line is awaited.
+struct Client {
+  int fd;
+  QByteArray requete;
+  QDeadlineTimer echeance;
+};
+
+// What a readable client has sent so far: nullopt while its line is not
+// complete, else whether it was the atom.
+std::optional<bool> LireRequete(Client& client) {
+  char tampon[kTailleMaxRequete + 1];
+  const ssize_t n = ::recv(client.fd, tampon, sizeof(tampon), MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return std::nullopt;
+  if (n <= 0) return false;  // closed or failed before the end of its line
+  client.requete.append(tampon, n);
+  const qsizetype fin = client.requete.indexOf('\n');
+  if (fin < 0) {
+    if (client.requete.size() > kTailleMaxRequete) return false;
+    return std::nullopt;
+  }
+  return client.requete.left(fin).trimmed().compare(kAtome, Qt::CaseInsensitive) == 0;
+}
+
+bool EnvoyerAtome(int fd) {
+  const QByteArray reponse = QByteArray(kAtome) + '\n';
+  return ::send(fd, reponse.constData(), static_cast<std::size_t>(reponse.size()), MSG_NOSIGNAL) == reponse.size();
 }
 
 }  // namespace
@@ -66,51 +126,156 @@ ResultatContact ContacterCopieLancee(const QString& cheminSocket, int delaiMs) {
   QByteArray reponse;
   while (!echeance.hasExpired() && !reponse.contains('\n')) {
     if (!socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, echeance.remainingTime())))) break;
-    reponse += socket.read(256);
-    if (reponse.size() > 256) break;
+    reponse += socket.read(kTailleMaxRequete);
+    if (reponse.size() > kTailleMaxRequete) break;
   }
   if (reponse.trimmed().compare(kAtome, Qt::CaseInsensitive) == 0) return ResultatContact::Repondu;
 
-  // No answer in time: a hung copy of this program is replaced; anything
-  // else is left alone.
+  // No answer in time from a copy whose answering thread never waits on
+  // anything else: it is stopped or broken. A copy of this program is
+  // replaced; anything else is left alone.
   pid_t pid = 0;
   if (socket.state() == QLocalSocket::ConnectedState && PairEstCeProgramme(static_cast<int>(socket.socketDescriptor()), pid)) {
-    socket.abort();
     ::kill(pid, SIGKILL);
-    AttendreFin(pid, 2000);
+    AttendreFermeture(static_cast<int>(socket.socketDescriptor()), 5000);
+    socket.abort();
     return ResultatContact::Remplacee;
   }
   return ResultatContact::AucuneFenetre;
 }
 
-ServeurReveil::ServeurReveil(const QString& cheminSocket, std::function<void()> reveil, QObject* parent)
-    : QObject(parent), serveur_(new QLocalServer(this)), reveil_(std::move(reveil)) {
-  serveur_->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(cheminSocket);
-  serveur_->listen(cheminSocket);
-  connect(serveur_, &QLocalServer::newConnection, this, &ServeurReveil::connexionEntrante);
+TVerrouDemarrage::TVerrouDemarrage(const QString& nom, int delaiMs) {
+  const QString dossier = DossierExecution();
+  if (dossier.isEmpty()) return;
+  QString fichier = nom;
+  fichier.replace(u'/', u'_');
+  const QByteArray chemin = QFile::encodeName(dossier + fichier + QStringLiteral(".demarrage.lock"));
+  const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  // Polled rather than blocking, so that a copy stopped while it holds the
+  // lock delays the others by delaiMs at most.
+  QDeadlineTimer echeance(delaiMs);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) {
+      ::close(fd);
+      return;
+    }
+    QThread::msleep(5);
+  }
+  fd_ = fd;
 }
 
-bool ServeurReveil::ecoute() const { return serveur_->isListening(); }
+TVerrouDemarrage::~TVerrouDemarrage() {
+  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
+}
 
-void ServeurReveil::connexionEntrante() {
-  while (QLocalSocket* socket = serveur_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > 256) socket->abort();
-        return;
-      }
-      const QByteArray nom = socket->readLine(257).trimmed();
-      if (nom.compare(kAtome, Qt::CaseInsensitive) != 0) {
-        socket->disconnectFromServer();
-        return;
-      }
-      // Answer first, so the other copy never waits on what the wake-up does.
-      socket->write(QByteArray(kAtome) + '\n');
-      socket->flush();
-      socket->disconnectFromServer();
-      if (reveil_) reveil_();
-    });
+TServeurReveil::TServeurReveil(const QString& cheminSocket, QObject* parent)
+    : QObject(parent), chemin_(QFile::encodeName(cheminSocket)) {
+  sockaddr_un adresse;
+  if (!AdresseSocket(chemin_, adresse)) return;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  const auto lier = [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse)) == 0; };
+  if (!lier()) {
+    // The name is taken. A socket that nobody accepts on any more is the
+    // leftover of a copy that ended without tidying up: it goes. A live
+    // one, or anything that is not a socket, stays, and this copy runs
+    // without being woken.
+    struct stat st {};
+    if (errno != EADDRINUSE || ::lstat(chemin_.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
+        SocketVivant(adresse) || ::unlink(chemin_.constData()) != 0 || !lier()) {
+      ::close(fd);
+      return;
+    }
   }
+  struct stat st {};
+  if (::chmod(chemin_.constData(), 0600) != 0 || ::listen(fd, 16) != 0 || ::lstat(chemin_.constData(), &st) != 0 ||
+      ::pipe2(arret_, O_CLOEXEC) != 0) {
+    ::unlink(chemin_.constData());
+    ::close(fd);
+    return;
+  }
+  peripherique_ = st.st_dev;
+  inoeud_ = st.st_ino;
+  ecoute_ = fd;
+  fil_ = std::thread([this] { Servir(); });
+}
+
+TServeurReveil::~TServeurReveil() {
+  if (fil_.joinable()) {
+    const char fin = 0;
+    [[maybe_unused]] const ssize_t ecrit = ::write(arret_[1], &fin, 1);
+    fil_.join();
+  }
+  if (ecoute_ >= 0) {
+    // The name is removed only while it is still the socket we made.
+    struct stat st {};
+    if (::lstat(chemin_.constData(), &st) == 0 && st.st_dev == peripherique_ && st.st_ino == inoeud_)
+      ::unlink(chemin_.constData());
+    ::close(ecoute_);
+  }
+  for (const int fd : arret_)
+    if (fd >= 0) ::close(fd);
+}
+
+void TServeurReveil::SurReveil(std::function<void()> reveil) {
+  reveil_ = std::move(reveil);
+  for (; reveilsEnAttente_ > 0; --reveilsEnAttente_)
+    QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+}
+
+void TServeurReveil::Servir() {
+  // Every connected copy is waited for at the same time, each at most
+  // kDelaiRequeteMs: one that says nothing delays no other.
+  std::vector<Client> clients;
+  std::vector<pollfd> attente;
+  for (;;) {
+    attente.assign({{ecoute_, POLLIN, 0}, {arret_[0], POLLIN, 0}});
+    qint64 delaiMs = -1;
+    for (const Client& c : clients) {
+      attente.push_back({c.fd, POLLIN, 0});
+      const qint64 reste = c.echeance.remainingTime();
+      delaiMs = delaiMs < 0 ? reste : std::min(delaiMs, reste);
+    }
+    if (::poll(attente.data(), attente.size(), static_cast<int>(delaiMs)) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (attente[1].revents != 0 || (attente[0].revents & (POLLERR | POLLNVAL)) != 0) break;
+
+    std::vector<Client> restants;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      Client& c = clients[i];
+      std::optional<bool> atome;
+      if (attente[i + 2].revents != 0)
+        atome = LireRequete(c);
+      else if (c.echeance.hasExpired())
+        atome = false;
+      if (!atome) {
+        restants.push_back(std::move(c));
+        continue;
+      }
+      // Answered first, so the other copy never waits on what the wake-up does.
+      const bool reveil = *atome && EnvoyerAtome(c.fd);
+      ::close(c.fd);
+      if (reveil) QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+    }
+    clients = std::move(restants);
+
+    if ((attente[0].revents & POLLIN) != 0) {
+      const int fd = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0 && clients.size() >= kClientsMax)
+        ::close(fd);  // a flood: the copies already connected come first
+      else if (fd >= 0)
+        clients.push_back(Client{fd, QByteArray(), QDeadlineTimer(kDelaiRequeteMs)});
+    }
+  }
+  for (const Client& c : clients) ::close(c.fd);
+}
+
+void TServeurReveil::ReveilRecu() {
+  if (reveil_)
+    reveil_();
+  else
+    ++reveilsEnAttente_;
 }

@@ -3,8 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <thread>
 
-class QLocalServer;
+#include <sys/types.h>
 
 // The single-instance handshake between two copies of the program, over a
 // per-user local socket named after the window class and the title (so
@@ -14,8 +15,8 @@ class QLocalServer;
 QString CheminSocketFenetre(const QString& titreLogiciel);
 
 enum class ResultatContact {
-  Repondu,      // the running copy answered in time: this copy ends
-  Remplacee,    // it did not answer; it was this program, and was ended
+  Repondu,        // the running copy answered in time: this copy ends
+  Remplacee,      // it did not answer; it was this program, and was ended
   AucuneFenetre,  // nothing to talk to, or a stranger: both run
 };
 
@@ -24,17 +25,54 @@ enum class ResultatContact {
 // under the same user and is this same program file.
 ResultatContact ContacterCopieLancee(const QString& cheminSocket, int delaiMs = 2000);
 
-// The running copy's side: answers "OK" and then calls reveil() on the
-// main thread. Takes the socket's name over from a stale or foreign owner.
-class ServeurReveil : public QObject {
-  Q_OBJECT
+// Serialises the start of copies of the program: a copy holds it from its
+// single-instance test until it listens for the wake-up, so that a copy
+// started at the same moment finds the first one already answering. A copy
+// that keeps it longer than delaiMs (stopped in between) is not waited for.
+// Taken and released on the main thread.
+class TVerrouDemarrage {
  public:
-  ServeurReveil(const QString& cheminSocket, std::function<void()> reveil, QObject* parent = nullptr);
-  bool ecoute() const;
+  explicit TVerrouDemarrage(const QString& nom, int delaiMs = 10000);
+  ~TVerrouDemarrage();
+  TVerrouDemarrage(const TVerrouDemarrage&) = delete;
+  TVerrouDemarrage& operator=(const TVerrouDemarrage&) = delete;
+
+  bool Tenu() const { return fd_ >= 0; }
 
  private:
-  void connexionEntrante();
+  int fd_ = -1;
+};
 
-  QLocalServer* serveur_;
+// The running copy's side of the handshake. A thread of its own answers
+// "OK" at once, whatever the main thread is busy with (a document being
+// applied, a connection attempt), so that only a copy that is truly stuck
+// is ever replaced; the wake-up is then posted to the main thread. It
+// listens as soon as it is built, before the window exists: wake-ups that
+// come before SurReveil are kept and delivered then. A socket of that name
+// that still accepts connections belongs to a live program and is never
+// removed; only a dead one is replaced. Owned by the main thread.
+class TServeurReveil : public QObject {
+  Q_OBJECT
+ public:
+  explicit TServeurReveil(const QString& cheminSocket, QObject* parent = nullptr);
+  // Stops the answering thread and removes the socket, when it is still ours.
+  ~TServeurReveil() override;
+
+  bool Ecoute() const { return ecoute_ >= 0; }
+
+  // reveil runs on the main thread at each wake-up, from the event loop.
+  void SurReveil(std::function<void()> reveil);
+
+ private:
+  void Servir();  // the answering thread
+  void ReveilRecu();
+
+  QByteArray chemin_;
+  int ecoute_ = -1;
+  int arret_[2] = {-1, -1};  // a pipe: a byte written stops the thread
+  dev_t peripherique_ = 0;   // identity of the socket file we made
+  ino_t inoeud_ = 0;
+  std::thread fil_;
   std::function<void()> reveil_;
+  int reveilsEnAttente_ = 0;
 };

@@ -9,3 +9,5 @@ inline constexpr char kNomProgramme[] = "Ampliphonie le Player";
 // Sections of the settings file.
 inline constexpr char kNomSectionGeneral[] = "Général";
 inline constexpr char kNomSectionSecours[] = "*Secours*";
+// No longer used: erased at start when it holds keys.
+inline constexpr char kNomSectionStatistiques[] = "Statistiques";

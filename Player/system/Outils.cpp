@@ -2,16 +2,17 @@
 
 #include "RessourceVersion.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -87,6 +88,24 @@ QString DossierExecution() {
   return QString();
 }
 
+namespace {
+
+int OuvrirVerrou(const QString& chemin) {
+  return ::open(QFile::encodeName(chemin).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// Takes a flock, polling, for at most delaiMs.
+bool Verrouiller(int fd, int mode, int delaiMs) {
+  const QDeadlineTimer echeance(delaiMs);
+  for (;;) {
+    if (::flock(fd, mode | LOCK_NB) == 0) return true;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) return false;
+    ::usleep(5000);
+  }
+}
+
+}  // namespace
+
 bool DejaLance(const QString& nom) {
   static std::mutex verrou;
   static QSet<QString> pris;
@@ -98,13 +117,21 @@ bool DejaLance(const QString& nom) {
   if (dossier.isEmpty()) return false;
   QString fichier = nom;
   fichier.replace(u'/', u'_');
-  const QByteArray chemin = QFile::encodeName(dossier + fichier + QStringLiteral(".lock"));
-  const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OuvrirVerrou(dossier + fichier + QStringLiteral(".lock"));
   if (fd < 0) return false;
-  // Exclusive for a moment: it fails when any other copy holds the lock.
+  // The test is an exclusive try, then the lock is held shared. flock does
+  // not turn the one into the other atomically (the kernel drops the
+  // exclusive lock before it grants the shared one), so two copies could
+  // both pass the test in that gap. Each copy therefore tests and takes the
+  // lock while it holds a second lock file, the entry: no other copy tests
+  // in between. A copy stopped inside the entry delays the others by 2 s at
+  // most; they then test without it.
+  const int entree = OuvrirVerrou(dossier + fichier + QStringLiteral(".entree.lock"));
+  if (entree >= 0) Verrouiller(entree, LOCK_EX, 2000);
   const bool autre = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  // Then shared for the whole life of the process (the descriptor stays open).
-  ::flock(fd, LOCK_SH);
+  // Shared for the whole life of the process (the descriptor stays open).
+  Verrouiller(fd, LOCK_SH, 2000);
+  if (entree >= 0) ::close(entree);  // releases the entry
   return autre;
 }
 
@@ -194,16 +221,20 @@ QString NomUtilisateur() {
   return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString();
 }
 
-void Executer(const QString& fichier, const QString& parametres, const QString& dossier, quint16) {
-  const QUrl url(fichier);
-  if (!url.scheme().isEmpty() && url.scheme().size() > 1) {  // an address (a drive letter is not)
-    QDesktopServices::openUrl(url);
-    return;
-  }
-  const QFileInfo info(fichier);
-  if (info.isFile() && info.isExecutable()) {
-    QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parametres), dossier);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+bool Executer(const QString& fichier, const QString&, const QString&, quint16) {
+  const QUrl adresse(fichier, QUrl::StrictMode);
+  const QString schema = adresse.scheme().toLower();
+  if (!adresse.isValid()) return false;
+  const bool web = (schema == u"http" || schema == u"https") && !adresse.host().isEmpty();
+  const bool courrier = schema == u"mailto" && !adresse.path().isEmpty();
+  if (!web && !courrier) return false;
+  return QDesktopServices::openUrl(adresse);
+}
+
+bool OuvrirFichierReglages(const QString& fichierIni) {
+  const QFileInfo info(fichierIni);
+  if (!info.isFile() || info.isSymLink()) return false;
+  const auto execution = QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  if (info.permissions() & execution) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

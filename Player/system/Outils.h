@@ -35,7 +35,8 @@ QString DossierExecution();
 
 // True when another process (or an earlier call in this process) already
 // holds the single-instance lock of that name. The lock is held, shared,
-// until the process ends.
+// until the process ends. Copies test and take it one at a time, so two
+// copies started together never both answer false.
 bool DejaLance(const QString& nom);
 
 // Writes a shortcut: a ".url" name is written as an Internet shortcut (INI),
@@ -50,9 +51,18 @@ bool CreerRaccourci(const QString& cible, const QString& fichier, const QString&
 // element an empty text.
 QString LireRaccourci(const QString& fichier, quint16 element);
 
-// Opens a file, folder or address with the desktop's associated program, or
-// starts a program with its parameters in the given folder.
-void Executer(const QString& fichier, const QString& parametres, const QString& dossier, quint16 affichage);
+// Hands a web or mail address (http, https, mailto) to the desktop, which
+// opens it in the listener's browser or mail program. Nothing else is ever
+// handed over: no file is opened and no program is started, whatever
+// fichier names. parametres, dossier and affichage have no use on this
+// desktop. True when the address was handed over.
+bool Executer(const QString& fichier, const QString& parametres, const QString& dossier, quint16 affichage);
+
+// Opens the settings file in the program that the desktop associates with
+// its type (a text editor): only an existing regular file that no one may
+// execute, so that it is always opened and never run. True when it was
+// handed over.
+bool OuvrirFichierReglages(const QString& fichierIni);
 
 QString Gauche(const QString& s, int n);
 QString Droite(const QString& s, int n);

@@ -20,10 +20,10 @@ namespace amp::test {
 
 class ConnexionBrute {
  public:
-  ~ConnexionBrute() { fermer(); }
+  ~ConnexionBrute() { Fermer(); }
 
-  bool ouvrir(std::uint16_t port) {
-    fermer();
+  bool Ouvrir(std::uint16_t port) {
+    Fermer();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -32,7 +32,7 @@ class ConnexionBrute {
     return fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   }
 
-  bool envoyer(const std::string& octets) {
+  bool Envoyer(const std::string& octets) {
     for (size_t fait = 0; fait < octets.size();) {
       const ssize_t n = ::send(fd_, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL);
       if (n <= 0) return false;
@@ -42,45 +42,45 @@ class ConnexionBrute {
   }
 
   // GET with optional extra header lines (each ending in CR LF).
-  bool get(const std::string& chemin, const std::string& entetes = {}) {
-    return envoyer("GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + entetes + "\r\n");
+  bool Get(const std::string& chemin, const std::string& entetes = {}) {
+    return Envoyer("GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + entetes + "\r\n");
   }
 
   // Reads the status line and headers; false at the deadline or at the end.
-  bool lireEntetes(std::string& entetes, int delaiMs = 10000) {
+  bool LireEntetes(std::string& entetes, int delaiMs = 10000) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
     size_t p;
     while ((p = tampon_.find("\r\n\r\n")) == std::string::npos)
-      if (!remplir(fin)) return false;
+      if (!Remplir(fin)) return false;
     entetes = tampon_.substr(0, p + 4);
     tampon_.erase(0, p + 4);
     return true;
   }
 
   // Reads exactly n bytes of the body.
-  bool lire(size_t n, std::string& sortie, int delaiMs = 10000) {
+  bool Lire(size_t n, std::string& sortie, int delaiMs = 10000) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
     while (tampon_.size() < n)
-      if (!remplir(fin)) return false;
+      if (!Remplir(fin)) return false;
     sortie = tampon_.substr(0, n);
     tampon_.erase(0, n);
     return true;
   }
 
   // Reads until the peer closes (true) or the deadline (false); the bytes
-  // read so far are kept. erreur() then tells how it ended (0: orderly end).
-  bool lireJusquaFin(std::string& sortie, int delaiMs = 10000) {
+  // read so far are kept. Erreur() then tells how it ended (0: orderly end).
+  bool LireJusquaFin(std::string& sortie, int delaiMs = 10000) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
-    while (remplir(fin)) {
+    while (Remplir(fin)) {
     }
     sortie = tampon_;
     tampon_.clear();
     return fini_;
   }
 
-  int erreur() const { return erreur_; }
-  bool fini() const { return fini_; }
-  void fermer() {
+  int Erreur() const { return erreur_; }
+  bool Fini() const { return fini_; }
+  void Fermer() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     tampon_.clear();
@@ -89,7 +89,7 @@ class ConnexionBrute {
   }
 
  private:
-  bool remplir(std::chrono::steady_clock::time_point fin) {
+  bool Remplir(std::chrono::steady_clock::time_point fin) {
     if (fini_) return false;
     const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
                            fin - std::chrono::steady_clock::now()).count();

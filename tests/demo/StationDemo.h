@@ -5,11 +5,11 @@
 // amp_station_demo (it also builds the station before the test).
 //
 //   amp::test::StationDemo station;
-//   ASSERT_TRUE(station.demarrer(R"({"version": "1.2.0.0"})")) << "station";
-//   curl ... station.url("/~antenne/version.txt") ...
-//   station.modifier(R"({"document": {"con": 7}})");   // while it runs
-//   auto lignes = station.requetes("/~antenne/checkip.php");
-//   ASSERT_TRUE(station.attendreRequetes("/~antenne/ips.php", 1, 30000));
+//   ASSERT_TRUE(station.Demarrer(R"({"version": "1.2.0.0"})")) << "station";
+//   curl ... station.Url("/~antenne/version.txt") ...
+//   station.Modifier(R"({"document": {"con": 7}})");   // while it runs
+//   auto lignes = station.Requetes("/~antenne/checkip.php");
+//   ASSERT_TRUE(station.AttendreRequetes("/~antenne/ips.php", 1, 30000));
 //
 // Start it from the thread that outlives it (the test's main thread): the
 // station ends itself when that thread's process goes away.
@@ -41,10 +41,10 @@ class StationDemo {
   StationDemo() = default;
   StationDemo(const StationDemo&) = delete;
   StationDemo& operator=(const StationDemo&) = delete;
-  ~StationDemo() { arreter(); }
+  ~StationDemo() { Arreter(); }
 
   // The station's executable.
-  static QString executable() {
+  static QString Executable() {
 #ifdef AMP_STATION_DEMO_EXE
     return QStringLiteral(AMP_STATION_DEMO_EXE);
 #else
@@ -56,27 +56,27 @@ class StationDemo {
   // Starts the station with this scenario (JSON text); an empty text starts
   // it with the demo scenario. Waits at most delaiMs for the port. Extra
   // command-line arguments may follow (for example {"--threads", "8"}).
-  bool demarrer(const QByteArray& scenarioJson = {}, int delaiMs = 30000,
+  bool Demarrer(const QByteArray& scenarioJson = {}, int delaiMs = 30000,
                 const QStringList& autres = {}) {
-    arreter();
+    Arreter();
     if (!dossier_.isValid()) return false;
     QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--port-file"), fichier(QStringLiteral("port")),
-                             QStringLiteral("--log"), cheminJournal(),
+                             QStringLiteral("--port-file"), Fichier(QStringLiteral("port")),
+                             QStringLiteral("--log"), CheminJournal(),
                              QStringLiteral("--exit-with-parent")};
     if (!scenarioJson.isEmpty()) {
-      if (!ecrireScenario(scenarioJson)) return false;
-      arguments << QStringLiteral("--scenario") << cheminScenario();
+      if (!EcrireScenario(scenarioJson)) return false;
+      arguments << QStringLiteral("--scenario") << CheminScenario();
     }
     arguments << autres;
-    QFile::remove(fichier(QStringLiteral("port")));
+    QFile::remove(Fichier(QStringLiteral("port")));
     processus_.setProcessChannelMode(QProcess::ForwardedChannels);
-    processus_.start(executable(), arguments);
+    processus_.start(Executable(), arguments);
     if (!processus_.waitForStarted(delaiMs)) return false;
     QElapsedTimer chrono;
     chrono.start();
     while (chrono.elapsed() < delaiMs) {
-      QFile f(fichier(QStringLiteral("port")));
+      QFile f(Fichier(QStringLiteral("port")));
       if (f.open(QIODevice::ReadOnly)) {
         bool ok = false;
         const int port = f.readAll().trimmed().toInt(&ok);
@@ -87,12 +87,12 @@ class StationDemo {
       }
       if (processus_.waitForFinished(20)) return false;  // it ended: no station
     }
-    arreter();
+    Arreter();
     return false;
   }
 
   // Stops the station (SIGTERM, then SIGKILL after 10 s) and waits for it.
-  void arreter() {
+  void Arreter() {
     if (processus_.state() != QProcess::NotRunning) {
       processus_.terminate();
       if (!processus_.waitForFinished(10000)) {
@@ -103,37 +103,37 @@ class StationDemo {
     port_ = 0;
   }
 
-  bool enMarche() { return processus_.state() == QProcess::Running && port_ != 0; }
-  qint64 pid() const { return processus_.processId(); }
+  bool EnMarche() { return processus_.state() == QProcess::Running && port_ != 0; }
+  qint64 Pid() const { return processus_.processId(); }
   // Exit code once stopped (0 after a clean stop).
-  int codeSortie() const { return processus_.exitCode(); }
-  QProcess::ExitStatus statutSortie() const { return processus_.exitStatus(); }
+  int CodeSortie() const { return processus_.exitCode(); }
+  QProcess::ExitStatus StatutSortie() const { return processus_.exitStatus(); }
 
-  quint16 port() const { return port_; }
+  quint16 Port() const { return port_; }
   // "http://127.0.0.1:PORT", the value for AMPLIPHONIE_STATION_URL.
-  QString adresse() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
-  QString url(const QString& chemin) const { return adresse() + chemin; }
-  QString cheminScenario() const { return fichier(QStringLiteral("scenario.json")); }
-  QString cheminJournal() const { return fichier(QStringLiteral("requetes.jsonl")); }
+  QString Adresse() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  QString Url(const QString& chemin) const { return Adresse() + chemin; }
+  QString CheminScenario() const { return Fichier(QStringLiteral("scenario.json")); }
+  QString CheminJournal() const { return Fichier(QStringLiteral("requetes.jsonl")); }
 
   // Replaces the scenario file at once (write then rename). The station
   // takes the new file before answering its next request.
-  bool ecrireScenario(const QByteArray& json) {
-    QSaveFile f(cheminScenario());
+  bool EcrireScenario(const QByteArray& json) {
+    QSaveFile f(CheminScenario());
     return f.open(QIODevice::WriteOnly) && f.write(json) == json.size() && f.commit();
   }
 
   // Applies a JSON merge patch through the control endpoint (POST /controle);
   // true when the station accepted it.
-  bool modifier(const QByteArray& patchJson, int delaiMs = 10000) {
-    return requete("POST", "/controle", patchJson, delaiMs) == 200;
+  bool Modifier(const QByteArray& patchJson, int delaiMs = 10000) {
+    return Requete("POST", "/controle", patchJson, delaiMs) == 200;
   }
 
   // The requests logged so far (one JSON object each), in order; only those
   // of this path when one is given.
-  QList<QJsonObject> requetes(const QString& chemin = {}) const {
+  QList<QJsonObject> Requetes(const QString& chemin = {}) const {
     QList<QJsonObject> liste;
-    QFile f(cheminJournal());
+    QFile f(CheminJournal());
     if (!f.open(QIODevice::ReadOnly)) return liste;
     const QList<QByteArray> lignes = f.readAll().split('\n');
     for (const QByteArray& ligne : lignes) {
@@ -147,10 +147,10 @@ class StationDemo {
   // Waits until the log holds at least `nombre` requests of this path (all
   // paths when empty), at most delaiMs; Qt events are processed meanwhile
   // when an application object exists, so the code under test keeps running.
-  bool attendreRequetes(const QString& chemin, int nombre = 1, int delaiMs = 30000) const {
+  bool AttendreRequetes(const QString& chemin, int nombre = 1, int delaiMs = 30000) const {
     QElapsedTimer chrono;
     chrono.start();
-    while (requetes(chemin).size() < nombre) {
+    while (Requetes(chemin).size() < nombre) {
       if (chrono.elapsed() >= delaiMs) return false;
       if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QThread::msleep(10);
@@ -160,8 +160,11 @@ class StationDemo {
 
   // A plain HTTP/1.0 request on loopback; the status code, or -1. The body
   // of the answer goes to *reponse when given.
-  int requete(const QByteArray& methode, const QByteArray& chemin, const QByteArray& corps = {},
-              int delaiMs = 10000, QByteArray* reponse = nullptr) const {
+  // entetes: the header lines sent besides Content-Length, each ending in
+  // "\r\n" (by default a loopback Host and a JSON body).
+  int Requete(const QByteArray& methode, const QByteArray& chemin, const QByteArray& corps = {},
+              int delaiMs = 10000, QByteArray* reponse = nullptr,
+              const QByteArray& entetes = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n") const {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
     timeval tv{delaiMs / 1000, (delaiMs % 1000) * 1000};
@@ -174,8 +177,7 @@ class StationDemo {
     QByteArray tout;
     bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     if (ok) {
-      const QByteArray envoi = methode + ' ' + chemin + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
-                               "Content-Type: application/json\r\nContent-Length: " +
+      const QByteArray envoi = methode + ' ' + chemin + " HTTP/1.0\r\n" + entetes + "Content-Length: " +
                                QByteArray::number(corps.size()) + "\r\n\r\n" + corps;
       for (qsizetype fait = 0; ok && fait < envoi.size();) {
         const ssize_t n = ::send(s, envoi.constData() + fait, envoi.size() - fait, MSG_NOSIGNAL);
@@ -193,8 +195,16 @@ class StationDemo {
     return premiere.size() >= 2 ? premiere.at(1).toInt() : -1;
   }
 
+  // The former spellings, still called by the tests of other folders; they
+  // go once those use the names above.
+  bool demarrer(const QByteArray& scenarioJson = {}) { return Demarrer(scenarioJson); }
+  bool modifier(const QByteArray& patchJson) { return Modifier(patchJson); }
+  QList<QJsonObject> requetes(const QString& chemin = {}) const { return Requetes(chemin); }
+  QString adresse() const { return Adresse(); }
+  QString url(const QString& chemin) const { return Url(chemin); }
+
  private:
-  QString fichier(const QString& nom) const { return QDir(dossier_.path()).filePath(nom); }
+  QString Fichier(const QString& nom) const { return QDir(dossier_.path()).filePath(nom); }
 
   QTemporaryDir dossier_;
   QProcess processus_;

@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -58,11 +60,11 @@ std::string Sha1Hex(const std::string& octets) {
 class StationScripts : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(station.demarrer(kScenario)) << "the station did not start";
-    client = std::make_unique<httplib::Client>("127.0.0.1", station.port());
+    ASSERT_TRUE(station.Demarrer(kScenario)) << "the station did not start";
+    client = std::make_unique<httplib::Client>("127.0.0.1", station.Port());
     client->set_read_timeout(30, 0);
   }
-  std::string Port() const { return std::to_string(station.port()); }
+  std::string Port() const { return std::to_string(station.Port()); }
 
   int Dedicace(const std::string& pseudo, const std::string& passemail, const std::string& texte) {
     const httplib::MultipartFormDataItems champs = {
@@ -114,7 +116,7 @@ TEST_F(StationScripts, DirectoryAnswerIsAddressesStarThenTheWindows1252Document)
   EXPECT_EQ(huit.substr(0, huit.find("</podcast>")).find("url_audio"), std::string::npos);
 }
 
-TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQuery) {
+TEST_F(StationScripts, LaFormeCourteDePresenceOmetLesPodcastsEtLeJournalGardeLaRequete) {
   const auto court = client->Get("/~antenne/checkip.php?small&version=1.0.0.7");
   const auto long_ = client->Get("/~antenne/checkip.php?version=1.0.0.7");
   ASSERT_TRUE(court && long_);
@@ -123,9 +125,9 @@ TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQue
   EXPECT_NE(long_->body.find("\r\npodcasts:H4sI"), std::string::npos) << long_->body;
   EXPECT_EQ(long_->body.find("*"), std::string::npos);
 
-  ASSERT_TRUE(station.attendreRequetes(QStringLiteral("/~antenne/checkip.php"), 2, 10000));
-  EXPECT_FALSE(station.attendreRequetes(QStringLiteral("/~antenne/checkip.php"), 3, 300));
-  const auto journal = station.requetes(QStringLiteral("/~antenne/checkip.php"));
+  ASSERT_TRUE(station.AttendreRequetes(QStringLiteral("/~antenne/checkip.php"), 2, 10000));
+  EXPECT_FALSE(station.AttendreRequetes(QStringLiteral("/~antenne/checkip.php"), 3, 300));
+  const auto journal = station.Requetes(QStringLiteral("/~antenne/checkip.php"));
   ASSERT_EQ(journal.size(), 2);
   EXPECT_EQ(journal[0].value("query").toString(), "small&version=1.0.0.7");
   EXPECT_EQ(journal[0].value("params").toObject().value("version").toString(), "1.0.0.7");
@@ -134,13 +136,13 @@ TEST_F(StationScripts, PresenceShortFormLeavesOutThePodcastsAndTheLogKeepsTheQue
   EXPECT_EQ(journal[0].value("method").toString(), "GET");
 }
 
-TEST_F(StationScripts, VersionFileIsSentByteForByte) {
+TEST_F(StationScripts, LeFichierDeVersionEstEnvoyeOctetPourOctet) {
   const auto r = client->Get("/~antenne/version.txt");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->body, "1.3\n");
 }
 
-TEST_F(StationScripts, DedicationResultCodes) {
+TEST_F(StationScripts, CodesDeResultatDesDedicaces) {
   const std::string zoe = "Zo\xE9";  // as the player sends it: Windows-1252
   struct Cas {
     const char* quoi;
@@ -166,11 +168,11 @@ TEST_F(StationScripts, DedicationResultCodes) {
   };
   for (const Cas& c : cas) {
     if (c.patch) {
-      ASSERT_TRUE(station.modifier(c.patch)) << c.quoi;
+      ASSERT_TRUE(station.Modifier(c.patch)) << c.quoi;
     }
     EXPECT_EQ(Dedicace(c.pseudo, c.passemail, c.texte), c.code) << c.quoi;
   }
-  const auto journal = station.requetes(QStringLiteral("/~antenne/dedicaces.php"));
+  const auto journal = station.Requetes(QStringLiteral("/~antenne/dedicaces.php"));
   ASSERT_EQ(journal.size(), static_cast<qsizetype>(std::size(cas)));
   const QJsonObject champs = journal[0].value("form").toObject();
   EXPECT_EQ(champs.value("pseudo").toString(), QStringLiteral("Zoé"));
@@ -180,17 +182,17 @@ TEST_F(StationScripts, DedicationResultCodes) {
             QStringLiteral("text/plain; charset=utf-8"));
 }
 
-TEST_F(StationScripts, NewsletterResultCodes) {
+TEST_F(StationScripts, CodesDeResultatDeLaLettre) {
   EXPECT_EQ(Newsletter("nouveau@exemple.fr"), 0);
   EXPECT_EQ(Newsletter(" NOUVEAU@exemple.fr "), 3);
   EXPECT_EQ(Newsletter("deja@exemple.fr"), 3);
   EXPECT_EQ(Newsletter("sans-arobase"), 2);
   EXPECT_EQ(Newsletter(""), 2);
-  ASSERT_TRUE(station.modifier(R"({"inscriptions": {"code": 1}})"));
+  ASSERT_TRUE(station.Modifier(R"({"inscriptions": {"code": 1}})"));
   EXPECT_EQ(Newsletter("autre@exemple.fr"), 1);
 }
 
-TEST_F(StationScripts, MalformedMultipartBodyIsRefusedAndTheStationGoesOn) {
+TEST_F(StationScripts, UnCorpsMultipartMalFormeEstRefuseEtLaStationContinue) {
   const std::string corps =
       "--XX\r\nContent-Disposition: form-data; name=\"pseudo\"\r\n\r\nAlice\r\n--XX\r\nContent-Dispo";
   for (int i = 0; i < 3; ++i) {
@@ -202,10 +204,10 @@ TEST_F(StationScripts, MalformedMultipartBodyIsRefusedAndTheStationGoesOn) {
   ASSERT_TRUE(sansFrontiere);
   EXPECT_EQ(sansFrontiere->status, 400);
   EXPECT_EQ(Newsletter("apres@exemple.fr"), 0);
-  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 3);
+  EXPECT_EQ(station.Requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 3);
 }
 
-TEST_F(StationScripts, WebPages) {
+TEST_F(StationScripts, PagesWeb) {
   for (const char* id : {"chat", "help", "groupe"}) {
     const auto r = client->Get(std::string("/~antenne/redirection.php?id=") + id);
     ASSERT_TRUE(r);
@@ -221,29 +223,88 @@ TEST_F(StationScripts, WebPages) {
   EXPECT_NE(telechargement->body.find("1.3"), std::string::npos);
 }
 
-TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
-  ASSERT_TRUE(station.modifier(R"({"document": {"con": 12, "msg": null}, "version": "2.0"})"));
+TEST_F(StationScripts, LeControleNAccepteQueDuJsonDUnClientLocal) {
+  const QByteArray port = QByteArray::number(station.Port());
+  const QByteArray json = "Content-Type: application/json\r\n";
+  struct Cas {
+    const char* nom;
+    QByteArray methode;
+    QByteArray entetes;
+    int statut;
+  } const cas[] = {
+      {"boucle locale", "POST", "Host: 127.0.0.1\r\n" + json, 200},
+      {"localhost et le port", "PUT", "Host: localhost:" + port + "\r\n" + json, 200},
+      {"jeu de caracteres", "POST", "Host: 127.0.0.1:" + port + "\r\nContent-Type: Application/JSON; charset=utf-8\r\n", 200},
+      {"origine locale", "POST", "Host: 127.0.0.1\r\nOrigin: http://127.0.0.1:" + port + "\r\n" + json, 200},
+      {"nom rebondi sur la boucle", "POST", "Host: piege.example:" + port + "\r\n" + json, 403},
+      {"autre port", "POST", "Host: 127.0.0.1:1\r\n" + json, 403},
+      {"sans Host", "POST", json, 403},
+      {"origine etrangere", "POST", "Host: 127.0.0.1\r\nOrigin: http://piege.example\r\n" + json, 403},
+      {"origine nulle", "POST", "Host: 127.0.0.1\r\nOrigin: null\r\n" + json, 403},
+      {"origine locale autre port", "POST", "Host: 127.0.0.1\r\nOrigin: http://localhost:1\r\n" + json, 403},
+      {"texte", "POST", "Host: 127.0.0.1\r\nContent-Type: text/plain\r\n", 415},
+      {"formulaire", "PUT", "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n", 415},
+      {"sans type", "POST", "Host: 127.0.0.1\r\n", 415},
+      {"lecture depuis un nom rebondi", "GET", "Host: piege.example\r\n", 403},
+  };
+  int version = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QByteArray corps = c.methode == "GET" ? QByteArray() : "{\"version\": \"" + QByteArray::number(100 + (&c - cas)) + "\"}";
+    EXPECT_EQ(station.Requete(c.methode, "/controle", corps, 10000, nullptr, c.entetes), c.statut);
+    if (c.statut == 200) version = 100 + static_cast<int>(&c - cas);
+    // A refused request changes nothing.
+    EXPECT_EQ(client->Get("/~antenne/version.txt")->body, std::to_string(version));
+  }
+}
+
+TEST(JournalDesRequetes, LisibleParSonSeulProprietaire) {
+  StationDemo station;
+  // A log left by an earlier run with wider rights.
+  {
+    QFile ancien(station.CheminJournal());
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.write("{}\n");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(station.CheminJournal()).constData(), 0644), 0);
+  ASSERT_TRUE(station.Demarrer(kScenario));
+  httplib::Client client("127.0.0.1", station.Port());
+  const httplib::MultipartFormDataItems champs = {{"email", "auditeur@exemple.fr", "", ""}};
+  ASSERT_TRUE(client.Post("/~antenne/newsletter.php", champs));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(station.CheminJournal()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto lignes = station.Requetes(QStringLiteral("/~antenne/newsletter.php"));
+  ASSERT_EQ(lignes.size(), 1);
+  EXPECT_EQ(lignes[0].value("form").toObject().value("email").toString(), "auditeur@exemple.fr");
+  QFile journal(station.CheminJournal());
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(journal.readAll().startsWith("{}\n"));  // appended to, not replaced
+}
+
+TEST_F(StationScripts, LeScenarioChangeParLeControleEtParLeFichier) {
+  ASSERT_TRUE(station.Modifier(R"({"document": {"con": 12, "msg": null}, "version": "2.0"})"));
   auto r = client->Get("/~antenne/checkip.php?small&version=1");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->body, "con:4\r\ndedi:1\r\nnewsletter:0\r\nseason:2\r\nligne sans deux-points\r\n");
   EXPECT_EQ(client->Get("/~antenne/version.txt")->body, "2.0");
 
   QByteArray corps;
-  EXPECT_EQ(station.requete("POST", "/controle", "[1, 2]", 10000, &corps), 400);
-  EXPECT_EQ(station.requete("POST", "/controle", "{pas du json", 10000, &corps), 400);
+  EXPECT_EQ(station.Requete("POST", "/controle", "[1, 2]", 10000, &corps), 400);
+  EXPECT_EQ(station.Requete("POST", "/controle", "{pas du json", 10000, &corps), 400);
   // Over the 8 MiB limit: refused (the station may close before it read all).
   const QByteArray enorme = "{\"msg\": \"" + QByteArray(9 << 20, 'x') + "\"}";
-  const int statutEnorme = station.requete("POST", "/controle", enorme, 30000);
+  const int statutEnorme = station.Requete("POST", "/controle", enorme, 30000);
   EXPECT_TRUE(statutEnorme == 413 || statutEnorme == -1) << statutEnorme;
-  EXPECT_EQ(station.requete("GET", "/controle", {}, 10000, &corps), 200);
+  EXPECT_EQ(station.Requete("GET", "/controle", {}, 10000, &corps), 200);
   EXPECT_FALSE(corps.contains("xxxxxxxx"));
   EXPECT_TRUE(corps.contains("\"2.0\"")) << corps.constData();
 
   // A new file replaces the scenario before the next answer; a broken one
   // leaves it as it was.
-  ASSERT_TRUE(station.ecrireScenario(R"({"version": "3.1"})"));
+  ASSERT_TRUE(station.EcrireScenario(R"({"version": "3.1"})"));
   EXPECT_EQ(client->Get("/~antenne/version.txt")->body, "3.1");
-  ASSERT_TRUE(station.ecrireScenario(R"({"version": )"));
+  ASSERT_TRUE(station.EcrireScenario(R"({"version": )"));
   EXPECT_EQ(client->Get("/~antenne/version.txt")->body, "3.1");
   r = client->Get("/~antenne/ips.php");
   ASSERT_TRUE(r);
@@ -254,13 +315,13 @@ TEST_F(StationScripts, ScenarioChangesByControlEndpointAndByFile) {
 
 namespace {
 
-TEST(StationCommandLine, ATakenPortIsRefusedNotShared) {
+TEST(StationLigneDeCommande, UnPortPrisEstRefuseEtNonPartage) {
   StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({})"));
+  ASSERT_TRUE(station.Demarrer(R"({})"));
   QProcess seconde;
   seconde.setProcessChannelMode(QProcess::ForwardedChannels);
-  seconde.start(StationDemo::executable(),
-                {QStringLiteral("--port"), QString::number(station.port()),
+  seconde.start(StationDemo::Executable(),
+                {QStringLiteral("--port"), QString::number(station.Port()),
                  QStringLiteral("--exit-with-parent")});
   ASSERT_TRUE(seconde.waitForStarted(30000));
   if (!seconde.waitForFinished(30000)) {
@@ -271,7 +332,7 @@ TEST(StationCommandLine, ATakenPortIsRefusedNotShared) {
   EXPECT_EQ(seconde.exitCode(), 1);
 }
 
-TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
+TEST(StationLigneDeCommande, MauvaisArgumentsEtScenarioAbsent) {
   const QStringList cas[] = {
       {QStringLiteral("--port"), QStringLiteral("quatre")},
       {QStringLiteral("--port"), QStringLiteral("70000")},
@@ -285,7 +346,7 @@ TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
   };
   for (const QStringList& arguments : cas) {
     QProcess p;
-    p.start(StationDemo::executable(), arguments);
+    p.start(StationDemo::Executable(), arguments);
     ASSERT_TRUE(p.waitForStarted(30000));
     ASSERT_TRUE(p.waitForFinished(30000)) << arguments.join(' ').toStdString();
     EXPECT_NE(p.exitCode(), 0) << arguments.join(' ').toStdString();
@@ -296,9 +357,9 @@ TEST(StationCommandLine, BadArgumentsAndMissingScenario) {
 
 namespace {
 
-TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
+TEST(StationScenarioHostile, DesValeursDuMauvaisTypeNArretentJamaisLaStation) {
   StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({
+  ASSERT_TRUE(station.Demarrer(R"({
     "adresses": "pas un tableau", "document": [1, 2], "presence": 5, "podcasts": "x",
     "version": 12, "titres": {"a": 1}, "duree_titre": "vite", "metaint": -4, "rafale": "beaucoup",
     "coupure": null, "genre": 3, "dedicaces": [], "inscriptions": "non",
@@ -310,7 +371,7 @@ TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
                            "/~antenne/version.txt", "/~antenne/download.php?id=1",
                            "/~antenne/redirection.php", "/live-silence", "/controle"};
   for (const char* chemin : chemins) {
-    httplib::Client client("127.0.0.1", station.port());
+    httplib::Client client("127.0.0.1", station.Port());
     client.set_read_timeout(10, 0);
     // A live stream never ends: only the status is awaited.
     int statut = -1;
@@ -321,9 +382,9 @@ TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
                httplib::ContentReceiver([](const char*, size_t) { return true; }));
     EXPECT_GE(statut, 200) << chemin;
     EXPECT_NE(statut, 500) << chemin << ": an exception in the handler";
-    EXPECT_TRUE(station.enMarche()) << chemin;
+    EXPECT_TRUE(station.EnMarche()) << chemin;
   }
-  httplib::Client client("127.0.0.1", station.port());
+  httplib::Client client("127.0.0.1", station.Port());
   const auto statut = client.Get("/~antenne/checkip.php");
   ASSERT_TRUE(statut);
   EXPECT_EQ(statut->status, 599);
@@ -343,7 +404,7 @@ TEST(StationHostileScenario, ValuesOfTheWrongTypeNeverStopTheStation) {
 namespace {
 
 // Every scenario kept with the station starts it and is served.
-TEST(StationScenarios, EveryKeptScenarioIsValid) {
+TEST(StationScenarios, ChaqueScenarioGardeEstValide) {
   const QDir dossier(QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath("tools/demo-station/scenarios"));
   const QStringList fichiers = dossier.entryList({QStringLiteral("*.json")}, QDir::Files);
   ASSERT_FALSE(fichiers.isEmpty());
@@ -352,9 +413,9 @@ TEST(StationScenarios, EveryKeptScenarioIsValid) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nom.toStdString();
     const QByteArray contenu = f.readAll();
     StationDemo station;
-    ASSERT_TRUE(station.demarrer(contenu)) << nom.toStdString();
+    ASSERT_TRUE(station.Demarrer(contenu)) << nom.toStdString();
     QByteArray corps;
-    EXPECT_EQ(station.requete("GET", "/controle", {}, 10000, &corps), 200) << nom.toStdString();
+    EXPECT_EQ(station.Requete("GET", "/controle", {}, 10000, &corps), 200) << nom.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(corps), QJsonDocument::fromJson(contenu)) << nom.toStdString();
     EXPECT_FALSE(QJsonDocument::fromJson(contenu).object().isEmpty()) << nom.toStdString();
   }

@@ -31,20 +31,20 @@ std::string DebutDuDirect(const char* nom, size_t n) {
   station::TramesMp3 trames;
   if (!station::DecouperMp3(LireMedia(nom), trames)) return {};
   std::string sortie;
-  for (size_t i = 0; sortie.size() < n; i = (i + 1) % trames.nombre()) sortie += trames.trame(i);
+  for (size_t i = 0; sortie.size() < n; i = (i + 1) % trames.Nombre()) sortie += trames.Trame(i);
   sortie.resize(n);
   return sortie;
 }
 
-TEST(StationLive, IcyMetadataBlockAfterExactlyMetaintBytesAndTitlesChange) {
+TEST(StationDirect, LeBlocIcyVientApresExactementMetaintOctetsEtLesTitresChangent) {
   StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({"metaint": 1000, "rafale": 2, "duree_titre": 1,
+  ASSERT_TRUE(station.Demarrer(R"({"metaint": 1000, "rafale": 2, "duree_titre": 1,
                                    "titres": ["Zoé & Co - L'été", "B - Deux"]})"));
   ConnexionBrute c;
-  ASSERT_TRUE(c.ouvrir(station.port()));
-  ASSERT_TRUE(c.get("/live", "Icy-MetaData: 1\r\n"));
+  ASSERT_TRUE(c.Ouvrir(station.Port()));
+  ASSERT_TRUE(c.Get("/live", "Icy-MetaData: 1\r\n"));
   std::string entetes;
-  ASSERT_TRUE(c.lireEntetes(entetes));
+  ASSERT_TRUE(c.LireEntetes(entetes));
   EXPECT_EQ(statutHttp(entetes), 200);
   EXPECT_EQ(valeurEntete(entetes, "icy-name"), "Radio Ampliphonie");
   EXPECT_EQ(valeurEntete(entetes, "icy-metaint"), "1000");
@@ -60,15 +60,15 @@ TEST(StationLive, IcyMetadataBlockAfterExactlyMetaintBytesAndTitlesChange) {
   // Read until both titles came twice (A B A or B A B) or 60 s passed.
   while (titres.size() < 3 && std::chrono::steady_clock::now() - debut < std::chrono::seconds(60)) {
     std::string morceau, longueur, bloc;
-    ASSERT_TRUE(c.lire(1000, morceau));
+    ASSERT_TRUE(c.Lire(1000, morceau));
     audio += morceau;
-    ASSERT_TRUE(c.lire(1, longueur));
+    ASSERT_TRUE(c.Lire(1, longueur));
     const size_t taille = static_cast<unsigned char>(longueur[0]) * 16u;
     if (taille == 0) {
       ++vides;
       continue;
     }
-    ASSERT_TRUE(c.lire(taille, bloc));
+    ASSERT_TRUE(c.Lire(taille, bloc));
     const std::string texte = bloc.substr(0, bloc.find('\0'));
     EXPECT_EQ(bloc.find_first_not_of('\0', texte.size()), std::string::npos) << "padding";
     EXPECT_LT(bloc.size() - texte.size(), 16u) << "more padding than needed";
@@ -84,19 +84,19 @@ TEST(StationLive, IcyMetadataBlockAfterExactlyMetaintBytesAndTitlesChange) {
   EXPECT_TRUE(audio == DebutDuDirect("direct.mp3", audio.size())) << "audio bytes differ";
 }
 
-TEST(StationLive, NoMetadataUnlessAskedAndPacedAfterTheBurst) {
+TEST(StationDirect, PasDeMetadonneesSansDemandeEtUnDebitRegleApresLaRafale) {
   StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({"metaint": 1000, "rafale": 1, "titres": ["A - B"]})"));
+  ASSERT_TRUE(station.Demarrer(R"({"metaint": 1000, "rafale": 1, "titres": ["A - B"]})"));
   ConnexionBrute c;
-  ASSERT_TRUE(c.ouvrir(station.port()));
-  ASSERT_TRUE(c.get("/live"));
+  ASSERT_TRUE(c.Ouvrir(station.Port()));
+  ASSERT_TRUE(c.Get("/live"));
   std::string entetes;
-  ASSERT_TRUE(c.lireEntetes(entetes));
+  ASSERT_TRUE(c.LireEntetes(entetes));
   EXPECT_EQ(valeurEntete(entetes, "icy-metaint"), "");
   EXPECT_EQ(valeurEntete(entetes, "icy-br"), "128");
   const auto debut = std::chrono::steady_clock::now();
   std::string corps;
-  c.lireJusquaFin(corps, 3000);  // the stream never ends: this stops at the deadline
+  c.LireJusquaFin(corps, 3000);  // the stream never ends: this stops at the deadline
   const double ecoule = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
   ASSERT_GT(corps.size(), 16000u) << "not even the burst arrived";
   // 128 kbit/s = 16000 bytes/s: at most the burst plus the time spent, with room.
@@ -104,15 +104,15 @@ TEST(StationLive, NoMetadataUnlessAskedAndPacedAfterTheBurst) {
   EXPECT_TRUE(corps == DebutDuDirect("direct.mp3", corps.size())) << "metadata or other bytes inserted";
 }
 
-TEST(StationLive, OtherStationSilenceAndDrop) {
+TEST(StationDirect, AutreStationSilenceEtCoupure) {
   StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({"coupure": 1, "rafale": 1})"));
+  ASSERT_TRUE(station.Demarrer(R"({"coupure": 1, "rafale": 1})"));
   {
     ConnexionBrute c;
-    ASSERT_TRUE(c.ouvrir(station.port()));
-    ASSERT_TRUE(c.get("/live-autre", "Icy-MetaData: 1\r\n"));
+    ASSERT_TRUE(c.Ouvrir(station.Port()));
+    ASSERT_TRUE(c.Get("/live-autre", "Icy-MetaData: 1\r\n"));
     std::string entetes;
-    ASSERT_TRUE(c.lireEntetes(entetes));
+    ASSERT_TRUE(c.LireEntetes(entetes));
     const std::string nom = valeurEntete(entetes, "icy-name");
     EXPECT_FALSE(nom.empty());
     std::string sansEspaces;
@@ -122,22 +122,22 @@ TEST(StationLive, OtherStationSilenceAndDrop) {
   }
   {
     ConnexionBrute c;
-    ASSERT_TRUE(c.ouvrir(station.port()));
-    ASSERT_TRUE(c.get("/live-silence"));
+    ASSERT_TRUE(c.Ouvrir(station.Port()));
+    ASSERT_TRUE(c.Get("/live-silence"));
     std::string entetes, corps;
-    ASSERT_TRUE(c.lireEntetes(entetes));
+    ASSERT_TRUE(c.LireEntetes(entetes));
     EXPECT_EQ(valeurEntete(entetes, "icy-name"), "Radio Ampliphonie");
-    ASSERT_TRUE(c.lire(20000, corps));
+    ASSERT_TRUE(c.Lire(20000, corps));
     EXPECT_TRUE(corps == DebutDuDirect("silence.mp3", corps.size()));
   }
   {
     ConnexionBrute c;
-    ASSERT_TRUE(c.ouvrir(station.port()));
-    ASSERT_TRUE(c.get("/live-coupure"));
+    ASSERT_TRUE(c.Ouvrir(station.Port()));
+    ASSERT_TRUE(c.Get("/live-coupure"));
     std::string entetes, corps;
-    ASSERT_TRUE(c.lireEntetes(entetes));
+    ASSERT_TRUE(c.LireEntetes(entetes));
     EXPECT_EQ(statutHttp(entetes), 200);
-    EXPECT_TRUE(c.lireJusquaFin(corps, 30000)) << "the connection was not dropped";
+    EXPECT_TRUE(c.LireJusquaFin(corps, 30000)) << "the connection was not dropped";
     EXPECT_GT(corps.size(), 16000u);
   }
 }
@@ -150,35 +150,35 @@ int Compter(qint64 pid, const char* quoi) {
           .size());
 }
 
-TEST(StationLive, ListenersThatConnectAndDropLeaveNothingBehind) {
+TEST(StationDirect, LesAuditeursQuiSeConnectentEtDecrochentNeLaissentRien) {
   StationDemo station;
-  ASSERT_TRUE(station.demarrer(R"({"rafale": 1, "titres": ["A - B"]})", 30000,
+  ASSERT_TRUE(station.Demarrer(R"({"rafale": 1, "titres": ["A - B"]})", 30000,
                                {QStringLiteral("--threads"), QStringLiteral("8")}));
   {
     ConnexionBrute chauffe;  // one full exchange first, so the pool exists
-    ASSERT_TRUE(chauffe.ouvrir(station.port()));
-    ASSERT_TRUE(chauffe.get("/~antenne/version.txt", "Connection: close\r\n"));
+    ASSERT_TRUE(chauffe.Ouvrir(station.Port()));
+    ASSERT_TRUE(chauffe.Get("/~antenne/version.txt", "Connection: close\r\n"));
     std::string corps;
-    ASSERT_TRUE(chauffe.lireJusquaFin(corps));
+    ASSERT_TRUE(chauffe.LireJusquaFin(corps));
   }
-  const int fdAvant = Compter(station.pid(), "fd");
-  const int filsAvant = Compter(station.pid(), "task");
+  const int fdAvant = Compter(station.Pid(), "fd");
+  const int filsAvant = Compter(station.Pid(), "task");
   ASSERT_GT(fdAvant, 0);
   for (int i = 0; i < 200; ++i) {
     ConnexionBrute c;
-    ASSERT_TRUE(c.ouvrir(station.port())) << i;
+    ASSERT_TRUE(c.Ouvrir(station.Port())) << i;
     if (i % 4 == 1) continue;  // connects and drops without a request
-    ASSERT_TRUE(c.get(i % 2 ? "/live" : "/live-silence", "Icy-MetaData: 1\r\n")) << i;
+    ASSERT_TRUE(c.Get(i % 2 ? "/live" : "/live-silence", "Icy-MetaData: 1\r\n")) << i;
     if (i % 4 == 3) continue;  // drops before the answer
     std::string entetes, corps;
-    ASSERT_TRUE(c.lireEntetes(entetes, 30000)) << i;
-    ASSERT_TRUE(c.lire(100, corps, 30000)) << i;
+    ASSERT_TRUE(c.LireEntetes(entetes, 30000)) << i;
+    ASSERT_TRUE(c.Lire(100, corps, 30000)) << i;
   }
   // Every stream notices its listener left at its next write: wait for that.
   int fd = 0, fils = 0;
   for (int essai = 0; essai < 300; ++essai) {
-    fd = Compter(station.pid(), "fd");
-    fils = Compter(station.pid(), "task");
+    fd = Compter(station.Pid(), "fd");
+    fils = Compter(station.Pid(), "task");
     if (fd <= fdAvant && fils <= filsAvant) break;
     QThread::msleep(100);
   }
@@ -186,15 +186,15 @@ TEST(StationLive, ListenersThatConnectAndDropLeaveNothingBehind) {
   EXPECT_LE(fils, filsAvant);
   // And it still serves.
   ConnexionBrute apres;
-  ASSERT_TRUE(apres.ouvrir(station.port()));
-  ASSERT_TRUE(apres.get("/~antenne/version.txt"));
+  ASSERT_TRUE(apres.Ouvrir(station.Port()));
+  ASSERT_TRUE(apres.Get("/~antenne/version.txt"));
   std::string entetes;
-  ASSERT_TRUE(apres.lireEntetes(entetes));
+  ASSERT_TRUE(apres.LireEntetes(entetes));
   EXPECT_EQ(statutHttp(entetes), 200);
-  apres.fermer();
-  station.arreter();
-  EXPECT_EQ(station.statutSortie(), QProcess::NormalExit);
-  EXPECT_EQ(station.codeSortie(), 0);
+  apres.Fermer();
+  station.Arreter();
+  EXPECT_EQ(station.StatutSortie(), QProcess::NormalExit);
+  EXPECT_EQ(station.CodeSortie(), 0);
 }
 
 class StationPodcasts : public ::testing::Test {
@@ -202,21 +202,21 @@ class StationPodcasts : public ::testing::Test {
   void SetUp() override {
     fichier = LireMedia("podcast-1.mp3");
     ASSERT_GT(fichier.size(), 100000u);
-    ASSERT_TRUE(station.demarrer(R"({})"));
+    ASSERT_TRUE(station.Demarrer(R"({})"));
   }
   // Status, headers and body of a GET with an optional Range.
   int Get(const std::string& chemin, const std::string& plage, std::string& entetes, std::string& corps) {
     ConnexionBrute c;
-    if (!c.ouvrir(station.port())) return -1;
-    c.get(chemin, (plage.empty() ? "" : "Range: " + plage + "\r\n") + "Connection: close\r\n");
-    if (!c.lireEntetes(entetes) || !c.lireJusquaFin(corps, 30000)) return -1;
+    if (!c.Ouvrir(station.Port())) return -1;
+    c.Get(chemin, (plage.empty() ? "" : "Range: " + plage + "\r\n") + "Connection: close\r\n");
+    if (!c.LireEntetes(entetes) || !c.LireJusquaFin(corps, 30000)) return -1;
     return statutHttp(entetes);
   }
   StationDemo station;
   std::string fichier;
 };
 
-TEST_F(StationPodcasts, ByteRanges) {
+TEST_F(StationPodcasts, PlagesDOctets) {
   const size_t n = fichier.size();
   struct Cas {
     std::string plage;
@@ -244,7 +244,7 @@ TEST_F(StationPodcasts, ByteRanges) {
   }
 }
 
-TEST_F(StationPodcasts, PathWithoutRangesSendsTheWholeFileAndDoubleSlashesAreAccepted) {
+TEST_F(StationPodcasts, LeCheminSansPlagesEnvoieToutLeFichierEtAccepteLesDoublesBarres) {
   std::string entetes, corps;
   ASSERT_EQ(Get("/podcasts-sans-plages/podcast-1.mp3", "bytes=1000-1999", entetes, corps), 200);
   EXPECT_EQ(valeurEntete(entetes, "Content-Range"), "");

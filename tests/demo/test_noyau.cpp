@@ -46,11 +46,11 @@ TEST(Mp3, FramesAfterTagAndInfoFrameUntilTheLastWholeOne) {
       id3 + Trame('\0', "Info") + Trame('a') + "xx" + Trame('b') + Trame('c') + Trame('d').substr(0, 200);
   station::TramesMp3 t;
   ASSERT_TRUE(station::DecouperMp3(fichier, t));
-  ASSERT_EQ(t.nombre(), 3u);
-  EXPECT_EQ(t.trame(0), Trame('a'));
-  EXPECT_EQ(t.trame(2), Trame('c'));
-  EXPECT_EQ(t.frequence, 44100);
-  EXPECT_EQ(t.debit, 128);
+  ASSERT_EQ(t.Nombre(), 3u);
+  EXPECT_EQ(t.Trame(0), Trame('a'));
+  EXPECT_EQ(t.Trame(2), Trame('c'));
+  EXPECT_EQ(t.Frequence, 44100);
+  EXPECT_EQ(t.Debit, 128);
 }
 
 TEST(Mp3, HostileInputFindsNothingOrOnlyWholeFrames) {
@@ -63,13 +63,13 @@ TEST(Mp3, HostileInputFindsNothingOrOnlyWholeFrames) {
   std::string dechets(1 << 20, '\0');
   for (auto& o : dechets) o = static_cast<char>(alea());
   station::DecouperMp3(dechets, t);
-  for (const auto& p : t.places) {
-    EXPECT_GE(p.taille, 96u);  // the smallest MPEG-1 Layer III frame
-    EXPECT_LE(p.debut + p.taille, t.octets.size());
+  for (const auto& p : t.Places) {
+    EXPECT_GE(p.Taille, 96u);  // the smallest MPEG-1 Layer III frame
+    EXPECT_LE(p.Debut + p.Taille, t.Octets.size());
   }
 }
 
-TEST(Metadonnees, BlockIsPaddedToSixteenAndCappedAtTheLengthByte) {
+TEST(Metadonnees, LeBlocEstCompleteASeizeEtBorneParLOctetDeLongueur) {
   const std::string bloc = station::BlocMetadonnees("Zoé - A");
   ASSERT_EQ(bloc.size(), 1u + 32u);
   EXPECT_EQ(bloc[0], 2);
@@ -82,7 +82,7 @@ TEST(Metadonnees, BlockIsPaddedToSixteenAndCappedAtTheLengthByte) {
   EXPECT_EQ(static_cast<unsigned char>(long_[0]), 255);
 }
 
-TEST(Document, ValuesOfAnyTypeGiveLinesNotErrors) {
+TEST(Document, LesValeursDeToutTypeDonnentDesLignesPasDesErreurs) {
   const json scenario = json::parse(R"({
     "adresses": [1, null, {"a": 1}, "x:{port}{port}"],
     "document": {"con": {"x": 1}, "msg": [1], "dedi": true, "newsletter": 1.5, "season": -2,
@@ -100,7 +100,7 @@ TEST(Document, ValuesOfAnyTypeGiveLinesNotErrors) {
             "  <podcast id=\"a<b\">\r\n  </podcast>\r\n</podcasts>\r\n");
 }
 
-TEST(Scenario, TitleScheduleSurvivesOddValues) {
+TEST(Scenario, LeCycleDesTitresResisteAuxValeursBizarres) {
   struct Cas {
     const char* json;
     std::string titre;
@@ -123,7 +123,7 @@ TEST(Scenario, TitleScheduleSurvivesOddValues) {
   }
 }
 
-TEST(Scenario, CountedFaultIsUsedUp) {
+TEST(Scenario, UnePanneCompteeSEpuise) {
   station::Scenario s("");
   s.Remplacer(json::parse(R"({"pannes": {"/a": {"type": "reset", "fois": 2}, "/b": 3,
                                          "/c": {"type": "statut", "fois": 0}}})"));

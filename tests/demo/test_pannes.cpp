@@ -29,14 +29,14 @@ struct Echange {
 Echange Demander(const StationDemo& station, const std::string& chemin) {
   Echange e;
   ConnexionBrute c;
-  if (!c.ouvrir(station.port())) return e;
+  if (!c.Ouvrir(station.Port())) return e;
   const auto debut = std::chrono::steady_clock::now();
-  c.get(chemin, "Connection: close\r\n");
-  e.entetesRecues = c.lireEntetes(e.entetes, 60000);
+  c.Get(chemin, "Connection: close\r\n");
+  e.entetesRecues = c.LireEntetes(e.entetes, 60000);
   if (e.entetesRecues) e.statut = statutHttp(e.entetes);
-  e.fin = c.lireJusquaFin(e.corps, 60000);
+  e.fin = c.LireJusquaFin(e.corps, 60000);
   if (!e.entetesRecues) e.corps = e.entetes;
-  e.erreur = c.erreur();
+  e.erreur = c.Erreur();
   e.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
   return e;
 }
@@ -44,19 +44,19 @@ Echange Demander(const StationDemo& station, const std::string& chemin) {
 class StationPannes : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(station.demarrer(QByteArray(R"({"version": ")") + kVersion + "\"}"));
+    ASSERT_TRUE(station.Demarrer(QByteArray(R"({"version": ")") + kVersion + "\"}"));
   }
   // A merge patch merges into the fault already set for the path: it is
   // removed first so that none of its parameters stay.
   void Panne(const std::string& chemin, const std::string& panne) {
-    ASSERT_TRUE(station.modifier(QByteArray::fromStdString(R"({"pannes": {")" + chemin + R"(": null}})")));
-    ASSERT_TRUE(station.modifier(QByteArray::fromStdString(
+    ASSERT_TRUE(station.Modifier(QByteArray::fromStdString(R"({"pannes": {")" + chemin + R"(": null}})")));
+    ASSERT_TRUE(station.Modifier(QByteArray::fromStdString(
         R"({"pannes": {")" + chemin + R"(": )" + panne + "}}")));
   }
   StationDemo station;
 };
 
-TEST_F(StationPannes, EachModeOnAScript) {
+TEST_F(StationPannes, ChaqueModeSurUnScript) {
   const std::string chemin = "/~antenne/version.txt";
   {
     SCOPED_TRACE("retard");
@@ -119,14 +119,14 @@ TEST_F(StationPannes, EachModeOnAScript) {
   }
   {
     SCOPED_TRACE("removed");
-    ASSERT_TRUE(station.modifier(R"({"pannes": null})"));
+    ASSERT_TRUE(station.Modifier(R"({"pannes": null})"));
     const Echange e = Demander(station, chemin);
     EXPECT_EQ(e.statut, 200);
     EXPECT_EQ(e.corps, kVersion);
   }
 }
 
-TEST_F(StationPannes, CountedFaultGoesAwayAndOtherPathsAreUntouched) {
+TEST_F(StationPannes, UnePanneCompteeDisparaitSansToucherAuxAutresChemins) {
   Panne("/~antenne/version.txt", R"({"type": "statut", "statut": 500, "fois": 2})");
   EXPECT_EQ(Demander(station, "/~antenne/ips.php").statut, 200);
   EXPECT_EQ(Demander(station, "/~antenne/version.txt?x=1").statut, 500);
@@ -134,7 +134,7 @@ TEST_F(StationPannes, CountedFaultGoesAwayAndOtherPathsAreUntouched) {
   EXPECT_EQ(Demander(station, "/~antenne/version.txt").statut, 200);
 }
 
-TEST_F(StationPannes, FaultsOnTheLiveStream) {
+TEST_F(StationPannes, PannesSurLeFluxDirect) {
   Panne("/live", R"({"type": "statut", "statut": 404, "fois": 1})");
   EXPECT_EQ(Demander(station, "/live").statut, 404);
   Panne("/live", R"({"type": "reset", "fois": 1})");
@@ -143,12 +143,12 @@ TEST_F(StationPannes, FaultsOnTheLiveStream) {
   EXPECT_EQ(e.erreur, ECONNRESET);
   // Then the stream plays again.
   ConnexionBrute c;
-  ASSERT_TRUE(c.ouvrir(station.port()));
-  ASSERT_TRUE(c.get("/live"));
+  ASSERT_TRUE(c.Ouvrir(station.Port()));
+  ASSERT_TRUE(c.Get("/live"));
   std::string entetes, corps;
-  ASSERT_TRUE(c.lireEntetes(entetes));
+  ASSERT_TRUE(c.LireEntetes(entetes));
   EXPECT_EQ(statutHttp(entetes), 200);
-  EXPECT_TRUE(c.lire(4096, corps));
+  EXPECT_TRUE(c.Lire(4096, corps));
 }
 
 }  // namespace

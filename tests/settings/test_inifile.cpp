@@ -27,14 +27,14 @@ TEST_F(FichierIni, FichierAbsentDonneLesDefautsEtLaPremiereEcritureLeCreeEn0600)
 
   ASSERT_TRUE(ini.WriteBool("Général", "InfoFirewall", true));
   ASSERT_TRUE(ini.WriteInteger("Général", "Lancements", 1));
-  EXPECT_EQ(lire(), QByteArray("[G\xC3\xA9n\xC3\xA9ral]\nInfoFirewall=1\nLancements=1\n"));
+  EXPECT_EQ(Lire(), QByteArray("[G\xC3\xA9n\xC3\xA9ral]\nInfoFirewall=1\nLancements=1\n"));
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(chemin).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(FichierIni, LectureSelonLesReglesDuProfil) {
-  ecrire("; commentaire\r\n"
+  Ecrire("; commentaire\r\n"
          "[ général ]\r\n"
          "  Volume =  80  \r\n"
          "volume=20\r\n"
@@ -61,10 +61,10 @@ TEST_F(FichierIni, EntiersEtBooleens) {
   } const cas[] = {{"42", 42}, {"-1", -1}, {"+7", 7}, {"  12 ", 12}, {"abc", 99}, {"12abc", 99},
                    {"", 99},   {"99999999999", 99}, {"0x10", 99}};
   for (const auto& c : cas) {
-    ecrire(QByteArray("[S]\nN=") + c.texte + "\n");
+    Ecrire(QByteArray("[S]\nN=") + c.texte + "\n");
     EXPECT_EQ(TIniFile(chemin).ReadInteger("S", "N", 99), c.attendu) << c.texte;
   }
-  ecrire("[S]\nA=2\nB=0\nC=oui\n");
+  Ecrire("[S]\nA=2\nB=0\nC=oui\n");
   TIniFile ini(chemin);
   EXPECT_TRUE(ini.ReadBool("S", "A", false));
   EXPECT_FALSE(ini.ReadBool("S", "B", true));
@@ -84,13 +84,13 @@ TEST_F(FichierIni, UneEcritureGardeEnPlaceToutCeQuElleNeChangePas) {
       "\n"
       "[Fin]\n"
       "x=1";  // no final newline
-  ecrire(avant);
+  Ecrire(avant);
   TIniFile ini(chemin);
   ASSERT_TRUE(ini.WriteInteger("général", "volume", 35));
   ASSERT_TRUE(ini.WriteString("Général", "Pseudo", "Zoé"));
   ASSERT_TRUE(ini.WriteString("Fin", "y", "2"));
   ASSERT_TRUE(ini.WriteString("Nouvelle", "k", "ligne1\rligne2\n[Injectee]"));
-  const QByteArray apres = lire();
+  const QByteArray apres = Lire();
   EXPECT_EQ(apres,
             QByteArray("; en-t\xEAte \xE9" "crit en Windows-1252\r\n"
                        "[Autre]\r\n"
@@ -129,11 +129,11 @@ TEST_F(FichierIni, FichiersAbimesSeLisentEtSurviventAUneEcriture) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    ecrire(c.contenu);
+    Ecrire(c.contenu);
     TIniFile ini(chemin);
     EXPECT_EQ(ini.ReadString("Général", c.cle, "?"), c.attendu);
     ASSERT_TRUE(ini.WriteString("Général", "Ajout", "oui"));
-    const QByteArray apres = lire();
+    const QByteArray apres = Lire();
     // Everything that was there is still there, and the new key reads back.
     QByteArray sansAjout = apres;
     sansAjout.replace("Ajout=oui\n", "");
@@ -145,18 +145,18 @@ TEST_F(FichierIni, FichiersAbimesSeLisentEtSurviventAUneEcriture) {
 }
 
 TEST_F(FichierIni, EffacementDeSection) {
-  ecrire("[A]\nx=1\n; note de A\n[B]\ny=2\n[C]\n");
+  Ecrire("[A]\nx=1\n; note de A\n[B]\ny=2\n[C]\n");
   TIniFile ini(chemin);
   EXPECT_TRUE(ini.SectionExists("a"));
   EXPECT_FALSE(ini.SectionExists("C"));  // a header without keys
   ASSERT_TRUE(ini.EraseSection("A"));
-  EXPECT_EQ(lire(), QByteArray("[B]\ny=2\n[C]\n"));
+  EXPECT_EQ(Lire(), QByteArray("[B]\ny=2\n[C]\n"));
   ASSERT_TRUE(ini.EraseSection("absente"));
-  EXPECT_EQ(lire(), QByteArray("[B]\ny=2\n[C]\n"));
+  EXPECT_EQ(Lire(), QByteArray("[B]\ny=2\n[C]\n"));
 }
 
 TEST_F(FichierIni, UnDossierAbsentFaitEchouerLEcritureSansRienCreer) {
-  TIniFile ini(QDir(amp::test::dossierAccueil()).filePath("absent/reglages.ini"));
+  TIniFile ini(QDir(amp::test::DossierAccueil()).filePath("absent/reglages.ini"));
   EXPECT_FALSE(ini.WriteString("S", "k", "v"));
   EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
 }

@@ -3,6 +3,7 @@
 #include "AccueilTemporaire.h"
 #include "FichierEssai.h"
 #include "IniFile.h"
+#include "Noms.h"
 #include "Reglages.h"
 
 #include <QDir>
@@ -11,6 +12,12 @@
 namespace {
 
 class Reglages : public FichierEssai {};
+
+TEST(NomsDesSections, CeuxDeNoms) {
+  EXPECT_EQ(kSectionGeneral, QString::fromUtf8(kNomSectionGeneral));
+  EXPECT_EQ(kSectionSecours, QString::fromUtf8(kNomSectionSecours));
+  EXPECT_EQ(kSectionStatistiques, QString::fromUtf8(kNomSectionStatistiques));
+}
 
 TEST_F(Reglages, DefautsDUnFichierNeuf) {
   TIniFile ini(chemin);
@@ -31,13 +38,13 @@ TEST_F(Reglages, TamponHorsBornesRemplacePar5000) {
   const std::pair<const char*, int> cas[] = {{"-1", 5000}, {"9000", 5000}, {"6000", 5000}, {"0", 0},
                                               {"5000", 5000}, {"2500", 2500}, {"rien", 5000}};
   for (const auto& [texte, attendu] : cas) {
-    ecrire(QByteArray("[Général]\nBuffer=") + texte + "\n");
+    Ecrire(QByteArray("[Général]\nBuffer=") + texte + "\n");
     EXPECT_EQ(LireReglagesGeneraux(TIniFile(chemin)).dureeTampon, attendu) << texte;
   }
 }
 
 TEST_F(Reglages, LAncienneSectionPasseDansGeneral) {
-  ecrire("[Général]\nVolume=20\nPseudo=garde\n[zoe]\nVolume=80\nEn direct=1\n[Autre]\nk=v\n");
+  Ecrire("[Général]\nVolume=20\nPseudo=garde\n[zoe]\nVolume=80\nEn direct=1\n[Autre]\nk=v\n");
   TIniFile ini(chemin);
   RangerReglages(ini, "Zoe");
   EXPECT_EQ(ini.ReadInteger("Général", "Volume", 0), 80);
@@ -48,7 +55,7 @@ TEST_F(Reglages, LAncienneSectionPasseDansGeneral) {
 }
 
 TEST_F(Reglages, StatistiquesEffaceeSeulementQuandElleADesCles) {
-  ecrire("[Statistiques]\nEcoutes=12\n[Général]\nVolume=20\n");
+  Ecrire("[Statistiques]\nEcoutes=12\n[Général]\nVolume=20\n");
   TIniFile ini(chemin);
   RangerReglages(ini, "personne");
   QFile f(chemin);
@@ -56,7 +63,7 @@ TEST_F(Reglages, StatistiquesEffaceeSeulementQuandElleADesCles) {
   EXPECT_EQ(f.readAll(), QByteArray("[Général]\nVolume=20\n"));
   f.close();
 
-  ecrire("[Statistiques]\n[Général]\nVolume=20\n");
+  Ecrire("[Statistiques]\n[Général]\nVolume=20\n");
   RangerReglages(ini, "personne");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("[Statistiques]\n[Général]\nVolume=20\n"));

@@ -2,6 +2,8 @@
 // Starts real copies of the program in the test's private home.
 #include "AccueilTemporaire.h"
 
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,8 +15,9 @@
 
 namespace amp::test {
 
-inline QString Programme() { return cheminConstruit("Player/startup/ampliphonie"); }
-inline QString AutreVersion() { return cheminConstruit("tests/startup/ampliphonie-autre-version"); }
+inline QString Programme() { return CheminConstruit("Player/startup/ampliphonie"); }
+inline QString AutreVersion() { return CheminConstruit("tests/startup/ampliphonie-autre-version"); }
+inline QString CopieOccupee() { return CheminConstruit("tests/startup/ampliphonie-occupee"); }
 
 inline QString FichierReglages() {
   return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Ampliphonie le Player/Ampliphonie le Player.ini";
@@ -35,6 +38,9 @@ inline QString Socket(const QString& version) {
   return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/TFicheAmpliphonie Ampliphonie le Player " + version;
 }
 
+// The window of a copy was created: it counts its starts then.
+inline bool FenetreCreee() { return LireReglages().contains("\nLancements="); }
+
 // Polls a condition for at most ms milliseconds.
 template <typename F>
 bool Attendre(F condition, int ms = 10000) {
@@ -49,7 +55,7 @@ bool Attendre(F condition, int ms = 10000) {
 // The copies a test started; killed at the end of the test whatever happens.
 class Copies {
  public:
-  QProcess& lancer(const QString& programme, const QStringList& arguments = {}, const QString& station = "http://127.0.0.1:9") {
+  QProcess& Lancer(const QString& programme, const QStringList& arguments = {}, const QString& station = "http://127.0.0.1:9") {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -61,17 +67,37 @@ class Copies {
     processus_.push_back(std::move(p));
     return *processus_.back();
   }
-  ~Copies() {
+  void Arreter() {
     for (auto& p : processus_) {
       if (p->state() != QProcess::NotRunning) {
         p->kill();
         p->waitForFinished(5000);
       }
     }
+    processus_.clear();
   }
+  ~Copies() { Arreter(); }
 
  private:
   std::vector<std::unique_ptr<QProcess>> processus_;
+};
+
+// Every start-up test begins and ends with no settings file and no socket
+// of either version: the copies it started are killed first, and a killed
+// copy leaves its socket behind.
+class EssaiDemarrage : public ::testing::Test {
+ protected:
+  void SetUp() override { Nettoyer(); }
+  void TearDown() override {
+    copies.Arreter();
+    Nettoyer();
+  }
+  static void Nettoyer() {
+    QFile::remove(FichierReglages());
+    for (const char* version : {"1.0", "1.1"}) QFile::remove(Socket(version));
+  }
+
+  Copies copies;
 };
 
 }  // namespace amp::test

@@ -91,21 +91,19 @@ class ServeurSite {
   std::vector<int> clients_;
 };
 
-bool Demarree() { return QFile::exists(Socket("1.0")); }
+using Demarrage = EssaiDemarrage;
 
-TEST(Demarrage, PremierLancementSalueAvantLaRequeteEtNEcritRienAvant) {
+TEST_F(Demarrage, PremierLancementSalueAvantLaRequeteEtNEcritRienAvant) {
   ServeurSite site;
-  Copies copies;
-  QProcess& copie = copies.lancer(Programme(), {}, site.adresse());
+  QProcess& copie = copies.Lancer(Programme(), {}, site.adresse());
   // The greeting box waits for the listener: no request yet, no settings
   // written, no window.
   EXPECT_FALSE(copie.waitForFinished(2000));
   EXPECT_TRUE(site.requetes().isEmpty());
   EXPECT_FALSE(QFile::exists(FichierReglages()));
-  EXPECT_FALSE(Demarree());
 }
 
-TEST(Demarrage, ArgumentNewRefaitLaRequeteDuSite) {
+TEST_F(Demarrage, ArgumentNewRefaitLaRequeteDuSite) {
   struct Cas {
     QStringList arguments;
     bool requete;
@@ -114,36 +112,31 @@ TEST(Demarrage, ArgumentNewRefaitLaRequeteDuSite) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     EcrireReglages("[Général]\nInfoFirewall=1\n");
     ServeurSite site;
-    Copies copies;
-    QProcess& copie = copies.lancer(Programme(), c.arguments, site.adresse());
-    ASSERT_TRUE(Attendre(Demarree));
+    copies.Lancer(Programme(), c.arguments, site.adresse());
+    ASSERT_TRUE(Attendre(FenetreCreee));
     const auto requetes = site.requetes();
     ASSERT_EQ(requetes.size(), c.requete ? 1 : 0);
     if (c.requete) {
       EXPECT_TRUE(requetes[0].startsWith("GET / HTTP/1.1\r\n")) << requetes[0].constData();
       EXPECT_TRUE(requetes[0].contains("\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\r\n"));
     }
-    copie.kill();
-    copie.waitForFinished(5000);
-    QFile::remove(Socket("1.0"));
+    copies.Arreter();
+    Nettoyer();
   }
 }
 
-TEST(Demarrage, UnSiteQuiNeRepondPasNeRetientPasLeDemarrage) {
+TEST_F(Demarrage, UnSiteQuiNeRepondPasNeRetientPasLeDemarrage) {
   EcrireReglages("[Général]\nInfoFirewall=1\n");
   ServeurSite muet(false);
-  Copies copies;
-  copies.lancer(Programme(), {"/new"}, muet.adresse());
-  EXPECT_TRUE(Attendre(Demarree, 15000));
+  copies.Lancer(Programme(), {"/new"}, muet.adresse());
+  EXPECT_TRUE(Attendre(FenetreCreee, 15000));
   EXPECT_EQ(muet.requetes().size(), 1);
 }
 
-TEST(Demarrage, RangementDesReglages) {
+TEST_F(Demarrage, RangementDesReglages) {
   EcrireReglages("[Statistiques]\nEcoutes=3\n[Général]\nInfoFirewall=1\nVolume=20\n; note\n[" +
                  NomUtilisateur().toUtf8() + "]\nVolume=80\nPseudo=Zoé\n[Inconnue]\nk=v\n");
-  Copies copies;
-  copies.lancer(Programme());
-  ASSERT_TRUE(Attendre(Demarree));
+  copies.Lancer(Programme());
   ASSERT_TRUE(Attendre([] { return LireReglages().contains("Lancements=1"); }));
   EXPECT_EQ(LireReglages(), QByteArray("[Général]\nInfoFirewall=1\nVolume=80\n; note\nPseudo=Zoé\nLancements=1\n"
                                        "[Inconnue]\nk=v\n"));

@@ -14,18 +14,18 @@ namespace {
 
 std::string g_accueil;
 
-int supprimer(const char* chemin, const struct stat*, int, struct FTW*) {
+int Supprimer(const char* chemin, const struct stat*, int, struct FTW*) {
   ::remove(chemin);
   return 0;
 }
 
-void nettoyer() {
-  if (!g_accueil.empty()) ::nftw(g_accueil.c_str(), supprimer, 16, FTW_DEPTH | FTW_PHYS);
+void Nettoyer() {
+  if (!g_accueil.empty()) ::nftw(g_accueil.c_str(), Supprimer, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 }  // namespace
 
-void preparerAccueil() {
+void PreparerAccueil() {
   std::string modele = "/tmp/amp-test-XXXXXX";
   if (!::mkdtemp(modele.data())) std::abort();
   g_accueil = modele;
@@ -39,16 +39,16 @@ void preparerAccueil() {
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   ::setenv("TMPDIR", tmp.c_str(), 1);
-  std::atexit(nettoyer);
+  std::atexit(Nettoyer);
 }
 
-QString dossierAccueil() { return QString::fromStdString(g_accueil); }
+QString DossierAccueil() { return QString::fromStdString(g_accueil); }
 
-QString cheminConstruit(const QString& relatif) {
+QString CheminConstruit(const QString& relatif) {
   return QDir(qEnvironmentVariable("AMP_BUILD_DIR")).filePath(relatif);
 }
 
-QString cheminSource(const QString& relatif) {
+QString CheminSource(const QString& relatif) {
   return QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath(relatif);
 }
 

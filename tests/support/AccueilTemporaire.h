@@ -6,13 +6,22 @@
 // removed when the process ends, so no test touches the real user's files.
 namespace amp::test {
 
+// Makes the temporary home and points the environment at it (main does).
+void PreparerAccueil();
+
 // The temporary home of this process (set up before main's tests run).
-QString dossierAccueil();
+QString DossierAccueil();
 
 // Path of a file or folder built by CMake, relative to the build tree.
-QString cheminConstruit(const QString& relatif);
+QString CheminConstruit(const QString& relatif);
 
 // Path relative to the source tree.
-QString cheminSource(const QString& relatif);
+QString CheminSource(const QString& relatif);
+
+// The former spellings, still called by the tests of other folders; they go
+// once those use the names above.
+inline QString dossierAccueil() { return DossierAccueil(); }
+inline QString cheminConstruit(const QString& relatif) { return CheminConstruit(relatif); }
+inline QString cheminSource(const QString& relatif) { return CheminSource(relatif); }
 
 }  // namespace amp::test

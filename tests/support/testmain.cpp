@@ -28,12 +28,10 @@ extern "C" int clone(int (*fonction)(void*), void* pile, int drapeaux, void* arg
 }
 #endif
 
-namespace amp::test {
-void preparerAccueil();
-}
+#include "AccueilTemporaire.h"
 
 int main(int argc, char** argv) {
-  amp::test::preparerAccueil();
+  amp::test::PreparerAccueil();
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 TEST(Chaines, TableDeCas) {
@@ -68,6 +70,31 @@ TEST(DejaLance, UnAutreProcessusQuiTientLeVerrou) {
   tenant.waitForFinished();
 }
 
+TEST(DejaLance, UneCopieEntreSonTestEtSonVerrouPartageEstVue) {
+  // Another copy has made its test and not yet taken the lock shared: it
+  // holds the entry, takes the lock after 1 s and keeps the entry 0.5 s
+  // more. This process must not take itself for the first copy.
+  const QString base = DossierExecution() + "Verrou entree";
+  QProcess copie;
+  copie.start("sh", {"-c",
+                     "exec 8>\"$1.entree.lock\"; flock -x 8; sleep 1; exec 9>\"$1.lock\"; flock -s 9; sleep 0.5; "
+                     "flock -u 8; exec 8>&-; exec sleep 30",
+                     "copie", base});
+  ASSERT_TRUE(copie.waitForStarted());
+  // Wait until the entry is held.
+  bool tenue = false;
+  for (int i = 0; i < 500 && !tenue; ++i) {
+    const int fd = ::open(QFile::encodeName(base + ".entree.lock").constData(), O_RDWR | O_CLOEXEC);
+    tenue = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    if (!tenue) QThread::msleep(10);
+  }
+  ASSERT_TRUE(tenue);
+  EXPECT_TRUE(DejaLance("Verrou entree"));
+  copie.kill();
+  copie.waitForFinished();
+}
+
 TEST(Administrateur, RootEstAdministrateur) {
   if (::geteuid() != 0) GTEST_SKIP() << "only meaningful as root";
   EXPECT_TRUE(EstAdministrateur());
@@ -86,14 +113,14 @@ TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {
                                              {0, "3.14.15.926"}, {7, "3.14.15.926"}};
   for (const auto& [nombre, attendu] : cas) EXPECT_EQ(VersionFichier(moi, nombre), attendu) << nombre;
 
-  const QString sans = QDir(amp::test::dossierAccueil()).filePath("sans-version.bin");
+  const QString sans = QDir(amp::test::DossierAccueil()).filePath("sans-version.bin");
   QFile f(sans);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray("AMP_VERSIONINFO") + QByteArray(3, '\0'));  // signature cut short
   f.close();
   EXPECT_THROW(VersionFichier(sans, 2), ErreurSysteme);
   // The library holds the code that looks for the block, but no block.
-  EXPECT_THROW(VersionFichier(amp::test::cheminConstruit("Player/system/libamp_system.a"), 4), ErreurSysteme);
+  EXPECT_THROW(VersionFichier(amp::test::CheminConstruit("Player/system/libamp_system.a"), 4), ErreurSysteme);
   EXPECT_THROW(VersionFichier(sans + ".absent", 2), ErreurSysteme);
   QFile vide(sans + ".vide");
   ASSERT_TRUE(vide.open(QIODevice::WriteOnly));

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Chemin(const QString& nom) { return QDir(amp::test::dossierAccueil()).filePath(nom); }
+QString Chemin(const QString& nom) { return QDir(amp::test::DossierAccueil()).filePath(nom); }
 
 QByteArray Lire(const QString& chemin) {
   QFile f(chemin);

@@ -59,21 +59,21 @@ void ServirDirect(const httplib::Request& req, httplib::Response& res,
   const double rafale = std::clamp(Reel(*actuel, "rafale", 3.0), 0.0, 60.0);
   const bool repetee = Booleen(*actuel, "meta_repetee", false);
 
-  res.set_header("icy-name", VersWindows1252(p.nom));
+  res.set_header("icy-name", VersWindows1252(p.Nom));
   res.set_header("icy-genre", VersWindows1252(Texte(*actuel, "genre", "Pop")));
-  res.set_header("icy-br", std::to_string(p.audio->debit));
+  res.set_header("icy-br", std::to_string(p.Audio->Debit));
   res.set_header("icy-pub", "0");
   res.set_header("Cache-Control", "no-cache, no-store");
   if (meta) res.set_header("icy-metaint", std::to_string(metaint));
 
-  const TramesMp3* audio = p.audio;
-  const double coupure = p.coupure;
+  const TramesMp3* audio = p.Audio;
+  const double coupure = p.Coupure;
   res.set_content_provider(
       "audio/mpeg",
       [audio, coupure, meta, metaint, rafale, repetee, &scenario, &arret](
           size_t, httplib::DataSink& sink) {
         EcrivainIcy icy(sink, meta ? metaint : 0, repetee);
-        const double duree = audio->dureeTrame();
+        const double duree = audio->DureeTrame();
         const auto debut = Horloge::now();
         const auto avance = static_cast<long long>(std::ceil(rafale / duree));
         long long envoyees = 0;
@@ -84,8 +84,8 @@ void ServirDirect(const httplib::Request& req, httplib::Response& res,
           const long long cible = avance + static_cast<long long>(ecoule / duree) + 1;
           const std::string titre = scenario.TitreCourant(Horloge::now());
           for (; envoyees < cible; ++envoyees) {
-            if (!icy.Ecrire(audio->trame(indice), titre)) return false;
-            indice = (indice + 1) % audio->nombre();
+            if (!icy.Ecrire(audio->Trame(indice), titre)) return false;
+            indice = (indice + 1) % audio->Nombre();
           }
           arret.Attendre(std::chrono::duration<double>(duree));
         }

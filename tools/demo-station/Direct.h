@@ -15,9 +15,9 @@
 namespace station {
 
 struct ParametresDirect {
-  std::string nom;              // icy-name
-  const TramesMp3* audio = nullptr;
-  double coupure = 0;           // seconds before the connection is dropped; 0 = never
+  std::string Nom;              // icy-name
+  const TramesMp3* Audio = nullptr;
+  double Coupure = 0;           // seconds before the connection is dropped; 0 = never
 };
 
 void ServirDirect(const httplib::Request& requete, httplib::Response& reponse,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 
 namespace station {
 namespace {
@@ -32,7 +33,9 @@ std::optional<long long> Entier(const json& v) {
       const auto s = v.get<std::string>();
       const long long n = std::stoll(s, &fin);
       if (fin == s.size()) return n;
-    } catch (...) {
+    } catch (const std::logic_error&) {
+      // std::invalid_argument (no digits) or std::out_of_range (too large):
+      // a scenario value that is not a whole number counts as absent.
     }
   }
   return std::nullopt;

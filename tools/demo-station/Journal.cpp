@@ -4,8 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace station {
 namespace {
@@ -26,12 +31,22 @@ std::string Heure(long long ms) {
 }  // namespace
 
 Journal::Journal(const std::string& chemin) : chemin_(chemin) {
-  if (!chemin.empty()) fichier_.open(chemin, std::ios::app | std::ios::binary);
+  if (chemin.empty()) return;
+  fd_ = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A log left by an earlier run may have been made with wider rights.
+  if (fd_ >= 0 && ::fchmod(fd_, 0600) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+Journal::~Journal() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void Journal::Ecrire(const httplib::Request& req) {
   t_dejaEcrite = true;
-  if (!fichier_.is_open()) return;
+  if (fd_ < 0) return;
   using nlohmann::json;
   const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -60,8 +75,12 @@ void Journal::Ecrire(const httplib::Request& req) {
   ligne["body_size"] = req.body.size();
   const std::string texte = ligne.dump() + "\n";
   std::lock_guard verrou(mutex_);
-  fichier_ << texte;
-  fichier_.flush();
+  for (std::size_t fait = 0; fait < texte.size();) {
+    const ssize_t n = ::write(fd_, texte.data() + fait, texte.size() - fait);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk: the line is dropped, the station goes on
+    fait += static_cast<std::size_t>(n);
+  }
 }
 
 void Journal::EcrireSiAbsente(const httplib::Request& req) {

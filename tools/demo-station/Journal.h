@@ -1,7 +1,6 @@
 #pragma once
 #include <httplib.h>
 
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -12,14 +11,20 @@
 //    "headers": {name: value}, "form": {field: value},
 //    "form_types": {field: content type of its part}, "body_size": n}
 // Texts are decoded from Windows-1252, the station's encoding on the wire.
+// The log holds form fields (nicknames, mail addresses, passwords): the
+// file is readable and writable by its owner only (0600), an existing one
+// included.
 namespace station {
 
 class Journal {
  public:
   // An empty path: nothing is written.
   explicit Journal(const std::string& chemin);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
   // False when a path was given and the file cannot be opened.
-  bool Ouvert() const { return chemin_.empty() || fichier_.is_open(); }
+  bool Ouvert() const { return chemin_.empty() || fd_ >= 0; }
   void Ecrire(const httplib::Request& requete);
   // For the server's own logger: writes the request unless this thread
   // already wrote it (requests refused before reaching a handler, like a
@@ -29,7 +34,7 @@ class Journal {
  private:
   const std::string chemin_;
   std::mutex mutex_;
-  std::ofstream fichier_;  // guarded by mutex_
+  int fd_ = -1;  // appends; writes guarded by mutex_
 };
 
 }  // namespace station

@@ -22,9 +22,9 @@ size_t TailleTrame(const uint8_t* p, int& frequence, int& debit) {
 
 bool DecouperMp3(std::string octets, TramesMp3& sortie) {
   sortie = {};
-  sortie.octets = std::move(octets);
-  const auto* d = reinterpret_cast<const uint8_t*>(sortie.octets.data());
-  const size_t n = sortie.octets.size();
+  sortie.Octets = std::move(octets);
+  const auto* d = reinterpret_cast<const uint8_t*>(sortie.Octets.data());
+  const size_t n = sortie.Octets.size();
   size_t i = 0;
   if (n >= 10 && d[0] == 'I' && d[1] == 'D' && d[2] == '3')
     i = 10 + ((size_t(d[6] & 0x7F) << 21) | (size_t(d[7] & 0x7F) << 14) |
@@ -36,19 +36,19 @@ bool DecouperMp3(std::string octets, TramesMp3& sortie) {
       ++i;
       continue;
     }
-    const std::string_view trame(sortie.octets.data() + i, taille);
+    const std::string_view trame(sortie.Octets.data() + i, taille);
     // The tag frames write their word just after the side information.
     const std::string_view debut = trame.substr(4, 40);
     const bool entete = debut.find("Xing") != std::string_view::npos ||
                         debut.find("Info") != std::string_view::npos ||
                         debut.find("VBRI") != std::string_view::npos;
     if (!entete) {
-      if (!sortie.frequence) sortie.frequence = frequence, sortie.debit = debit;
-      sortie.places.push_back({i, taille});
+      if (!sortie.Frequence) sortie.Frequence = frequence, sortie.Debit = debit;
+      sortie.Places.push_back({i, taille});
     }
     i += taille;
   }
-  return !sortie.places.empty();
+  return !sortie.Places.empty();
 }
 
 }  // namespace station

@@ -9,19 +9,19 @@
 namespace station {
 
 struct TramesMp3 {
-  std::string octets;  // the whole file
+  std::string Octets;  // the whole file
   struct Place {
-    size_t debut, taille;
+    size_t Debut, Taille;
   };
-  std::vector<Place> places;  // where the audio frames lie in octets
-  int frequence = 0;          // samples per second
-  int debit = 0;              // kbit/s of the first frame
+  std::vector<Place> Places;  // where the audio frames lie in Octets
+  int Frequence = 0;          // samples per second
+  int Debit = 0;              // kbit/s of the first frame
 
-  size_t nombre() const { return places.size(); }
-  std::string_view trame(size_t i) const {
-    return std::string_view(octets).substr(places[i].debut, places[i].taille);
+  size_t Nombre() const { return Places.size(); }
+  std::string_view Trame(size_t i) const {
+    return std::string_view(Octets).substr(Places[i].Debut, Places[i].Taille);
   }
-  double dureeTrame() const { return frequence ? 1152.0 / frequence : 0; }
+  double DureeTrame() const { return Frequence ? 1152.0 / Frequence : 0; }
 };
 
 // Splits the bytes into frames: an ID3v2 tag at the start is skipped, and so

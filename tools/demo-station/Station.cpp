@@ -5,6 +5,7 @@
 #include "Pannes.h"
 #include "Texte1252.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,77 @@ std::string Page(const std::string& titre, const std::string& texte) {
                          "</p></body></html>\n");
 }
 
+std::string EnMinuscules(std::string texte) {
+  for (char& c : texte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return texte;
+}
+
+// A host name or address (without port) that names this machine's loopback.
+bool HoteLocal(const std::string& hote) {
+  const std::string h = EnMinuscules(hote);
+  if (h == "localhost" || h == "[::1]") return true;
+  // 127.0.0.0/8, written as four decimal numbers.
+  if (h.rfind("127.", 0) != 0) return false;
+  int points = 0;
+  for (const char c : h) {
+    if (c == '.')
+      ++points;
+    else if (c < '0' || c > '9')
+      return false;
+  }
+  return points == 3;
+}
+
+// "host[:port]" split; false when the port is not this station's.
+bool HoteEtPort(const std::string& valeur, int port, std::string& hote) {
+  std::string reste;
+  if (!valeur.empty() && valeur.front() == '[') {
+    const auto fin = valeur.find(']');
+    if (fin == std::string::npos) return false;
+    hote = valeur.substr(0, fin + 1);
+    reste = valeur.substr(fin + 1);
+  } else {
+    const auto deuxPoints = valeur.find(':');
+    hote = valeur.substr(0, deuxPoints);
+    reste = deuxPoints == std::string::npos ? std::string() : valeur.substr(deuxPoints);
+  }
+  if (reste.empty()) return true;
+  return reste == ":" + std::to_string(port);
+}
+
+// The control endpoint rewrites the station's answers: only a client of this
+// machine that addresses it by a loopback name may use it. A web page open in
+// a browser is kept out: its requests carry a foreign Origin (or, rebound to
+// this address, a foreign Host), and it cannot send a JSON body across
+// origins without asking first. 0 when the request may go on, else the
+// status to answer.
+int RefusControle(const httplib::Request& req, int port, bool ecriture, std::string& raison) {
+  std::string hote;
+  if (!req.has_header("Host") || !HoteEtPort(req.get_header_value("Host"), port, hote) || !HoteLocal(hote)) {
+    raison = "adresse de la station attendue en boucle locale (Host)";
+    return 403;
+  }
+  if (req.has_header("Origin")) {
+    const std::string origine = EnMinuscules(req.get_header_value("Origin"));
+    const std::string prefixe = "http://";
+    if (origine.rfind(prefixe, 0) != 0 || !HoteEtPort(origine.substr(prefixe.size()), port, hote) ||
+        !HoteLocal(hote)) {
+      raison = "origine étrangère refusée";
+      return 403;
+    }
+  }
+  if (ecriture) {
+    const std::string type = EnMinuscules(req.get_header_value("Content-Type"));
+    std::string media = type.substr(0, type.find(';'));
+    while (!media.empty() && media.back() == ' ') media.pop_back();
+    if (media != "application/json") {
+      raison = "corps JSON attendu (Content-Type: application/json)";
+      return 415;
+    }
+  }
+  return 0;
+}
+
 // The field of a form: multipart part, or urlencoded body parameter.
 std::string Champ(const httplib::Request& req, const char* nom) {
   if (req.has_file(nom)) return req.get_file_value(nom).content;
@@ -43,16 +115,16 @@ std::string Champ(const httplib::Request& req, const char* nom) {
 }  // namespace
 
 Station::Station(Scenario& scenario, OptionsStation options)
-    : scenario_(scenario), options_(std::move(options)), journal_(options_.journal) {}
+    : scenario_(scenario), options_(std::move(options)), journal_(options_.Journal) {}
 
 bool Station::Preparer(std::string& erreur) {
   if (!journal_.Ouvert()) {
-    erreur = "cannot write the request log " + options_.journal;
+    erreur = "cannot write the request log " + options_.Journal;
     return false;
   }
   for (auto [nom, trames] : {std::pair{"direct.mp3", &direct_}, std::pair{"silence.mp3", &silence_}}) {
     std::string octets;
-    const std::string chemin = options_.dossierMedias + "/" + nom;
+    const std::string chemin = options_.DossierMedias + "/" + nom;
     if (!LireFichier(chemin, octets) || !DecouperMp3(std::move(octets), *trames)) {
       erreur = "no MPEG audio in " + chemin;
       return false;
@@ -63,7 +135,7 @@ bool Station::Preparer(std::string& erreur) {
 }
 
 int Station::Lier(const std::string& hote, int port) {
-  const size_t fils = options_.fils;
+  const size_t fils = options_.Fils;
   serveur_.new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
   // The library's default also sets SO_REUSEPORT, which lets a second
   // station share a port that is already taken: only SO_REUSEADDR here.
@@ -106,7 +178,7 @@ std::shared_ptr<const std::string> Station::FichierPodcast(const std::string& no
   std::lock_guard verrou(mutexPodcasts_);
   if (auto it = podcasts_.find(nom); it != podcasts_.end()) return it->second;
   std::string octets;
-  if (!LireFichier(options_.dossierMedias + "/" + nom, octets)) return nullptr;
+  if (!LireFichier(options_.DossierMedias + "/" + nom, octets)) return nullptr;
   auto fichier = std::make_shared<const std::string>(std::move(octets));
   podcasts_[nom] = fichier;
   return fichier;
@@ -177,7 +249,7 @@ void Station::Installer() {
   const auto direct = [this](std::string nom, const TramesMp3* audio, bool coupure) {
     return Route([this, nom, audio, coupure](const auto& req, auto& res) {
       ParametresDirect p{nom, audio, 0};
-      if (coupure) p.coupure = std::max(0.1, Reel(*scenario_.Actuel(), "coupure", 5));
+      if (coupure) p.Coupure = std::max(0.1, Reel(*scenario_.Actuel(), "coupure", 5));
       ServirDirect(req, res, p, scenario_, arret_);
     });
   };
@@ -208,11 +280,21 @@ void Station::Installer() {
         }));
 
   // Control endpoint: GET the scenario, POST a merge patch, PUT a whole one.
-  s.Get("/controle", Route([this](const auto&, auto& res) {
+  const auto refuse = [this](const httplib::Request& req, httplib::Response& res, bool ecriture) {
+    std::string raison;
+    const int statut = RefusControle(req, port_, ecriture, raison);
+    if (statut == 0) return false;
+    res.status = statut;
+    res.set_content(json{{"erreur", raison}}.dump() + "\n", "application/json");
+    return true;
+  };
+  s.Get("/controle", Route([this, refuse](const auto& req, auto& res) {
+    if (refuse(req, res, false)) return;
     res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
   }, false));
-  const auto controle = [this](bool remplacer) {
-    return Route([this, remplacer](const auto& req, auto& res) {
+  const auto controle = [this, refuse](bool remplacer) {
+    return Route([this, remplacer, refuse](const auto& req, auto& res) {
+      if (refuse(req, res, true)) return;
       json patch = json::parse(req.body, nullptr, false);
       if (patch.is_discarded() || !patch.is_object()) {
         res.status = 400;

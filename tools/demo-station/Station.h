@@ -17,9 +17,9 @@
 namespace station {
 
 struct OptionsStation {
-  std::string dossierMedias;  // direct.mp3, silence.mp3 and the podcast files
-  std::string journal;        // request log path, empty = none
-  size_t fils = 32;           // threads serving connections
+  std::string DossierMedias;  // direct.mp3, silence.mp3 and the podcast files
+  std::string Journal;        // request log path, empty = none
+  size_t Fils = 32;           // threads serving connections
 };
 
 class Station {
@@ -32,7 +32,7 @@ class Station {
   // Serves until Arreter.
   bool Servir();
   void Arreter();
-  Arret& arret() { return arret_; }
+  Arret& SignalArret() { return arret_; }
 
  private:
   using Gestionnaire = std::function<void(const httplib::Request&, httplib::Response&)>;

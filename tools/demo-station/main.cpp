@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   int port = 8780;
   std::string hote = "127.0.0.1", scenarioChemin = AMP_STATION_SCENARIO_DEFAUT, fichierPort;
   station::OptionsStation options;
-  options.dossierMedias = AMP_STATION_MEDIA_DEFAUT;
+  options.DossierMedias = AMP_STATION_MEDIA_DEFAUT;
   bool avecParent = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
       else if (a == "--host") hote = suivant();
       else if (a == "--scenario") scenarioChemin = suivant();
       else if (a == "--port-file") fichierPort = suivant();
-      else if (a == "--log") options.journal = suivant();
-      else if (a == "--media") options.dossierMedias = suivant();
-      else if (a == "--threads") options.fils = static_cast<size_t>(std::stoul(suivant()));
+      else if (a == "--log") options.Journal = suivant();
+      else if (a == "--media") options.DossierMedias = suivant();
+      else if (a == "--threads") options.Fils = static_cast<size_t>(std::stoul(suivant()));
       else if (a == "--exit-with-parent") avecParent = true;
       else {
         Usage();
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (port < 0 || port > 65535 || options.fils < 4 || options.fils > 1024) {
+  if (port < 0 || port > 65535 || options.Fils < 4 || options.Fils > 1024) {
     Usage();
     return 2;
   }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     }
   });
   std::thread surveillance([&] {
-    while (serveur.arret().Attendre(std::chrono::milliseconds(250))) scenario.Surveiller();
+    while (serveur.SignalArret().Attendre(std::chrono::milliseconds(250))) scenario.Surveiller();
   });
   const bool ok = serveur.Servir();
   fini = true;
