@@ -151,7 +151,8 @@ void TAnnuaire::AppliquerAnnuaire(const TReponseAnnuaire& reponse) {
 }
 
 void TAnnuaire::SauverSecours() {
-  TIniFile ini(fichierIni_);
+  // One save for the whole section, under the settings lock.
+  TModificationIni ini(fichierIni_);
   const QString section = SectionSecours();
   const qint64 maintenant = MaintenantLocal();
   if (!listeAdresses_.isEmpty() && maintenant - dateSecours_ > kCinqJours) {

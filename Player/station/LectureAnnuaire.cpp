@@ -10,6 +10,13 @@
 
 namespace {
 
+// The address as it is, or empty when it holds a control character.
+QString AdresseSansControle(const QString& adresse) {
+  for (const QChar c : adresse)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return {};
+  return adresse;
+}
+
 QString TexteEnfant(const TXMLTag& balise, const QString& nom, bool* present = nullptr) {
   const TXMLTag* enfant = balise.EnfantNomme(nom);
   if (present) *present = enfant != nullptr;
@@ -144,8 +151,11 @@ bool LirePodcasts(const QString& xml, TPodcasts& podcasts, qsizetype travailMax,
     e.Date = LireEntier(TexteEnfant(c, QStringLiteral("date")), 0);
     e.Style = DecoderEntites(Rogner(TexteEnfant(c, QStringLiteral("style"))));
     e.Nom = DecoderEntites(Rogner(TexteEnfant(c, QStringLiteral("nom"))));
-    e.UrlSite = Rogner(TexteEnfant(c, QStringLiteral("url_site")));
-    e.UrlAudio = Rogner(TexteEnfant(c, QStringLiteral("url_audio")));
+    // An address is put into a request line or handed to the desktop: one
+    // that holds a line break or another control character could add
+    // headers of its own, so it is dropped (a podcast without audio goes).
+    e.UrlSite = AdresseSansControle(Rogner(TexteEnfant(c, QStringLiteral("url_site"))));
+    e.UrlAudio = AdresseSansControle(Rogner(TexteEnfant(c, QStringLiteral("url_audio"))));
 
     const bool typeValide = e.Type == QLatin1String("N") || e.Type == QLatin1String("I") || e.Type == QLatin1String("L");
     if (e.Id == 0 || !typeValide || e.Date <= 0 || e.Nom.isEmpty() || e.UrlAudio.isEmpty()) continue;

@@ -100,19 +100,22 @@ TEST_F(Document, LaListeDePodcastsEstDecodeeFiltreeEtSansDoublons) {
       Podcast("13", "L", "1700000000", "   ", "/a.mp3"),
       Podcast(nullptr, "L", "1700000000", "sans id", "/a.mp3"),
       QStringLiteral("<PODCAST id=\"14\"><type>l</type><date>5</date><nom>casse</nom><url_audio>/l.mp3</url_audio></PODCAST>"),
+      // Line breaks inside an address would reach a request line.
+      Podcast("16", "N", "1700000000", "injection", "/p/16.mp3\r\nX-Injecte: 1"),
+      Podcast("17", "N", "1700000000", "site coupe", "/p/17.mp3", "<url_site>/s\n17</url_site>"),
       QStringLiteral("<autre id=\"15\"><type>L</type><date>5</date><nom>autre</nom><url_audio>/l.mp3</url_audio></autre>"),
   });
   // The records come out of the reading, before the main thread sees them.
   const TDocumentLu lu = LireDocument(QStringLiteral("podcasts:") + ValeurPodcasts(xml));
   ASSERT_EQ(lu.Lignes.size(), 1);
   EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Remplacer);
-  EXPECT_EQ(lu.Lignes[0].Podcasts.size(), 3);
+  EXPECT_EQ(lu.Lignes[0].Podcasts.size(), 4);
 
   QSignalSpy espion(&document, &TDocumentAnnuaire::PodcastsChange);
   document.Appliquer(lu);
   ASSERT_EQ(espion.size(), 1);
   const auto recus = espion.at(0).at(0).value<TPodcasts>();
-  ASSERT_EQ(recus.size(), 3);
+  ASSERT_EQ(recus.size(), 4);
   const TPodcast& p = recus[0];
   EXPECT_EQ(p.Id, 7);
   EXPECT_EQ(p.Type, QStringLiteral("I"));
@@ -124,7 +127,10 @@ TEST_F(Document, LaListeDePodcastsEstDecodeeFiltreeEtSansDoublons) {
   EXPECT_EQ(p.UrlAudio, QStringLiteral("/p/7.mp3"));
   EXPECT_EQ(recus[1].Cle, QStringLiteral("N7"));
   EXPECT_EQ(recus[2].Cle, QStringLiteral("L14"));
-  EXPECT_EQ(document.Podcasts().size(), 3);
+  EXPECT_EQ(recus[3].Cle, QStringLiteral("N17"));
+  EXPECT_EQ(recus[3].UrlSite, QString());
+  EXPECT_EQ(recus[3].UrlAudio, QStringLiteral("/p/17.mp3"));
+  EXPECT_EQ(document.Podcasts().size(), 4);
   EXPECT_TRUE(document.DatePodcasts().isValid());
   EXPECT_EQ(espion.at(0).at(1).toDateTime(), document.DatePodcasts());
 }
