@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include <pthread.h>
+
 TTentativesConnexion::TTentativesConnexion(TListeIP liste, TRappels rappels)
     : liste_(std::move(liste)), rappels_(std::move(rappels)), fil_([this] { executer(); }) {}
 
@@ -46,6 +48,7 @@ std::uint32_t TTentativesConnexion::essayer(const TIP& ip) {
 }
 
 void TTentativesConnexion::executer() {
+  pthread_setname_np(pthread_self(), kNomFil);
   // Nothing thrown here may leave the thread (it would end the program).
   try {
     int tentative = 1;

@@ -20,6 +20,8 @@
 // never taken, is freed here. The destructor cancels and joins the thread.
 class TTentativesConnexion {
  public:
+  static constexpr const char* kNomFil = "amp-connexion";  // the attempts' thread, as the system lists it
+
   struct TRappels {
     std::function<void(int tentative)> AvantTentative;  // before attempt n (from 1), on the attempts' thread
     std::function<void()> Fin;  // once, the attempts' thread's last act

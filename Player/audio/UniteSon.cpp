@@ -516,8 +516,8 @@ bool TUniteSon::jouerPodcast(const QString& Adresse) {
   }
   podcastEnCours_ = resultat;
   changerMusique(kMusiquePodcast);  // also when the podcast failed to open
-  if (!reprise) Q_EMIT Occupe(false);
   Q_EMIT PodcastLance(resultat);
+  if (!reprise) Q_EMIT Occupe(false);
   return resultat;
 }
 

@@ -11,6 +11,8 @@
 #include <exception>
 #include <new>
 
+#include <pthread.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -204,6 +206,7 @@ void TFlux::Terminer(int erreur) {
 }
 
 void TFlux::Executer(std::string adresse) {
+  pthread_setname_np(pthread_self(), "amp-flux");  // not its creator's name
   depart_ = Horloge::now();
   // Nothing thrown here may leave the thread (it would end the program): the
   // stream ends, as after a network error.
