@@ -15,7 +15,8 @@
 //
 // Thread: built, cancelled and destroyed by the sound unit's thread. The
 // attempts' thread only calls the engine and the two callbacks, which must
-// hand their news to the unit's thread themselves (a queued call). A stream
+// hand their news to the unit's thread themselves: a posted call, never a
+// blocking one, since the unit's destructor joins this thread. A stream
 // that answered is kept here until the unit takes it; a cancelled one, or one
 // never taken, is freed here. The destructor cancels and joins the thread.
 class TTentativesConnexion {
