@@ -11,7 +11,9 @@
 // own: the addresses are opened in turn, each through the engine's blocking
 // opening, until one answers and, where its entry asks for it, announces the
 // station's name (a stream of another station is freed and the next address
-// tried).
+// tried: that stream alone, since resetting the whole engine from here would
+// also free what the unit's thread has open, and a freed stream leaves
+// nothing behind in the engine).
 //
 // Thread: built, cancelled and destroyed by the sound unit's thread. The
 // attempts' thread only calls the engine and the two callbacks, which must

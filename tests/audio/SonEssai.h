@@ -47,7 +47,8 @@ class JournalSon {
     QObject::connect(&son, &TUniteSon::ArretTermine, &son, [note] { note(QStringLiteral("Arret")); });
     QObject::connect(&son, &TUniteSon::ConnexionEnCoursChange, &son,
                      [note](bool b) { note(QStringLiteral("EnCours(%1)").arg(b)); });
-    QObject::connect(&son, &TUniteSon::PodcastLance, &son, [note](bool b) { note(QStringLiteral("Lance(%1)").arg(b)); });
+    QObject::connect(&son, &TUniteSon::PodcastLance, &son,
+                     [note](bool b) { note(QStringLiteral("Lance(%1)").arg(b)); });
   }
 
   // The lines that start with `debut`, in order.

@@ -55,7 +55,8 @@ class StationDemoSon : public ::testing::Test {
 
 TEST_F(StationDemoSon, LeDirectVerifieLeNomPuisAnnonceLeTitre) {
   // A dead address, then the other station (refused by its name), then the station.
-  son_->DefinirAdresses({QStringLiteral("http://127.0.0.1:1/live"), station_.url("/live-autre")}, {station_.url("/live")});
+  son_->DefinirAdresses({QStringLiteral("http://127.0.0.1:1/live"), station_.url("/live-autre")},
+                        {station_.url("/live")});
   son_->Connecter(true);
   EXPECT_TRUE(son_->ConnexionEnCours());
   QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
