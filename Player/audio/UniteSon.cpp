@@ -7,8 +7,11 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <system_error>
+#include <utility>
 
 #include "MoteurAudio.h"
+#include "TentativesConnexion.h"
 #include "Texte.h"
 
 namespace {
@@ -16,7 +19,6 @@ namespace {
 const QString kMotStation = QStringLiteral("ampliphonie");
 constexpr int kDelaiReseauMs = 2000;
 constexpr int kPasFonduMs = 10;
-constexpr std::uint32_t kOptionsFlux = 0x800000;
 
 // Delphi's Trim: every character up to the space goes at both ends.
 QString rogner(const QString& texte) {
@@ -54,6 +56,11 @@ TUniteSon::TUniteSon(QObject* parent) : QObject(parent) {
 
 TUniteSon::~TUniteSon() {
   fondu_.stop();
+  // The attempts' threads end first: none posts to the unit after this, and
+  // a stream that answered meanwhile is freed with them.
+  if (tentatives_) tentatives_->Annuler();
+  tentatives_.reset();
+  tentativesAnnulees_.clear();
   // Freeing the stream joins its thread: no metadata callback runs after this.
   BASS_StreamFree(fluxAudio_);
   if (finFondu_ == FinFondu::Arret) BASS_Free();  // the stop that was fading out
@@ -229,11 +236,26 @@ void TUniteSon::terminerArret() {
     InitialiserSon();
   }
   Q_EMIT ArretTermine();
+  // A command that waited for the sound to fade out, unless the receiver of
+  // ArretTermine gave another one meanwhile (which dropped it).
+  if (connexion_ == EtatConnexion::ApresArret) {
+    connexion_ = EtatConnexion::Aucune;  // still announced as under way: connecter goes on from there
+    connecter(demande_);
+  } else if (podcastApresArret_) {
+    const QString adresse = *std::exchange(podcastApresArret_, std::nullopt);
+    jouerPodcast(adresse);
+  }
 }
 
 // --- operations
 
 void TUniteSon::ArreterSon() {
+  annulerConnexion();
+  podcastApresArret_.reset();
+  arreter();
+}
+
+void TUniteSon::arreter() {
   if (finFondu_ == FinFondu::Arret) return;  // already on its way
   const float depart = VolumeCanal();
   if (fluxAudio_ == 0 || muet_ || depart <= 0) {
@@ -244,6 +266,12 @@ void TUniteSon::ArreterSon() {
 }
 
 void TUniteSon::PauseSon() {
+  annulerConnexion();
+  podcastApresArret_.reset();
+  pauser();
+}
+
+void TUniteSon::pauser() {
   if (finFondu_ == FinFondu::Arret || finFondu_ == FinFondu::Pause) return;
   const float depart = VolumeCanal();
   if (fluxAudio_ == 0 || muet_ || depart <= 0) {
@@ -268,16 +296,6 @@ TListeIP TUniteSon::listeAdresses(bool ordreFixe) const {
   for (const QString& a : adressesSecours_) AjouterAdresse(liste, a, true);
   if (!ordreFixe) MelangerAdresses(liste);
   return liste;
-}
-
-bool TUniteSon::essayerAdresse(const TIP& ip) {
-  fluxAudio_ = BASS_StreamCreateURL(ip.Adresse.toUtf8().constData(), 0, kOptionsFlux, nullptr, nullptr);
-  if (fluxAudio_ != 0 && ip.VerifierNom && !NomStationValide(BASS_ChannelGetTags(fluxAudio_, MoteurTag::Icy))) {
-    BASS_Free();  // another station: the engine is reset and the next address tried
-    fluxAudio_ = 0;
-    InitialiserSon();
-  }
-  return fluxAudio_ != 0;
 }
 
 void TUniteSon::lireTitreCourant() {
@@ -306,43 +324,121 @@ void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t canal, std::uint32_
   }
 }
 
+void TUniteSon::changerConnexion(EtatConnexion etat) {
+  connexion_ = etat;
+  const bool enCours = etat != EtatConnexion::Aucune;
+  if (enCours == connexionAnnoncee_) return;
+  connexionAnnoncee_ = enCours;
+  Q_EMIT ConnexionEnCoursChange(enCours);
+}
+
+void TUniteSon::annulerConnexion() {
+  const EtatConnexion etat = connexion_;
+  if (etat == EtatConnexion::Aucune) return;
+  ++generation_;  // the news the attempts posted before this are not heard
+  if (tentatives_) {
+    tentatives_->Annuler();  // returns at once; the thread ends by itself
+    try {
+      tentativesAnnulees_.push_back(std::move(tentatives_));
+    } catch (const std::bad_alloc&) {
+      // No room to keep it while its thread ends: it is joined here instead,
+      // which waits for the opening it abandoned to notice.
+      tentatives_.reset();
+    }
+  }
+  if (etat == EtatConnexion::Tentatives) Q_EMIT ErreurConnexionVisible(false);
+  changerConnexion(EtatConnexion::Aucune);
+  if (etat == EtatConnexion::Tentatives) Q_EMIT Occupe(false);
+}
+
 void TUniteSon::Connecter(bool OrdreFixe) {
-  if (finFondu_ == FinFondu::Arret) terminerArret();
+  connecter(TDemandeConnexion{OrdreFixe, relanceSilencieuse_, relanceEnMuet_});
+}
+
+void TUniteSon::connecter(const TDemandeConnexion& demande) {
+  podcastApresArret_.reset();
+  if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
+    annulerConnexion();
+    demande_ = demande;
+    changerConnexion(EtatConnexion::ApresArret);
+    return;
+  }
   const bool pauseEnCours = finFondu_ == FinFondu::Pause;
   podcastEnCours_ = false;
   muet_ = false;
   if (fluxAudio_ != 0) {  // resume from a pause: the stream is still connected
+    changerConnexion(EtatConnexion::Aucune);
     const float depart = pauseEnCours ? VolumeCanal() : 0.0f;
     finFondu_ = FinFondu::Aucune;
     demarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     return;
   }
+  annulerConnexion();  // a connection still trying gives way to this one
+  std::erase_if(tentativesAnnulees_, [](const auto& t) { return t->Finie(); });
+  demande_ = demande;
   Q_EMIT Occupe(true);
   if (erreurConnexion_) {  // the previous attempt failed: start from a fresh engine
-    ArreterSon();
+    arreter();
     InitialiserSon();
   }
   changerErreurConnexion(false);
-
-  const bool silencieuse = relanceSilencieuse_;
+  TListeIP liste;
   try {
-    TListeIP liste = listeAdresses(OrdreFixe);
-    const qsizetype total = liste.size();
-    qsizetype tentative = 1;
-    if (!silencieuse) Q_EMIT ErreurConnexionVisible(true);
-    for (const TIP& ip : liste) {
-      if (!silencieuse)
-        Q_EMIT LegendeErreurConnexion(QStringLiteral("Connexion...\r(tentative %1/%2)").arg(tentative).arg(total));
-      ++tentative;
-      if (essayerAdresse(ip)) break;
-    }
+    liste = listeAdresses(demande.OrdreFixe);
+  } catch (const std::bad_alloc&) {
+    // No memory for the list: nothing is tried, the connection fails and
+    // the listener sees it on the connection label.
     liste.clear();
+  }
+  changerConnexion(EtatConnexion::Tentatives);
+  if (!demande.Silencieuse) Q_EMIT ErreurConnexionVisible(true);
+  lancerTentatives(liste);
+}
 
+void TUniteSon::lancerTentatives(const TListeIP& liste) {
+  const quint64 generation = ++generation_;
+  const qsizetype total = liste.size();
+  if (!liste.isEmpty()) {
+    try {
+      TTentativesConnexion::TRappels rappels{
+          [this, generation, total](int tentative) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, tentative, total] { annoncerTentative(generation, tentative, total); },
+                Qt::QueuedConnection);
+          },
+          [this, generation] {
+            QMetaObject::invokeMethod(this, [this, generation] { finirConnexion(generation); }, Qt::QueuedConnection);
+          }};
+      tentatives_ = std::make_unique<TTentativesConnexion>(liste, std::move(rappels));
+      return;
+    } catch (const std::system_error&) {
+      // No thread could be started for the attempts: the connection fails
+      // as if no address had answered, shown on the connection label.
+    } catch (const std::bad_alloc&) {
+      // The same, for want of memory.
+    }
+  }
+  // Nothing to try: the failure follows from the event loop, as every end
+  // of the attempts does, so that Connecter has returned before it.
+  QMetaObject::invokeMethod(this, [this, generation] { finirConnexion(generation); }, Qt::QueuedConnection);
+}
+
+void TUniteSon::annoncerTentative(quint64 generation, int tentative, qsizetype total) {
+  if (generation != generation_ || demande_.Silencieuse) return;
+  Q_EMIT LegendeErreurConnexion(QStringLiteral("Connexion...\r(tentative %1/%2)").arg(tentative).arg(total));
+}
+
+void TUniteSon::finirConnexion(quint64 generation) {
+  if (generation != generation_ || connexion_ != EtatConnexion::Tentatives) return;
+  if (auto tentatives = std::move(tentatives_)) {
+    fluxAudio_ = tentatives->PrendreFlux();
+  }  // its thread posted this as its last act: joined at once
+  try {
     if (fluxAudio_ != 0) {
       poserVolume(0);
       BASS_ChannelPlay(fluxAudio_, false);
-      if (relanceEnMuet_)
-        PauseSon();
+      if (demande_.EnMuet)
+        pauser();
       else
         demarrerFondu(kDureeFonduMs, 0, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
       // The callback is registered before the current title is read, so that
@@ -351,21 +447,34 @@ void TUniteSon::Connecter(bool OrdreFixe) {
       lireTitreCourant();
     }
   } catch (const std::exception&) {
-    // Out of memory, or the engine could not start a stream's thread: the
-    // connection fails as if no address had answered, and the listener sees
-    // it on the connection label like any failed connection.
+    // Out of memory, or the engine could not rebuild its mix: the connection
+    // fails as if no address had answered, and the listener sees it on the
+    // connection label like any failed connection.
     libererFlux();
   }
+  // A receiver of the signals above may have given another command, which
+  // took over: this connection has nothing more to say.
+  if (generation != generation_ || connexion_ != EtatConnexion::Tentatives) return;
   const bool reussie = fluxAudio_ != 0;
   changerErreurConnexion(!reussie);
   Q_EMIT ErreurConnexionVisible(false);
   if (!reussie) Q_EMIT LegendeErreurConnexion(QString());
-  Q_EMIT ConnexionTerminee(reussie, silencieuse);
+  changerConnexion(EtatConnexion::Aucune);
+  Q_EMIT ConnexionTerminee(reussie, demande_.Silencieuse);
   Q_EMIT Occupe(false);
 }
 
 bool TUniteSon::JouerPodcast(const QString& Adresse) {
-  if (finFondu_ == FinFondu::Arret) terminerArret();
+  annulerConnexion();
+  if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
+    podcastApresArret_ = Adresse;
+    return false;
+  }
+  podcastApresArret_.reset();
+  return jouerPodcast(Adresse);
+}
+
+bool TUniteSon::jouerPodcast(const QString& Adresse) {
   const bool pauseEnCours = finFondu_ == FinFondu::Pause;
   const bool reprise = podcastEnCours_ && (muet_ || pauseEnCours);
   if (!reprise) {
@@ -407,6 +516,7 @@ bool TUniteSon::JouerPodcast(const QString& Adresse) {
   }
   podcastEnCours_ = resultat;
   changerMusique(kMusiquePodcast);  // also when the podcast failed to open
+  Q_EMIT PodcastLance(resultat);
   if (!reprise) Q_EMIT Occupe(false);
   return resultat;
 }

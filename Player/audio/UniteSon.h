@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 // The live stream player: opens the station's stream from a list of
 // addresses, fades, pauses by muting, stops, turns the stream's metadata into
@@ -31,16 +34,36 @@ using TListeIP = QList<TIP>;
 // Element 0 is the sum of elements 1..29, the levels (0..1) of 29 bands.
 using TSpectre = std::array<float, 30>;
 
+class TTentativesConnexion;
+
 // The sound unit, a room of its own. It owns the audio state, takes the
 // values it needs through its Definir* slots and announces what the window
 // and the other rooms show through its signals; it knows no window.
 //
 // Thread: everything runs on the thread that owns the object (the main
-// thread), except the metadata callback, which runs on the engine's stream
-// thread: it replaces MusiqueEnCours under the lock and posts TitreChange
-// to the owner's thread. The destructor frees the stream at once, and the
-// engine joins the stream's thread when it frees it, so no callback reaches
-// a destroyed unit.
+// thread), except two things. The metadata callback runs on the engine's
+// stream thread: it replaces MusiqueEnCours under the lock and posts
+// TitreChange to the owner's thread. The attempts of Connecter run on a
+// thread of their own (TTentativesConnexion), which posts each attempt and
+// its end to the owner's thread; the signals are all emitted there. The
+// destructor cancels the attempts and joins their threads, then frees the
+// stream at once; the engine joins the stream's thread when it frees it, so
+// no callback reaches a destroyed unit.
+//
+// Connection: Connecter returns at once (ConnexionEnCours() is then true and
+// ConnexionEnCoursChange(true) announced), except when it resumes a paused
+// live stream, which needs no connection and announces none. The attempts'
+// labels (LegendeErreurConnexion) arrive as the addresses are tried; when
+// one answers, or none did, the unit plays it (or shows the failure) on the
+// owner's thread and announces ConnexionEnCoursChange(false), then
+// ConnexionTerminee. The reconnection flags (DefinirRelance) are those in
+// force when Connecter was called. ArreterSon, PauseSon, a new Connecter,
+// JouerPodcast and the destructor cancel a connection under way: the opening
+// in progress is abandoned at once, a stream that answers afterwards is freed
+// unplayed, and the cancelling call announces ErreurConnexionVisible(false),
+// ConnexionEnCoursChange(false) and Occupe(false) (only the middle one for a
+// connection still waiting for a stop, below); nothing of the cancelled
+// connection arrives after that, and ConnexionTerminee never does.
 //
 // Fades: a 200 ms ramp is driven by a timer of the owner's event loop, which
 // keeps serving its events meanwhile (a ramp of less than 10 ms ends at
@@ -52,9 +75,13 @@ using TSpectre = std::array<float, 30>;
 // - Connecter during the fade-out of a pause resumes: the pause is dropped
 //   and the sound fades back in from where it is. JouerPodcast does the same
 //   for a podcast being paused.
-// - Connecter or JouerPodcast during the fade-out of a stop completes the
-//   stop at once (the rest of the ramp is skipped: the new stream must not
-//   open while the old one still plays), then proceeds from nothing open.
+// - Connecter or JouerPodcast during the fade-out of a stop waits for it:
+//   the sound fades fully out, the stop frees the stream and announces
+//   ArretTermine (the receiver may initialise the engine there), then the
+//   command runs from nothing open. Such a JouerPodcast returns false at
+//   once (PodcastEnAttente() is then true) and its outcome comes with
+//   PodcastLance. A later command replaces the waiting one; ArreterSon and
+//   PauseSon drop it.
 // - InitialiserSon during the fade-out of a stop runs when the stop ends.
 // - PauseSon during a stop's fade-out does nothing; ArreterSon during a
 //   pause's fade-out turns it into a stop, from where the sound is.
@@ -74,6 +101,7 @@ class TUniteSon : public QObject {
   TUniteSon& operator=(const TUniteSon&) = delete;
 
   static constexpr int kDureeFonduMs = 200;
+  static constexpr std::uint32_t kOptionsFlux = 0x800000;  // the engine's options for every stream opened
 
   // --- state
   std::uint32_t FluxAudio() const { return fluxAudio_; }  // the open stream; 0 = nothing open
@@ -83,6 +111,10 @@ class TUniteSon : public QObject {
   int DureeTampon() const { return dureeTampon_; }     // network buffer, ms, 0..5000
   bool ErreurConnexion() const { return erreurConnexion_; }  // the last connection failed
   bool FonduEnCours() const { return fondu_.isActive(); }
+  // From Connecter (not a resume) until ConnexionTerminee or a cancellation.
+  bool ConnexionEnCours() const { return connexion_ != EtatConnexion::Aucune; }
+  // A JouerPodcast waits for a stop's fade-out.
+  bool PodcastEnAttente() const { return podcastApresArret_.has_value(); }
   // What is on air; both fields read together under the lock. Any thread.
   TMusiqueEnCours MusiqueEnCours() const;
 
@@ -117,12 +149,14 @@ class TUniteSon : public QObject {
 
  Q_SIGNALS:
   void Occupe(bool occupe);  // busy cursor on, or back to normal
-  // The connection label and its caption ("Connexion...\r(tentative 1/3)").
-  // Connecter does not return to the event loop between its attempts: the
-  // receiver repaints the label at once.
+  // The connection label and its caption ("Connexion...\r(tentative 1/3)"),
+  // announced as each attempt starts.
   void ErreurConnexionVisible(bool visible);
   void LegendeErreurConnexion(const QString& legende);
-  // After the attempts of Connecter; silencieuse: an automatic reconnection ran.
+  // A connection is under way (Connecter) or no longer (ended or cancelled).
+  void ConnexionEnCoursChange(bool enCours);
+  // After the attempts of Connecter, the stream playing (or muted) when
+  // reussie; silencieuse: an automatic reconnection ran.
   void ConnexionTerminee(bool reussie, bool silencieuse);
   void ErreurConnexionChange(bool erreur);
   // The podcast seek bar: prepared (maximum in seconds, bar enabled, end
@@ -131,24 +165,40 @@ class TUniteSon : public QObject {
   void PodcastPosition(int secondes);
   void PodcastFerme();
   void TitreChange(const TMusiqueEnCours& musique);
+  // The outcome of JouerPodcast (its result), also when it waited for a stop.
+  void PodcastLance(bool lance);
   // The ramp of a pause or a stop reached 0 and the unit did the rest.
   void PauseTerminee();
   void ArretTermine();
 
  private:
   enum class FinFondu { Aucune, Pause, Arret };
+  enum class EtatConnexion { Aucune, ApresArret, Tentatives };
+  struct TDemandeConnexion {
+    bool OrdreFixe = true;
+    bool Silencieuse = false;  // the reconnection flags when Connecter was called
+    bool EnMuet = false;
+  };
 
   void poserVolume(float V);  // the channel's volume, muted or not
   void demarrerFondu(int duree, float depart, float arrivee, FinFondu fin);
   void etapeFondu();
   void terminerFondu();
+  void pauser();
+  void arreter();
   void terminerPause();
   void terminerArret();
   void libererFlux();  // frees the open stream at once: nothing open
   void changerErreurConnexion(bool erreur);
   void changerMusique(const TMusiqueEnCours& musique);
   TListeIP listeAdresses(bool ordreFixe) const;
-  bool essayerAdresse(const TIP& ip);
+  void connecter(const TDemandeConnexion& demande);
+  void lancerTentatives(const TListeIP& liste);
+  void annoncerTentative(quint64 generation, int tentative, qsizetype total);
+  void finirConnexion(quint64 generation);
+  void annulerConnexion();  // a connection under way, or waiting for a stop
+  void changerConnexion(EtatConnexion etat);
+  bool jouerPodcast(const QString& adresse);
   void lireTitreCourant();
   static void SurNouveauTitre(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
 
@@ -173,6 +223,18 @@ class TUniteSon : public QObject {
   float arriveeFondu_ = 0;
   FinFondu finFondu_ = FinFondu::Aucune;
   bool initialiserApresArret_ = false;
+
+  // The connection under way: its attempts, the request it answers, and a
+  // number that the attempts' posted news must match to be heard.
+  EtatConnexion connexion_ = EtatConnexion::Aucune;
+  bool connexionAnnoncee_ = false;  // the last ConnexionEnCoursChange
+  TDemandeConnexion demande_;
+  quint64 generation_ = 0;
+  std::unique_ptr<TTentativesConnexion> tentatives_;
+  // Cancelled attempts whose thread may still be ending; joined once ended,
+  // and by the destructor.
+  std::vector<std::unique_ptr<TTentativesConnexion>> tentativesAnnulees_;
+  std::optional<QString> podcastApresArret_;  // JouerPodcast waiting for a stop
 
   mutable std::mutex verrouMusique_;  // guards musique_
   TMusiqueEnCours musique_;

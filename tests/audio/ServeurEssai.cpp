@@ -80,6 +80,17 @@ int ServeurEssai::requetes(const std::string& chemin) const {
   return it == requetes_.end() ? 0 : it->second;
 }
 
+void ServeurEssai::liberer(const std::string& chemin) {
+  std::lock_guard verrou(mutex_);
+  liberes_.insert(chemin);
+}
+
+int ServeurEssai::ouvertes(const std::string& chemin) const {
+  std::lock_guard verrou(mutex_);
+  auto it = ouvertes_.find(chemin);
+  return it == ouvertes_.end() ? 0 : it->second;
+}
+
 void ServeurEssai::accepter() {
   while (!arreter_) {
     pollfd p{ecoute_, POLLIN, 0};
@@ -142,10 +153,24 @@ void ServeurEssai::servir(int client) {
       return;
     }
     route = it->second;
+    ++ouvertes_[chemin];
   }
+  // Counted as open until this returns, however it returns.
+  struct Fermeture {
+    ServeurEssai& serveur;
+    const std::string& chemin;
+    ~Fermeture() {
+      std::lock_guard verrou(serveur.mutex_);
+      --serveur.ouvertes_[chemin];
+    }
+  } fermeture{*this, chemin};
 
   if (route.genre == Genre::Muet) {
     while (!arreter_) {
+      {
+        std::lock_guard verrou(mutex_);
+        if (liberes_.count(chemin)) return;
+      }
       pollfd p{client, POLLIN, 0};
       if (::poll(&p, 1, 50) > 0) {
         char c[256];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +19,7 @@ class ServeurEssai {
   enum class Genre {
     Fichier,  // the body once, with Content-Length (and ranges when `plages`)
     Direct,   // the body looped forever, paced at `octetsParSeconde` after `rafale` bytes
-    Muet,     // reads the request and never answers
+    Muet,     // reads the request and never answers (until `liberer`: then it closes)
   };
 
   struct Route {
@@ -45,6 +46,10 @@ class ServeurEssai {
   int port() const { return port_; }
   // Requests received on a path so far.
   int requetes(const std::string& chemin) const;
+  // The silent connections on this path, now and later, close at once.
+  void liberer(const std::string& chemin);
+  // Connections on a path still being served (the client has not gone).
+  int ouvertes(const std::string& chemin) const;
 
  private:
   void accepter();
@@ -59,6 +64,8 @@ class ServeurEssai {
   std::map<std::string, Route> routes_;
   std::map<std::string, std::string> titres_;
   std::map<std::string, int> requetes_;
+  std::map<std::string, int> ouvertes_;
+  std::set<std::string> liberes_;
   std::vector<std::thread> connexions_;
 };
 

@@ -2,19 +2,25 @@
 // What the audio tests need around a sound unit: a journal of its signals
 // and waits that serve the event loop (the fades and the titles run on it).
 #include <QObject>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <ostream>
+
 #include "ApplicationQt.h"
 #include "UniteSon.h"
+
+// gtest shows texts as text.
+inline void PrintTo(const QString& texte, std::ostream* sortie) { *sortie << '"' << texte.toStdString() << '"'; }
 
 namespace amp::test {
 
 // Every signal of a sound unit, in the order it came, one line each:
 // "Occupe(1)", "Visible(0)", "Legende(Connexion...\r(tentative 1/2))",
 // "Terminee(1,0)", "Erreur(1)", "Ouvert(11)", "Position(0)", "Ferme",
-// "Titre(artiste|titre)", "Pause", "Arret".
+// "Titre(artiste|titre)", "Pause", "Arret", "EnCours(1)", "Lance(1)".
 class JournalSon {
  public:
   explicit JournalSon(TUniteSon& son) {
@@ -39,6 +45,10 @@ class JournalSon {
     });
     QObject::connect(&son, &TUniteSon::PauseTerminee, &son, [note] { note(QStringLiteral("Pause")); });
     QObject::connect(&son, &TUniteSon::ArretTermine, &son, [note] { note(QStringLiteral("Arret")); });
+    QObject::connect(&son, &TUniteSon::ConnexionEnCoursChange, &son,
+                     [note](bool b) { note(QStringLiteral("EnCours(%1)").arg(b)); });
+    QObject::connect(&son, &TUniteSon::PodcastLance, &son,
+                     [note](bool b) { note(QStringLiteral("Lance(%1)").arg(b)); });
   }
 
   // The lines that start with `debut`, in order.
@@ -56,6 +66,14 @@ class JournalSon {
 template <typename F>
 bool attendreEnServant(F condition, int ms) {
   return QTest::qWaitFor(condition, ms);
+}
+
+// Connecter, then serves the event loop until ConnexionTerminee, at most ms
+// milliseconds: whether it came.
+inline bool connecter(TUniteSon& son, bool ordreFixe, int ms = 30000) {
+  QSignalSpy fin(&son, &TUniteSon::ConnexionTerminee);
+  son.Connecter(ordreFixe);
+  return fin.count() > 0 || fin.wait(ms);
 }
 
 // Until the unit's current ramp has ended.

@@ -330,6 +330,51 @@ TEST_F(Moteur, FluxQuiSInterrompt) {
   EXPECT_FALSE(BASS_ChannelPlay(h, false));
 }
 
+// Openings through a cancellation object, cancelled from another thread while
+// the server holds back its answer, then while the pre-buffer fills too
+// slowly to ever finish: the opening returns with its own error and the
+// connection closes; once cancelled, the object lets no opening start.
+TEST_F(Moteur, UneOuvertureAnnuleeDUnAutreFilSArreteAussitot) {
+  ServeurEssai::Route muet;
+  muet.genre = ServeurEssai::Genre::Muet;
+  serveur_.ajouter("/muet", muet);
+  auto goutte = Direct();
+  goutte.rafale = 0;
+  goutte.octetsParSeconde = 100;  // the pre-buffer would take minutes
+  serveur_.ajouter("/goutte", goutte);
+  serveur_.ajouter("/live", Direct());
+  BASS_SetConfig(MoteurOption::DelaiReseau, 600000);  // only the cancellation ends them
+  for (const std::string chemin : {"/muet", "/goutte"}) {
+    SCOPED_TRACE(chemin);
+    TAnnulationOuverture annulation;
+    std::uint32_t flux = 1;
+    int erreur = MoteurErreur::Aucune;
+    std::thread ouverture([&] {
+      flux = MoteurStreamCreateURLAnnulable(serveur_.adresse(chemin).c_str(), 0, 0, annulation);
+      erreur = BASS_ErrorGetCode();
+    });
+    ASSERT_TRUE(attendreQue([&] { return serveur_.requetes(chemin) == 1; }, 10000));
+    EXPECT_FALSE(annulation.Annulee());
+    annulation.Annuler();
+    EXPECT_TRUE(annulation.Annulee());
+    ouverture.join();
+    EXPECT_EQ(flux, 0u);
+    EXPECT_EQ(erreur, MoteurErreur::Annulee);
+    EXPECT_TRUE(attendreQue([&] { return serveur_.ouvertes(chemin) == 0; }, 10000));
+
+    EXPECT_EQ(MoteurStreamCreateURLAnnulable(serveur_.adresse("/live").c_str(), 0, 0, annulation), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Annulee);
+    EXPECT_EQ(serveur_.requetes("/live"), 0);
+  }
+  // Not cancelled: it opens like BASS_StreamCreateURL.
+  TAnnulationOuverture annulation;
+  const std::uint32_t h = MoteurStreamCreateURLAnnulable(serveur_.adresse("/live").c_str(), 0, 0, annulation);
+  ASSERT_NE(h, 0u);
+  annulation.Annuler();  // after the opening: the stream is the caller's
+  EXPECT_TRUE(BASS_ChannelPlay(h, false));
+  EXPECT_TRUE(BASS_StreamFree(h));
+}
+
 TEST_F(Moteur, PodcastAvecPlages) {
   serveur_.ajouter("/podcast.mp3", Fichier(true));
   const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/podcast.mp3").c_str(), 0, 0, nullptr, nullptr);

@@ -18,6 +18,7 @@
 namespace {
 
 using amp::test::attendreEnServant;
+using amp::test::connecter;
 using amp::test::JournalSon;
 using amp::test::kOctetsParSeconde;
 
@@ -53,11 +54,20 @@ class StationDemoSon : public ::testing::Test {
 };
 
 TEST_F(StationDemoSon, LeDirectVerifieLeNomPuisAnnonceLeTitre) {
-  son_->DefinirAdresses({station_.url("/live-autre"), station_.url("/live")}, {});
+  // A dead address, then the other station (refused by its name), then the station.
+  son_->DefinirAdresses({QStringLiteral("http://127.0.0.1:1/live"), station_.url("/live-autre")},
+                        {station_.url("/live")});
   son_->Connecter(true);
+  EXPECT_TRUE(son_->ConnexionEnCours());
+  QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
+  ASSERT_TRUE(fin.wait(30000));
   ASSERT_NE(son_->FluxAudio(), 0u);
-  EXPECT_EQ(journal_->filtre("Legende(Connexion").size(), 2);  // the other station was refused first
+  EXPECT_EQ(journal_->filtre("Legende(Connexion"), (QStringList{"Legende(Connexion...\r(tentative 1/3))",
+                                                                "Legende(Connexion...\r(tentative 2/3))",
+                                                                "Legende(Connexion...\r(tentative 3/3))"}));
   EXPECT_EQ(journal_->filtre("Terminee"), QStringList{"Terminee(1,0)"});
+  EXPECT_EQ(journal_->lignes.mid(journal_->lignes.size() - 4),
+            (QStringList{"Visible(0)", "EnCours(0)", "Terminee(1,0)", "Occupe(0)"}));
   EXPECT_TRUE(attendreEnServant(
       [&] { return journal_->lignes.contains(QStringLiteral("Titre(Zoé && Cie|Café crème)")); }, 10000));
   EXPECT_EQ(son_->MusiqueEnCours().Artiste, QStringLiteral("Zoé && Cie"));
@@ -67,7 +77,7 @@ TEST_F(StationDemoSon, LeDirectVerifieLeNomPuisAnnonceLeTitre) {
 
 TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
   son_->DefinirAdresses({station_.url("/live-silence")}, {});
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   TSpectre s{};
   QTest::qWait(500);
@@ -76,7 +86,7 @@ TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
 
   ASSERT_NO_FATAL_FAILURE(recommencer());
   son_->DefinirAdresses({station_.url("/live-coupure")}, {});
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_TRUE(attendreEnServant([&] { return !son_->SonActif(); }, 20000));
 }

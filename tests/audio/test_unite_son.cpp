@@ -4,26 +4,45 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
 #include "SonEssai.h"
+#include "TentativesConnexion.h"
 #include "UniteSon.h"
 
 namespace {
 
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
+using amp::test::connecter;
 using amp::test::JournalSon;
+
+// Threads of this process that the system lists under this name.
+int filsNommes(const QString& nom) {
+  int n = 0;
+  const QDir taches(QStringLiteral("/proc/self/task"));
+  for (const QString& tache : taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(taches.filePath(tache + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == nom) ++n;
+  }
+  return n;
+}
+
+const QString kFilConnexion = QString::fromLatin1(TTentativesConnexion::kNomFil);
 
 std::string g_tonalite;  // 1 kHz, 10 s
 
@@ -48,6 +67,12 @@ class UniteSon : public ::testing::Test {
     podcast.corps = g_tonalite;
     podcast.plages = true;
     serveur_.ajouter("/podcast.mp3", podcast);
+    ServeurEssai::Route muet;
+    muet.genre = ServeurEssai::Genre::Muet;
+    serveur_.ajouter("/muet", muet);
+    auto lent = direct("Radio Ampliphonie");  // fills the pre-buffer in real time, no burst
+    lent.rafale = 0;
+    serveur_.ajouter("/lent", lent);
     serveur_.definirTitre("/live", "Artiste Un - Titre Un");
 
     son_ = std::make_unique<TUniteSon>();
@@ -79,7 +104,7 @@ class UniteSon : public ::testing::Test {
   // Connects to the station's live route and waits for the fade-in.
   void ecouter() {
     son_->DefinirAdresses({adresse("/live")}, {});
-    son_->Connecter(true);
+    ASSERT_TRUE(connecter(*son_, true));
     ASSERT_NE(son_->FluxAudio(), 0u);
     ASSERT_TRUE(attendreFinFondu(*son_));
     journal_->lignes.clear();
@@ -93,9 +118,11 @@ class UniteSon : public ::testing::Test {
 TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
   son_->DefinirAdresses({adresseMorte(), adresse("/etranger"), adresse("/page")}, {adresse("/live"), adresse("/live2")});
   son_->DefinirVolume(50);
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
+  // A refused name (another station, a web page) is tried and the next address follows.
   const QStringList attendu = {"Occupe(1)",
+                               "EnCours(1)",
                                "Visible(1)",
                                "Legende(Connexion...\r(tentative 1/5))",
                                "Legende(Connexion...\r(tentative 2/5))",
@@ -103,6 +130,7 @@ TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
                                "Legende(Connexion...\r(tentative 4/5))",
                                "Titre(Artiste Un|Titre Un)",
                                "Visible(0)",
+                               "EnCours(0)",
                                "Terminee(1,0)",
                                "Occupe(0)"};
   EXPECT_EQ(journal_->lignes, attendu);
@@ -121,7 +149,7 @@ TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
 TEST_F(UniteSon, LeReglageIpPasseEnPremierSansVerificationDuNom) {
   son_->DefinirReglageIP(QStringLiteral("127.0.0.1:%1/IP-ETRANGER").arg(serveur_.port()));  // no scheme, upper case
   son_->DefinirAdresses({adresse("/live")}, {});
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_EQ(serveur_.requetes("/ip-etranger"), 1);
   EXPECT_EQ(serveur_.requetes("/live"), 0);
@@ -130,9 +158,10 @@ TEST_F(UniteSon, LeReglageIpPasseEnPremierSansVerificationDuNom) {
 
 TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
   son_->DefinirAdresses({adresseMorte(), adresse("/page"), adresse("/etranger")}, {});
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   EXPECT_EQ(son_->FluxAudio(), 0u);
   const QStringList attendu = {"Occupe(1)",
+                               "EnCours(1)",
                                "Visible(1)",
                                "Legende(Connexion...\r(tentative 1/3))",
                                "Legende(Connexion...\r(tentative 2/3))",
@@ -140,6 +169,7 @@ TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
                                "Erreur(1)",
                                "Visible(0)",
                                "Legende()",
+                               "EnCours(0)",
                                "Terminee(0,0)",
                                "Occupe(0)"};
   EXPECT_EQ(journal_->lignes, attendu);
@@ -148,7 +178,7 @@ TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
 
   journal_->lignes.clear();
   son_->DefinirAdresses({adresse("/live")}, {});
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   EXPECT_NE(son_->FluxAudio(), 0u);
   EXPECT_FALSE(son_->ErreurConnexion());
   // The engine is reset first (a stop), then the error state is cleared.
@@ -159,8 +189,15 @@ TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
 TEST_F(UniteSon, UneListeVideEchoueAussitotEtUneRelanceSilencieuseNeMontreRien) {
   son_->DefinirRelance(true, false);
   son_->Connecter(true);
+  // Even with nothing to try, the end comes from the event loop, after Connecter.
+  EXPECT_TRUE(son_->ConnexionEnCours());
+  EXPECT_EQ(journal_->lignes, (QStringList{"Occupe(1)", "EnCours(1)"}));
+  QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
+  ASSERT_TRUE(fin.wait(3000));
+  EXPECT_FALSE(son_->ConnexionEnCours());
   EXPECT_EQ(son_->FluxAudio(), 0u);
-  const QStringList attendu = {"Occupe(1)", "Erreur(1)", "Visible(0)", "Legende()", "Terminee(0,1)", "Occupe(0)"};
+  const QStringList attendu = {"Occupe(1)", "EnCours(1)", "Erreur(1)",     "Visible(0)",
+                               "Legende()", "EnCours(0)", "Terminee(0,1)", "Occupe(0)"};
   EXPECT_EQ(journal_->lignes, attendu);
 }
 
@@ -225,18 +262,48 @@ TEST_F(UniteSon, LArretFinitSonTravailApresLeFonduEtInitialiserAttendLArret) {
   EXPECT_EQ(son_->FluxAudio(), 0u);
   EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
   // The engine was initialised again after the stop: a new stream opens.
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   EXPECT_NE(son_->FluxAudio(), 0u);
   EXPECT_EQ(serveur_.requetes("/live"), 2);
 }
 
-TEST_F(UniteSon, ConnecterPendantLeFonduDUnArretRepartDeZero) {
+TEST_F(UniteSon, ConnecterPendantLeFonduDUnArretLeLaisseFinirPuisRepartDeZero) {
   ASSERT_NO_FATAL_FAILURE(ecouter());
   const std::uint32_t flux = son_->FluxAudio();
   son_->ArreterSon();
   son_->InitialiserSon();
-  son_->Connecter(true);  // the stop ends at once, then a new connection
-  EXPECT_EQ(journal_->lignes.mid(0, 3), (QStringList{"Ferme", "Arret", "Occupe(1)"}));
+  // The volume the old stream has at each turn of the loop until it is freed.
+  QList<float> volumes;
+  QTimer releve;
+  releve.setInterval(0);
+  QObject::connect(&releve, &QTimer::timeout, son_.get(), [&] {
+    if (son_->FluxAudio() == flux) volumes << son_->VolumeCanal();
+  });
+  releve.start();
+  son_->Connecter(true);  // waits for the stop
+  volumes << son_->VolumeCanal();
+  EXPECT_EQ(son_->FluxAudio(), flux);
+  EXPECT_TRUE(son_->FonduEnCours());
+  EXPECT_TRUE(son_->ConnexionEnCours());
+  EXPECT_EQ(journal_->lignes, QStringList{"EnCours(1)"});
+  QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
+  ASSERT_TRUE(fin.wait(30000));
+  releve.stop();
+  const QStringList attendu = {"EnCours(1)",
+                               "Ferme",
+                               "Arret",
+                               "Occupe(1)",
+                               "Visible(1)",
+                               "Legende(Connexion...\r(tentative 1/1))",
+                               "Titre(Artiste Un|Titre Un)",
+                               "Visible(0)",
+                               "EnCours(0)",
+                               "Terminee(1,0)",
+                               "Occupe(0)"};
+  EXPECT_EQ(journal_->lignes, attendu);
+  // The old stream went on down the ramp under way until it was freed.
+  EXPECT_TRUE(std::is_sorted(volumes.rbegin(), volumes.rend()));
+  EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_NE(son_->FluxAudio(), flux);
   EXPECT_EQ(serveur_.requetes("/live"), 2);
@@ -244,12 +311,52 @@ TEST_F(UniteSon, ConnecterPendantLeFonduDUnArretRepartDeZero) {
   EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
 }
 
+TEST_F(UniteSon, JouerUnPodcastPendantLeFonduDUnArretAttendLaFinDeLArret) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  const std::uint32_t flux = son_->FluxAudio();
+  son_->ArreterSon();
+  son_->InitialiserSon();
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/podcast.mp3")));  // not started yet
+  EXPECT_TRUE(son_->PodcastEnAttente());
+  EXPECT_EQ(son_->FluxAudio(), flux);
+  EXPECT_TRUE(son_->FonduEnCours());
+  EXPECT_TRUE(journal_->lignes.isEmpty());
+  QSignalSpy lance(son_.get(), &TUniteSon::PodcastLance);
+  ASSERT_TRUE(lance.wait(30000));
+  EXPECT_TRUE(lance.at(0).at(0).toBool());
+  EXPECT_FALSE(son_->PodcastEnAttente());
+  EXPECT_TRUE(son_->PodcastEnCours());
+  EXPECT_EQ(journal_->lignes.mid(0, 4), (QStringList{"Ferme", "Arret", "Occupe(1)", "Ferme"}));
+  EXPECT_EQ(journal_->lignes.last(), "Occupe(0)");
+  EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
+
+  // A stop during the next stop's fade drops a podcast waiting for it.
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  journal_->lignes.clear();
+  son_->ArreterSon();
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  son_->ArreterSon();
+  EXPECT_FALSE(son_->PodcastEnAttente());
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  ASSERT_TRUE(arret.wait(3000));
+  QTest::qWait(0);
+  EXPECT_EQ(journal_->lignes, (QStringList{"Ferme", "Arret"}));
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+}
+
 TEST_F(UniteSon, UnVolumeDemandePendantLeFonduDEntreeDevientSaFinEtEstIgnoreALaSortie) {
   son_->DefinirAdresses({adresse("/live")}, {});
-  son_->Connecter(true);  // fades in towards 100
-  ASSERT_TRUE(son_->FonduEnCours());
-  son_->AppliquerVolume(30);
-  EXPECT_TRUE(son_->FonduEnCours());
+  bool fonduEnCours = false;
+  bool fonduEnCoursApres = false;
+  // Where the connection ends, the fade-in towards 100 has just started.
+  QObject::connect(son_.get(), &TUniteSon::ConnexionTerminee, son_.get(), [&] {
+    fonduEnCours = son_->FonduEnCours();
+    son_->AppliquerVolume(30);
+    fonduEnCoursApres = son_->FonduEnCours();
+  });
+  ASSERT_TRUE(connecter(*son_, true));
+  EXPECT_TRUE(fonduEnCours);
+  EXPECT_TRUE(fonduEnCoursApres);
   ASSERT_TRUE(attendreFinFondu(*son_));
   EXPECT_NEAR(son_->VolumeCanal(), 30.0f, 0.01f);
 
@@ -267,7 +374,10 @@ TEST_F(UniteSon, UnVolumeDemandePendantLeFonduDEntreeDevientSaFinEtEstIgnoreALaS
 TEST_F(UniteSon, RelanceEnMuetLaisseLeFluxMuet) {
   son_->DefinirRelance(false, true);
   son_->DefinirAdresses({adresse("/live")}, {});
+  QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
   son_->Connecter(true);
+  son_->DefinirRelance(false, false);  // the flags of the call hold for its whole connection
+  ASSERT_TRUE(fin.wait(30000));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_TRUE(son_->Muet());  // nothing to fade: muted at once
   EXPECT_EQ(journal_->filtre("Pause"), QStringList{"Pause"});
@@ -297,7 +407,7 @@ TEST_F(UniteSon, UnFluxQuiTombeGardeSonHandle) {
   r.coupure = 40000;
   serveur_.ajouter("/coupe", r);
   son_->DefinirAdresses({adresse("/coupe")}, {});
-  son_->Connecter(true);
+  ASSERT_TRUE(connecter(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_TRUE(son_->SonActif());
   EXPECT_TRUE(attendreEnServant([&] { return !son_->SonActif(); }, 15000));
@@ -342,7 +452,7 @@ TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
   ASSERT_EQ(ouvert.size(), 1);
   EXPECT_TRUE(ouvert[0] == "Ouvert(10)" || ouvert[0] == "Ouvert(11)") << ouvert[0].toStdString();
   EXPECT_EQ(journal_->lignes.first(), "Occupe(1)");
-  EXPECT_EQ(journal_->lignes.last(), "Occupe(0)");
+  EXPECT_EQ(journal_->lignes.mid(journal_->lignes.size() - 2), (QStringList{"Lance(1)", "Occupe(0)"}));
   EXPECT_TRUE(journal_->lignes.contains("Titre(Vous écoutez un podcast.|Pour relancer l'écoute en direct, "
                                         "cliquez sur l'icône \"Play\" ci-dessus.)"));
   // The bar is put back before the new podcast prepares it, then placed.
@@ -408,6 +518,7 @@ TEST_F(UniteSon, UnPodcastQuiNeSOuvrePasAfficheQuandMemeSesTextes) {
   EXPECT_EQ(son_->MusiqueEnCours().Titre,
             QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus."));
   EXPECT_EQ(journal_->filtre("Occupe"), (QStringList{"Occupe(1)", "Occupe(0)"}));
+  EXPECT_EQ(journal_->filtre("Lance"), QStringList{"Lance(0)"});
   EXPECT_TRUE(journal_->filtre("Ouvert").isEmpty());
 }
 
@@ -423,6 +534,146 @@ TEST_F(UniteSon, LaDestructionLibereLeFluxAussitotMemePendantUnFondu) {
   EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
   EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Handle);  // freed, not only stopped
   QCoreApplication::processEvents();  // a title posted before the end is dropped with the unit
+}
+
+// --- the attempts run off the event loop's thread
+
+TEST_F(UniteSon, LaBoucleDEvenementsTournePendantLesTentatives) {
+  // An address that holds its attempt until the test lets it go (no time-out
+  // meanwhile), one that fills its pre-buffer in real time, one not needed.
+  BASS_SetConfig(MoteurOption::DelaiReseau, 600000);
+  son_->DefinirAdresses({adresse("/muet"), adresse("/lent"), adresse("/live")}, {});
+  // A 10-ms timer notes its first tick after each other line.
+  QTimer tic;
+  tic.setInterval(10);
+  QObject::connect(&tic, &QTimer::timeout, son_.get(), [this] {
+    if (journal_->lignes.isEmpty() || journal_->lignes.last() != "Tic") journal_->lignes << "Tic";
+  });
+  tic.start();
+  son_->Connecter(true);
+  EXPECT_TRUE(son_->ConnexionEnCours());  // returned at once
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+  EXPECT_EQ(journal_->lignes, (QStringList{"Occupe(1)", "EnCours(1)", "Visible(1)"}));
+  const QString premiere = QStringLiteral("Legende(Connexion...\r(tentative 1/3))");
+  // The timer runs while the first address holds its attempt.
+  ASSERT_TRUE(attendreEnServant(
+      [&] {
+        const auto i = journal_->lignes.indexOf(premiere);
+        return i >= 0 && journal_->lignes.mid(i + 1).contains("Tic");
+      },
+      10000));
+  EXPECT_EQ(journal_->lignes.last(), "Tic");  // still on the first address
+  EXPECT_EQ(serveur_.requetes("/lent"), 0);
+  serveur_.liberer("/muet");  // it closes without an answer: the next address is tried
+  QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
+  ASSERT_TRUE(fin.wait(30000));
+  tic.stop();
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  EXPECT_EQ(serveur_.requetes("/muet"), 1);
+  EXPECT_EQ(serveur_.requetes("/lent"), 1);
+  EXPECT_EQ(serveur_.requetes("/live"), 0);
+  QStringList sansTic = journal_->lignes;
+  sansTic.removeAll("Tic");
+  const QStringList attendu = {"Occupe(1)",
+                               "EnCours(1)",
+                               "Visible(1)",
+                               premiere,
+                               "Legende(Connexion...\r(tentative 2/3))",
+                               "Titre(|)",  // the slow route announces no title
+                               "Visible(0)",
+                               "EnCours(0)",
+                               "Terminee(1,0)",
+                               "Occupe(0)"};
+  EXPECT_EQ(sansTic, attendu);
+}
+
+// The commands that abandon a connection under way, each against an address
+// that would hold its attempt for ten minutes.
+TEST_F(UniteSon, ArretPauseConnexionOuPodcastAbandonnentLesTentativesAussitot) {
+  struct Cas {
+    const char* nom;
+    std::function<void(TUniteSon&)> commande;
+    QStringList lignes;  // what the command announces
+  };
+  const QString podcast = adresse("/podcast.mp3");
+  const QString direct = adresse("/live");
+  const std::vector<Cas> cas = {
+      {"ArreterSon", [](TUniteSon& s) { s.ArreterSon(); }, {"Visible(0)", "EnCours(0)", "Occupe(0)", "Ferme", "Arret"}},
+      {"PauseSon", [](TUniteSon& s) { s.PauseSon(); }, {"Visible(0)", "EnCours(0)", "Occupe(0)", "Pause"}},
+      {"JouerPodcast",
+       [podcast](TUniteSon& s) { EXPECT_TRUE(s.JouerPodcast(podcast)); },
+       {"Visible(0)", "EnCours(0)", "Occupe(0)", "Occupe(1)", "Ferme"}},
+      {"Connecter",
+       [direct](TUniteSon& s) {
+         s.DefinirAdresses({direct}, {});
+         s.Connecter(true);
+       },
+       {"Visible(0)", "EnCours(0)", "Occupe(0)", "Occupe(1)", "EnCours(1)", "Visible(1)"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    son_->ArreterSon();
+    son_->InitialiserSon();
+    ASSERT_TRUE(attendreEnServant([&] { return son_->FluxAudio() == 0; }, 3000));  // after the stop's fade
+    BASS_SetConfig(MoteurOption::DelaiReseau, 600000);
+    const int requetes = serveur_.requetes("/muet");
+    son_->DefinirAdresses({adresse("/muet"), adresse("/live2")}, {});
+    son_->Connecter(true);
+    ASSERT_TRUE(attendreEnServant(
+        [&] {
+          return serveur_.requetes("/muet") == requetes + 1 &&
+                 journal_->lignes.contains("Legende(Connexion...\r(tentative 1/2))");
+        },
+        10000));
+    journal_->lignes.clear();
+
+    c.commande(*son_);
+    EXPECT_EQ(son_->ConnexionEnCours(), QString(c.nom) == "Connecter");
+    EXPECT_EQ(journal_->lignes.mid(0, c.lignes.size()), c.lignes);
+    // The abandoned attempt's thread ends well before the time-out; what it
+    // posted before is then all in the queue, and none of it is heard.
+    ASSERT_TRUE(attendreEnServant(
+        [&] { return filsNommes(kFilConnexion) == 0 && !son_->ConnexionEnCours() && !son_->FonduEnCours(); },
+        10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(journal_->lignes.contains("Legende(Connexion...\r(tentative 2/2))"));
+    EXPECT_EQ(journal_->filtre("Legende(Connexion").size(), QString(c.nom) == "Connecter" ? 1 : 0);
+    EXPECT_EQ(serveur_.requetes("/live2"), 0);
+    const QStringList terminees = journal_->filtre("Terminee");
+    if (QString(c.nom) == "Connecter") {
+      EXPECT_EQ(terminees, QStringList{"Terminee(1,0)"});  // the new connection's only
+      EXPECT_NE(son_->FluxAudio(), 0u);
+    } else {
+      EXPECT_TRUE(terminees.isEmpty());
+      EXPECT_EQ(son_->FluxAudio() != 0, QString(c.nom) == "JouerPodcast");
+    }
+    journal_->lignes.clear();
+  }
+}
+
+TEST_F(UniteSon, LaDestructionPendantLesTentativesAttendLaFinDeLeurFil) {
+  BASS_SetConfig(MoteurOption::DelaiReseau, 600000);
+  son_->DefinirAdresses({adresse("/muet"), adresse("/live")}, {});
+  son_->Connecter(true);
+  ASSERT_TRUE(attendreEnServant([&] { return serveur_.requetes("/muet") == 1; }, 10000));
+  EXPECT_EQ(filsNommes(kFilConnexion), 1);
+  journal_.reset();
+  son_.reset();  // cancels, and joins the attempts' thread (a thread left joinable would end the program)
+  QCoreApplication::processEvents();  // what the attempts posted goes with the unit
+  EXPECT_TRUE(attendreEnServant([] { return filsNommes(kFilConnexion) == 0; }, 5000));
+  EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/muet") == 0; }, 5000));  // abandoned
+  EXPECT_EQ(serveur_.requetes("/live"), 0);
+}
+
+TEST_F(UniteSon, DesTentativesAnnuleesApresLaReponseLiberentLeFluxSansLeDonner) {
+  // A stream that answered just before the cancellation is freed (its
+  // connection closes), never handed over.
+  TTentativesConnexion tentatives({TIP{adresse("/live"), true}}, {[](int) {}, [] {}});
+  ASSERT_TRUE(attendreEnServant([&] { return tentatives.Finie(); }, 30000));
+  EXPECT_EQ(serveur_.ouvertes("/live"), 1);
+  tentatives.Annuler();
+  EXPECT_EQ(tentatives.PrendreFlux(), 0u);
+  EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/live") == 0; }, 10000));
 }
 
 }  // namespace

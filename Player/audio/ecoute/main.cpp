@@ -124,27 +124,11 @@ int main(int argc, char** argv) {
   son.ArreterSon();
   son.InitialiserSon();
   etape("initialise");
-  bool joue;
-  if (podcast) {
-    joue = son.JouerPodcast(adresses.first());
-  } else {
-    son.Connecter(true);
-    joue = son.FluxAudio() != 0;
-  }
-  etape("connecte");
-  if (!joue) {
-    std::printf("Echec de connexion\n");
-    son.ArreterSon();  // nothing open: the engine is released at once
-    return 1;
-  }
-  std::printf("Sortie : %s\n", MoteurNomSortie());
-  const QString nom = nomIcy(BASS_ChannelGetTags(son.FluxAudio(), MoteurTag::Icy));
-  if (!nom.isEmpty()) std::printf("Nom : %s\n", qPrintable(nom));
 
   // Every 100 ms: a new title, the end of the stream; every second the level.
   using Horloge = std::chrono::steady_clock;
-  const auto debut = Horloge::now();
-  auto prochaineSeconde = debut + std::chrono::seconds(1);
+  Horloge::time_point debut;
+  Horloge::time_point prochaineSeconde;
   TMusiqueEnCours dernier{QStringLiteral("\x01"), {}};
   TSpectre spectre{};
   QTimer pas;
@@ -178,7 +162,31 @@ int main(int argc, char** argv) {
     }
   };
   QObject::connect(&pas, &QTimer::timeout, &son, tour);
-  pas.start();
-  QTimer::singleShot(0, &son, tour);
+
+  // Once the stream plays (or did not open): the report starts, or the program ends.
+  auto demarrer = [&](bool joue) {
+    etape("connecte");
+    if (!joue) {
+      std::printf("Echec de connexion\n");
+      son.ArreterSon();  // nothing open: the engine is released at once
+      application.exit(1);
+      return;
+    }
+    std::printf("Sortie : %s\n", MoteurNomSortie());
+    const QString nom = nomIcy(BASS_ChannelGetTags(son.FluxAudio(), MoteurTag::Icy));
+    if (!nom.isEmpty()) std::printf("Nom : %s\n", qPrintable(nom));
+    debut = Horloge::now();
+    prochaineSeconde = debut + std::chrono::seconds(1);
+    pas.start();
+    QTimer::singleShot(0, &son, tour);
+  };
+  if (podcast) {
+    const bool joue = son.JouerPodcast(adresses.first());  // nothing is fading out: answers at once
+    QTimer::singleShot(0, &son, [&demarrer, joue] { demarrer(joue); });
+  } else {
+    // The attempts run off this thread; the loop serves them until the end.
+    QObject::connect(&son, &TUniteSon::ConnexionTerminee, &son, [&demarrer](bool reussie, bool) { demarrer(reussie); });
+    son.Connecter(true);
+  }
   return application.exec();
 }

@@ -11,6 +11,8 @@
 #include <exception>
 #include <new>
 
+#include <pthread.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -132,27 +134,51 @@ TFlux::TFlux(const TReglages& reglages, std::uint32_t handle)
 TFlux::~TFlux() { Fermer(); }
 
 std::shared_ptr<TFlux> TFlux::Ouvrir(const std::string& adresse, const TReglages& reglages, std::uint32_t handle,
-                                   int& erreur) {
+                                   int& erreur, TAnnulationOuverture* annulation) {
   auto flux = std::make_shared<TFlux>(reglages, handle);
+  if (annulation && !annulation->Accrocher([f = flux.get()] { f->Abandonner(); })) {
+    erreur = MoteurErreur::Annulee;
+    return nullptr;
+  }
+  // Unhooked before the stream can go, on every way out (a thread that could
+  // not start included); never under the stream's lock, which the hook takes.
+  struct TDecrochage {
+    TAnnulationOuverture* Annulation;
+    ~TDecrochage() {
+      if (Annulation) Annulation->Decrocher();
+    }
+  } decrochage{annulation};
   flux->fil_ = std::thread([soi = flux, adresse]() { soi->Executer(adresse); });
   // The thread's own deadlines bound every network wait; this bound covers
   // a server that trickles data too slowly to ever fill the pre-buffer.
   const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages.DelaiMs + reglages.TamponMs + 1000);
   std::unique_lock verrou(flux->mutex_);
-  const bool fini = flux->cv_.wait_until(verrou, limite, [&] { return flux->pret_ || flux->echec_; });
-  if (fini && flux->pret_) return flux;
-  erreur = !fini ? MoteurErreur::DelaiDepasse : flux->erreur_;
+  const bool fini =
+      flux->cv_.wait_until(verrou, limite, [&] { return flux->pret_ || flux->echec_ || flux->arreter_.load(); });
+  const bool pret = fini && flux->pret_;
+  const int erreurFlux = flux->erreur_;
   verrou.unlock();
+  decrochage.Annulation = nullptr;
+  if (annulation) annulation->Decrocher();
+  if (annulation && annulation->Annulee()) {
+    erreur = MoteurErreur::Annulee;
+  } else if (pret) {
+    return flux;
+  } else {
+    erreur = !fini ? MoteurErreur::DelaiDepasse : erreurFlux;
+  }
   flux->Fermer();
   return nullptr;
 }
 
-void TFlux::Fermer() {
+void TFlux::Abandonner() {
   arreter_ = true;
-  {
-    std::lock_guard verrou(mutex_);
-    cv_.notify_all();
-  }
+  std::lock_guard verrou(mutex_);
+  cv_.notify_all();
+}
+
+void TFlux::Fermer() {
+  Abandonner();
   if (!fil_.joinable()) return;
   if (fil_.get_id() == std::this_thread::get_id())
     fil_.detach();  // freed from a metadata callback: the thread ends by itself
@@ -180,6 +206,7 @@ void TFlux::Terminer(int erreur) {
 }
 
 void TFlux::Executer(std::string adresse) {
+  pthread_setname_np(pthread_self(), "amp-flux");  // not its creator's name
   depart_ = Horloge::now();
   // Nothing thrown here may leave the thread (it would end the program): the
   // stream ends, as after a network error.

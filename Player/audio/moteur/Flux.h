@@ -29,9 +29,10 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
     int PrechargementPct = 75; // fill required before Ouvrir() returns
   };
 
-  // Connects and pre-buffers, blocking. nullptr on failure, with the error in erreur.
+  // Connects and pre-buffers, blocking. nullptr on failure, with the error in
+  // erreur; MoteurErreur::Annulee when `annulation` (optional) was triggered.
   static std::shared_ptr<TFlux> Ouvrir(const std::string& adresse, const TReglages& reglages, std::uint32_t handle,
-                                      int& erreur);
+                                      int& erreur, TAnnulationOuverture* annulation = nullptr);
 
   TFlux(const TReglages& reglages, std::uint32_t handle);
   ~TFlux();
@@ -86,6 +87,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   void VerifierMeta();
   void TraiterSaut();
   void Terminer(int erreur);
+  void Abandonner();  // any thread: the thread stops, an Ouvrir waiting for it returns
   void Armer(int ms);
   static int Interrompre(void* moi);
 

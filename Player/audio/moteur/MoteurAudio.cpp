@@ -292,8 +292,9 @@ std::uint32_t BASS_GetConfig(std::uint32_t option) {
   }
 }
 
-std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t, std::uint32_t, MoteurRappelTelechargement,
-                                   void*) {
+namespace {
+
+std::uint32_t CreerFluxUrl(const char* adresse, TAnnulationOuverture* annulation) {
   if (!adresse || !*adresse) return Echec(MoteurErreur::Parametre), 0;
   TMoteur& m = LeMoteur();
   TFlux::TReglages reglages;
@@ -310,7 +311,7 @@ std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t, std::uint
   int erreur = MoteurErreur::Inconnue;
   std::shared_ptr<TFlux> flux;
   try {
-    flux = TFlux::Ouvrir(adresse, reglages, handle, erreur);
+    flux = TFlux::Ouvrir(adresse, reglages, handle, erreur, annulation);
   } catch (const std::bad_alloc&) {
     return Echec(MoteurErreur::Memoire), 0;  // the ring buffer (the network buffer setting)
   } catch (const std::system_error&) {
@@ -331,6 +332,41 @@ std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t, std::uint
   }
   Reussite();
   return handle;
+}
+
+}  // namespace
+
+std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t, std::uint32_t, MoteurRappelTelechargement,
+                                   void*) {
+  return CreerFluxUrl(adresse, nullptr);
+}
+
+std::uint32_t MoteurStreamCreateURLAnnulable(const char* adresse, std::uint32_t, std::uint32_t,
+                                             TAnnulationOuverture& annulation) {
+  return CreerFluxUrl(adresse, &annulation);
+}
+
+void TAnnulationOuverture::Annuler() {
+  std::lock_guard verrou(mutex_);
+  annulee_ = true;
+  if (interrompre_) interrompre_();
+}
+
+bool TAnnulationOuverture::Annulee() const {
+  std::lock_guard verrou(mutex_);
+  return annulee_;
+}
+
+bool TAnnulationOuverture::Accrocher(std::function<void()> interrompre) {
+  std::lock_guard verrou(mutex_);
+  if (annulee_) return false;
+  interrompre_ = std::move(interrompre);
+  return true;
+}
+
+void TAnnulationOuverture::Decrocher() {
+  std::lock_guard verrou(mutex_);
+  interrompre_ = nullptr;
 }
 
 bool BASS_StreamFree(std::uint32_t handle) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 // The audio engine: network streams (HTTP with ICY metadata), decoding,
 // output to PulseAudio or to a null output paced by the clock, and the
@@ -62,6 +64,7 @@ inline constexpr int DejaInit = 14;
 inline constexpr int Parametre = 20;
 inline constexpr int Indisponible = 37;
 inline constexpr int DelaiDepasse = 40;
+inline constexpr int Annulee = 100;     // the engine's own: the opening was cancelled
 inline constexpr int Inconnue = -1;
 }  // namespace MoteurErreur
 
@@ -88,6 +91,40 @@ std::uint32_t BASS_GetConfig(std::uint32_t option);
 std::uint32_t BASS_StreamCreateURL(const char* adresse, std::uint32_t decalage, std::uint32_t options,
                                    MoteurRappelTelechargement rappel, void* utilisateur);
 bool BASS_StreamFree(std::uint32_t handle);
+
+// Lets another thread abandon openings. Once Annuler() has been called, the
+// opening in progress through this object (if any) is interrupted at once:
+// its network wait ends and MoteurStreamCreateURLAnnulable returns 0 with
+// MoteurErreur::Annulee, within FFmpeg's own polling of its interrupt
+// (about a tenth of a second; a host name still being resolved is the
+// exception, the resolver cannot be interrupted); every later opening
+// through it fails at once the same way. The object must outlive the
+// openings made through it.
+class TAnnulationOuverture {
+ public:
+  TAnnulationOuverture() = default;
+  TAnnulationOuverture(const TAnnulationOuverture&) = delete;
+  TAnnulationOuverture& operator=(const TAnnulationOuverture&) = delete;
+
+  void Annuler();  // any thread; returns at once
+  bool Annulee() const;
+
+  // The engine's side: the opening in progress hooks its interruption here
+  // (false when already cancelled), and unhooks it before it returns.
+  bool Accrocher(std::function<void()> interrompre);
+  void Decrocher();
+
+ private:
+  mutable std::mutex mutex_;  // taken before a stream's own lock, never after it
+  bool annulee_ = false;
+  std::function<void()> interrompre_;
+};
+
+// BASS_StreamCreateURL that `annulation` can abandon from another thread.
+// An opening that succeeds is still the caller's to free, even when
+// Annuler() came just after it.
+std::uint32_t MoteurStreamCreateURLAnnulable(const char* adresse, std::uint32_t decalage, std::uint32_t options,
+                                             TAnnulationOuverture& annulation);
 
 bool BASS_ChannelPlay(std::uint32_t handle, bool recommencer);
 bool BASS_ChannelPause(std::uint32_t handle);
