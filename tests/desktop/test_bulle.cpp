@@ -137,6 +137,14 @@ TEST_F(Bulle, UnTexteTropLongPrendLaPlusGrandePlaceEtDefile) {
   EXPECT_GE(boite->widget()->height(), texte->geometry().bottom());
   const QFontMetrics fm(texte->font());
   EXPECT_GE(texte->height(), fm.boundingRect(QRect(0, 0, texte->width(), 1 << 24), Qt::TextWordWrap, longTexte).height());
+  // A press on the scroll bar scrolls and keeps the balloon.
+  QPointer<TALHintBalloon> garde = bulle;
+  QScrollBar* barre = boite->verticalScrollBar();
+  ASSERT_TRUE(barre->isVisible());
+  QTest::mouseClick(barre, Qt::LeftButton, {}, QPoint(barre->width() / 2, barre->height() - 30));
+  EXPECT_GT(barre->value(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(garde.isNull());
 }
 
 TEST_F(Bulle, SansDureeLaBulleAttendLeClicEtAvecUneDureeElleSEnVaSeule) {
