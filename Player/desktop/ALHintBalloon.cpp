@@ -29,7 +29,6 @@ TALHintBalloon::TALHintBalloon(TAnimationPossible animationPossible)
       MainPanel(new QWidget(this)),
       animationPossible_(std::move(animationPossible)) {
   setObjectName(QStringLiteral("TALHintBalloon"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   setAutoFillBackground(true);
   MainPanel->setObjectName(QStringLiteral("MainPanel"));
   MainPanel->setAutoFillBackground(true);
@@ -49,8 +48,8 @@ void TALHintBalloon::setPrendreLeFocus(bool oui) {
   setAttribute(Qt::WA_ShowWithoutActivating, !oui);
 }
 
-bool TALHintBalloon::PopBalloon(const TBuildProc& BuildProc, int X, int Y, QWidget* Control, int Duration,
-                                int Position, TALHintBalloonAnimationType AnimationType, unsigned AnimationSpeed) {
+bool TALHintBalloon::PopBalloon(const TBuildProc& BuildProc, int X, int Y, QWidget* Control, int Duration, int Position,
+                                TALHintBalloonAnimationType AnimationType, unsigned AnimationSpeed) {
   if (liberee_) return false;
   QWidget* actif = QApplication::activeWindow();
   if (actif != this) HookedForm = actif;

@@ -42,8 +42,8 @@ TDispositionTexteBulle DisposerTexteBulle(const TMesuresTexteBulle& mesures,
     d.Titre = QRect(QPoint(gauche, 12), mesures.Titre);
   }
   const bool enTete = !d.Icone.isEmpty() || !d.Titre.isEmpty();
-  const int haut = enTete ? std::max(d.Icone.isEmpty() ? 0 : Bas(d.Icone), d.Titre.isEmpty() ? 0 : Bas(d.Titre)) + 8
-                          : MargeBulle;
+  const int haut =
+      enTete ? std::max(d.Icone.isEmpty() ? 0 : Bas(d.Icone), d.Titre.isEmpty() ? 0 : Bas(d.Titre)) + 8 : MargeBulle;
   d.Texte = QRect(MargeBulle, haut, 0, 0);
   TTexteMesure texte(d.Texte, d.Panneau, hauteurTexte);
   texte.Largeur(preferee - 2 * MargeBulle);

@@ -81,8 +81,9 @@ void TALHintBalloon::BuildTextPanel() {
   const QFontMetrics metriques(texte->font());
   const QString contenuTexte = texte->text();
   const TDispositionTexteBulle d = DisposerTexteBulle(mesures, [&](int largeur) {
-    return metriques.boundingRect(QRect(0, 0, largeur, 1 << 24), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                  contenuTexte).height();
+    return metriques
+        .boundingRect(QRect(0, 0, largeur, 1 << 24), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, contenuTexte)
+        .height();
   });
 
   QWidget* support = MainPanel;
@@ -125,8 +126,7 @@ TALHintBalloon* TALHintBalloonControl::PopTextBalloon(quint8 Kind, const QString
   bulle->Params = JoindreParams({QStringLiteral("IconeResName=") + icone, QStringLiteral("Title=") + Title,
                                  QStringLiteral("Text=") + Text,
                                  QStringLiteral("MainPanelBestWidth=") + QString::number(BestWidth)});
-  const bool montree =
-      bulle->PopBalloon([](TALHintBalloon& b) { b.BuildTextPanel(); }, X, Y, Control, Duration, Position,
-                        AnimationType, AnimationSpeed);
+  const bool montree = bulle->PopBalloon([](TALHintBalloon& b) { b.BuildTextPanel(); }, X, Y, Control, Duration,
+                                         Position, AnimationType, AnimationSpeed);
   return montree ? bulle : nullptr;
 }

@@ -154,7 +154,7 @@ QRegion FormePanneau(QSize panneau, int retrait) {
 }
 
 QRegion ContourInterieur(const QRegion& region) {
-  const QRegion interieur = region & region.translated(1, 0) & region.translated(-1, 0) & region.translated(0, 1) &
-                            region.translated(0, -1);
+  const QRegion interieur =
+      region & region.translated(1, 0) & region.translated(-1, 0) & region.translated(0, 1) & region.translated(0, -1);
   return region - interieur;
 }

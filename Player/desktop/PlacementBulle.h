@@ -13,7 +13,7 @@
 
 // Size of the arrow and its distance from the balloon's side.
 inline constexpr int ArrowHeight = 20;
-inline constexpr int ArrowWidth = 20;  // width of the arrow's base
+inline constexpr int ArrowWidth = 20;   // width of the arrow's base
 inline constexpr int ArrowOffset = 20;  // from the balloon's side to the arrow's vertical edge
 // Corner ellipse of the outline, and the margin kept from the screen's edges.
 inline constexpr int DiametreCoin = 7;

@@ -70,8 +70,8 @@ TEST_P(BulleAuxCoins, LaBulleOuvreVersLeMilieuEtResteDansLEcran) {
   const CasCoin& c = GetParam();
   const QPoint place(c.x ? ecran_.right() - 45 : ecran_.left() + 5, c.y ? ecran_.bottom() - 25 : ecran_.top() + 5);
   QWidget* controle = ControleEn(place);
-  TALHintBalloon* bulle = composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 10, 10, controle,
-                                                    c.demandee);
+  TALHintBalloon* bulle =
+      composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 10, 10, controle, c.demandee);
   ASSERT_NE(bulle, nullptr);
   EXPECT_EQ(composant_.DernierBalloon.data(), bulle);
   EXPECT_TRUE(bulle->isVisible());
@@ -136,7 +136,8 @@ TEST_F(Bulle, UnTexteTropLongPrendLaPlusGrandePlaceEtDefile) {
   EXPECT_GT(boite->verticalScrollBar()->maximum(), 0);
   EXPECT_GE(boite->widget()->height(), texte->geometry().bottom());
   const QFontMetrics fm(texte->font());
-  EXPECT_GE(texte->height(), fm.boundingRect(QRect(0, 0, texte->width(), 1 << 24), Qt::TextWordWrap, longTexte).height());
+  EXPECT_GE(texte->height(),
+            fm.boundingRect(QRect(0, 0, texte->width(), 1 << 24), Qt::TextWordWrap, longTexte).height());
   // A press on the scroll bar scrolls and keeps the balloon.
   QPointer<TALHintBalloon> garde = bulle;
   QScrollBar* barre = boite->verticalScrollBar();
@@ -152,13 +153,13 @@ TEST_F(Bulle, SansDureeLaBulleAttendLeClicEtAvecUneDureeElleSEnVaSeule) {
   // window it shows, which would release a balloon that does).
   composant_.Duration = 0;
   composant_.PrendreLeFocus = false;
-  QPointer<TALHintBalloon> durable = composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 200,
-                                                              200, nullptr, 2);
+  QPointer<TALHintBalloon> durable =
+      composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 200, 200, nullptr, 2);
   ASSERT_FALSE(durable.isNull());
   composant_.Duration = 40;
   composant_.PrendreLeFocus = true;
-  QPointer<TALHintBalloon> breve = composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 600,
-                                                            400, nullptr, 0);
+  QPointer<TALHintBalloon> breve =
+      composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 600, 400, nullptr, 0);
   ASSERT_FALSE(breve.isNull());
   QSignalSpy liberee(breve.data(), &TALHintBalloon::Liberee);
   ASSERT_TRUE(Detruite(breve));
@@ -254,8 +255,8 @@ TEST_F(Bulle, DesParametresSansTailleNeMontrentRien) {
   for (const char* params : {"'Text=a';'MainPanelBestWidth=abc'", "'Text=a'", "'MainPanelBestWidth=400"}) {
     QPointer<TALHintBalloon> bulle = new TALHintBalloon;
     bulle->Params = QString::fromLatin1(params);
-    const bool montree = bulle->PopBalloon([](TALHintBalloon& b) { b.BuildTextPanel(); }, 300, 300, nullptr, 0, 0,
-                                           batNone, 0);
+    const bool montree =
+        bulle->PopBalloon([](TALHintBalloon& b) { b.BuildTextPanel(); }, 300, 300, nullptr, 0, 0, batNone, 0);
     EXPECT_FALSE(montree) << params;
     EXPECT_FALSE(bulle->isVisible());
     EXPECT_TRUE(Detruite(bulle));
@@ -282,7 +283,8 @@ TEST_P(BulleAnimee, LAnimationFinitSurLaBulleEntiere) {
   composant_.AnimationPossible = [] { return true; };
   composant_.AnimationType = GetParam();
   composant_.AnimationSpeed = 150;
-  TALHintBalloon* bulle = composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 300, 300, nullptr, 3);
+  TALHintBalloon* bulle =
+      composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 300, 300, nullptr, 3);
   ASSERT_NE(bulle, nullptr);
   EXPECT_FALSE(bulle->Apparue());
   // It starts from a part of the balloon, or transparent.
@@ -311,7 +313,8 @@ TEST_F(Bulle, SansAnimationPossibleLaBulleVientDUnCoup) {
   for (bool reponse : {false, true}) {
     if (reponse) composant_.AnimationType = batNone;
     composant_.AnimationPossible = [reponse] { return reponse; };
-    TALHintBalloon* bulle = composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 300, 300, nullptr, 3);
+    TALHintBalloon* bulle =
+        composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 300, 300, nullptr, 3);
     ASSERT_NE(bulle, nullptr);
     EXPECT_TRUE(bulle->Apparue());
     EXPECT_EQ(bulle->mask(), bulle->Forme());

@@ -37,7 +37,8 @@ TEST(DispositionBulle, UnTexteCourtPrendLaLargeurDemandee) {
 
 TEST(DispositionBulle, LIconeEtLeTitrePlacentLeTexte) {
   // Icon and title: the title beside the icon, the text below the icon.
-  TDispositionTexteBulle d = DisposerTexteBulle(Mesures(400, QSize(600, 400), QSize(32, 32), QSize(70, 13)), TexteDe(20));
+  TDispositionTexteBulle d =
+      DisposerTexteBulle(Mesures(400, QSize(600, 400), QSize(32, 32), QSize(70, 13)), TexteDe(20));
   EXPECT_EQ(d.Icone, QRect(10, 10, 32, 32));
   EXPECT_EQ(d.Titre, QRect(50, 12, 70, 13));
   EXPECT_EQ(d.Texte.topLeft(), QPoint(10, 50));
@@ -122,8 +123,7 @@ TEST(ParametresBulle, LesValeursSeLisentParNomSansRegarderLaCasse) {
 }
 
 TEST(ParametresBulle, UnNombreAbsentOuMalFormeNeDonneRien) {
-  const QStringList e = SeparerParams(
-      QStringLiteral("'A=abc';'B=99999999999';'C=';'D=-5';'E=12px';'F=0x10'"));
+  const QStringList e = SeparerParams(QStringLiteral("'A=abc';'B=99999999999';'C=';'D=-5';'E=12px';'F=0x10'"));
   for (const char* nom : {"A", "B", "C", "E", "F", "Z"}) {
     EXPECT_FALSE(EntierParam(e, QString::fromLatin1(nom)).has_value()) << nom;
   }

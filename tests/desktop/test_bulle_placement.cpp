@@ -86,19 +86,19 @@ TEST_P(CoinsEcran, LaBulleResteDansLEcranEtSaFlecheToucheLeControle) {
   EXPECT_EQ(p.Fenetre.height(), panneau.height() + ArrowHeight + (dessus ? -1 : 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QuatreCoins, CoinsEcran,
-    ::testing::Values(CasCoin{"haut gauche", QRect(5, 5, 40, 20), 0, BelowRight, QPoint(45, 25)},
-                      CasCoin{"haut droite", QRect(755, 5, 40, 20), 0, BelowLeft, QPoint(755, 25)},
-                      CasCoin{"bas gauche", QRect(5, 575, 40, 20), 0, AboveRight, QPoint(45, 575)},
-                      CasCoin{"bas droite", QRect(755, 575, 40, 20), 3, AboveLeft, QPoint(755, 575)}),
-    [](const auto& info) {
-      std::string nom = info.param.nom;
-      for (char& c : nom) {
-        if (c == ' ') c = '_';
-      }
-      return nom;
-    });
+INSTANTIATE_TEST_SUITE_P(QuatreCoins, CoinsEcran,
+                         ::testing::Values(CasCoin{"haut gauche", QRect(5, 5, 40, 20), 0, BelowRight, QPoint(45, 25)},
+                                           CasCoin{"haut droite", QRect(755, 5, 40, 20), 0, BelowLeft, QPoint(755, 25)},
+                                           CasCoin{"bas gauche", QRect(5, 575, 40, 20), 0, AboveRight, QPoint(45, 575)},
+                                           CasCoin{"bas droite", QRect(755, 575, 40, 20), 3, AboveLeft,
+                                                   QPoint(755, 575)}),
+                         [](const auto& info) {
+                           std::string nom = info.param.nom;
+                           for (char& c : nom) {
+                             if (c == ' ') c = '_';
+                           }
+                           return nom;
+                         });
 
 TEST(PlacementBulle, UnPetitPanneauGardeLaPlaceDeLaFleche) {
   const TPlacementBulle p = PlacerBulle(QRect(300, 300, 0, 0), BelowRight, QSize(5, 3));
@@ -110,8 +110,8 @@ TEST(PlacementBulle, UnPetitPanneauGardeLaPlaceDeLaFleche) {
 TEST(FormeBulle, LeRectangleArrondiPerdSesCoins) {
   const QRegion r = RectangleArrondi(QRect(0, 0, 20, 10), DiametreCoin);
   EXPECT_EQ(r.boundingRect(), QRect(0, 0, 20, 10));
-  for (QPoint hors : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(19, 0), QPoint(19, 9), QPoint(0, 9),
-                      QPoint(18, 9)}) {
+  for (QPoint hors :
+       {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(19, 0), QPoint(19, 9), QPoint(0, 9), QPoint(18, 9)}) {
     EXPECT_FALSE(r.contains(hors)) << hors.x() << "," << hors.y();
   }
   for (QPoint dans : {QPoint(2, 0), QPoint(1, 1), QPoint(0, 2), QPoint(17, 9), QPoint(10, 5), QPoint(19, 7)}) {
@@ -195,17 +195,17 @@ TEST_P(Animations, ChaqueAnimationPartDUnCoteEtFinitAuRepos) {
 const QRect kTout(0, 0, 100, 60);
 INSTANTIATE_TEST_SUITE_P(
     Types, Animations,
-    ::testing::Values(
-        CasAnimation{batNone, kTout, {}, kTout, {}, 1.0}, CasAnimation{batBlend, kTout, {}, kTout, {}, 0.0},
-        CasAnimation{batCenter, QRect(49, 29, 1, 1), {}, QRect(25, 15, 50, 30), {}, 1.0},
-        CasAnimation{batSlideLeftToRight, kTout, QPoint(-99, 0), kTout, QPoint(-50, 0), 1.0},
-        CasAnimation{batSlideRightToLeft, kTout, QPoint(99, 0), kTout, QPoint(50, 0), 1.0},
-        CasAnimation{batSlideTopToBottom, kTout, QPoint(0, -59), kTout, QPoint(0, -30), 1.0},
-        CasAnimation{batSlideBottomToTop, kTout, QPoint(0, 59), kTout, QPoint(0, 30), 1.0},
-        CasAnimation{batWipeLeftToRight, QRect(0, 0, 1, 60), {}, QRect(0, 0, 50, 60), {}, 1.0},
-        CasAnimation{batWipeRightToLeft, QRect(99, 0, 1, 60), {}, QRect(50, 0, 50, 60), {}, 1.0},
-        CasAnimation{batWipeTopToBottom, QRect(0, 0, 100, 1), {}, QRect(0, 0, 100, 30), {}, 1.0},
-        CasAnimation{batWipeBottomToTop, QRect(0, 59, 100, 1), {}, QRect(0, 30, 100, 30), {}, 1.0}));
+    ::testing::Values(CasAnimation{batNone, kTout, {}, kTout, {}, 1.0},
+                      CasAnimation{batBlend, kTout, {}, kTout, {}, 0.0},
+                      CasAnimation{batCenter, QRect(49, 29, 1, 1), {}, QRect(25, 15, 50, 30), {}, 1.0},
+                      CasAnimation{batSlideLeftToRight, kTout, QPoint(-99, 0), kTout, QPoint(-50, 0), 1.0},
+                      CasAnimation{batSlideRightToLeft, kTout, QPoint(99, 0), kTout, QPoint(50, 0), 1.0},
+                      CasAnimation{batSlideTopToBottom, kTout, QPoint(0, -59), kTout, QPoint(0, -30), 1.0},
+                      CasAnimation{batSlideBottomToTop, kTout, QPoint(0, 59), kTout, QPoint(0, 30), 1.0},
+                      CasAnimation{batWipeLeftToRight, QRect(0, 0, 1, 60), {}, QRect(0, 0, 50, 60), {}, 1.0},
+                      CasAnimation{batWipeRightToLeft, QRect(99, 0, 1, 60), {}, QRect(50, 0, 50, 60), {}, 1.0},
+                      CasAnimation{batWipeTopToBottom, QRect(0, 0, 100, 1), {}, QRect(0, 0, 100, 30), {}, 1.0},
+                      CasAnimation{batWipeBottomToTop, QRect(0, 59, 100, 1), {}, QRect(0, 30, 100, 30), {}, 1.0}));
 
 TEST(AnimationBulle, UneAvanceInvalideMetLaBulleAuRepos) {
   const TEtapeAnimation e = EtapeAnimation(batWipeLeftToRight, QSize(100, 60), std::nan(""));

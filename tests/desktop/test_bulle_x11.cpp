@@ -162,9 +162,8 @@ TEST_F(BulleX11, SansDureeLaBulleResteJusquAuClicQuandUneBreveSEnVa) {
   // A short tip that takes no focus: it goes by itself and leaves the other alone.
   composant_.Duration = 50;
   composant_.PrendreLeFocus = false;
-  QPointer<TALHintBalloon> breve =
-      composant_.PopTextBalloon(3, QString(), QStringLiteral("Clique plusieurs fois sur l'engrenage"), 260, 600, 450,
-                                nullptr, 0);
+  QPointer<TALHintBalloon> breve = composant_.PopTextBalloon(
+      3, QString(), QStringLiteral("Clique plusieurs fois sur l'engrenage"), 260, 600, 450, nullptr, 0);
   ASSERT_FALSE(breve.isNull());
   EXPECT_FALSE(breve->isActiveWindow());
   ASSERT_TRUE(Detruite(breve));
