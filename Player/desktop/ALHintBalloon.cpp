@@ -50,7 +50,9 @@ void TALHintBalloon::setPrendreLeFocus(bool oui) {
 
 bool TALHintBalloon::PopBalloon(const TBuildProc& BuildProc, int X, int Y, QWidget* Control, int Duration, int Position,
                                 TALHintBalloonAnimationType AnimationType, unsigned AnimationSpeed) {
-  if (liberee_) return false;
+  // One showing per balloon: each call of the component builds a new one.
+  if (liberee_ || lancee_) return false;
+  lancee_ = true;
   QWidget* actif = QApplication::activeWindow();
   if (actif != this) HookedForm = actif;
 

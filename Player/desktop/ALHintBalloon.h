@@ -58,7 +58,8 @@ class TALHintBalloon : public QWidget {
   // are then unused) or at the point (X, Y), trying Position first (0..3,
   // TALHintBalloonArrowPosition). Duration in ms, 0 = until deactivated or
   // clicked. AnimationSpeed in ms (at most 10 s). Returns false, and
-  // releases the balloon, when BuildProc refuses Params (a missing number).
+  // releases the balloon, when BuildProc refuses Params (a missing number);
+  // false too for a balloon already shown.
   bool PopBalloon(const TBuildProc& BuildProc, int X, int Y, QWidget* Control, int Duration, int Position,
                   TALHintBalloonAnimationType AnimationType, unsigned AnimationSpeed);
 
@@ -105,6 +106,7 @@ class TALHintBalloon : public QWidget {
   QVariantAnimation* animation_ = nullptr;
   QTimer minuteur_;
   int duree_ = 0;
+  bool lancee_ = false;
   bool apparue_ = false;
   bool activee_ = false;
   bool liberee_ = false;

@@ -96,6 +96,10 @@ TEST_P(BulleAuxCoins, LaBulleOuvreVersLeMilieuEtResteDansLEcran) {
   ASSERT_NE(texte, nullptr);
   EXPECT_NE(bulle->findChild<QLabel*>(QStringLiteral("Icone")), nullptr);
   EXPECT_TRUE(titre->font().bold());
+  // "Tahoma" 8 points, drawn with the bundled DejaVu Sans.
+  EXPECT_EQ(QFontInfo(texte->font()).family(), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(texte->font().pixelSize(), 11);
+  EXPECT_FALSE(bulle->PopBalloon({}, 0, 0, nullptr, 0, 0, batNone, 0));
   EXPECT_EQ(titre->text(), QStringLiteral("Information"));
   EXPECT_EQ(texte->text(), kTexte);
   EXPECT_EQ(texte->width(), 380);
