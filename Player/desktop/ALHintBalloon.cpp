@@ -53,7 +53,9 @@ bool TALHintBalloon::PopBalloon(const TBuildProc& BuildProc, int X, int Y, QWidg
   // One showing per balloon: each call of the component builds a new one.
   if (liberee_ || lancee_) return false;
   lancee_ = true;
+  // Over another balloon, the window under that one.
   QWidget* actif = QApplication::activeWindow();
+  if (auto* autre = qobject_cast<TALHintBalloon*>(actif); autre && autre != this) actif = autre->HookedForm;
   if (actif != this) HookedForm = actif;
 
   // The anchor: the control's rectangle on the screen, or the point.

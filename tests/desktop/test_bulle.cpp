@@ -224,6 +224,18 @@ TEST_F(Bulle, UneAutreFenetreActiveeOuCliqueeLaFerme) {
   QTest::mouseClick(bulle->MainPanel, Qt::LeftButton, {}, QPoint(30, 30));
   EXPECT_TRUE(Detruite(bulle));
   EXPECT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+  // A balloon over another one hands the activation back to the window under both.
+  bulle = composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 400, 300, nullptr, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(bulle.data()));
+  QPointer<TALHintBalloon> dessus =
+      composant_.PopTextBalloon(0, QStringLiteral("Information"), kTexte, 400, 200, 200, nullptr, 0);
+  ASSERT_FALSE(dessus.isNull());
+  EXPECT_EQ(dessus->HookedForm.data(), &fenetre);
+  EXPECT_TRUE(Detruite(bulle));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dessus.data()));
+  dessus->Liberer();
+  EXPECT_TRUE(Detruite(dessus));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&fenetre));
 }
 
 TEST_F(Bulle, SansIconeNiTitreLeTexteCommenceEnHaut) {
