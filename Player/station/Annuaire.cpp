@@ -77,13 +77,11 @@ TAnnuaire::~TAnnuaire() {
   // receivers that may be going away with this room.
   blockSignals(true);
   document_.blockSignals(true);
-  auto* thread = qobject_cast<TThreadIndyIP*>(ThreadAnnuaire);
-  if (thread && &thread->Annuaire == this) LibererThread(ThreadAnnuaire);
+  LibererThread(threadAnnuaire_);
 }
 
 bool TAnnuaire::DemandeEnCours() const {
-  auto* thread = qobject_cast<TThreadIndyIP*>(ThreadAnnuaire);
-  return thread && &thread->Annuaire == this && thread->Etat < 2;
+  return threadAnnuaire_ && threadAnnuaire_->Etat < 2;
 }
 
 void TAnnuaire::ChargerSecours() {
@@ -107,7 +105,7 @@ void TAnnuaire::DemanderAnnuaire(bool force) {
   horlogeListeIP_.stop();
   demandeLancee_ = true;
   try {
-    LancerThread(ThreadAnnuaire, [this] {
+    LancerThread(threadAnnuaire_, [this] {
       Q_EMIT RetenterReactiveChange(false);
       return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture, LimitesDocument);
     });

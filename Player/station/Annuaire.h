@@ -57,6 +57,9 @@ class TAnnuaire : public QObject {
   bool DemandeLancee() const { return demandeLancee_; }
   // A worker exists that has not made its last step yet.
   bool DemandeEnCours() const;
+  // The reference to the directory's worker, for the release in the
+  // program's order when the application is about to quit.
+  TReferenceThread ReferenceThread() { return {&threadAnnuaire_}; }
 
  public Q_SLOTS:
   // The backup list from the settings file (start-up).
@@ -76,6 +79,7 @@ class TAnnuaire : public QObject {
   void AdressesChange(const QStringList& adresses, const QStringList& secours);
 
  private:
+  TThreadIndy* threadAnnuaire_ = nullptr;  // ThreadAnnuaire: at most one worker
   // What HorlogeListeIP does when it fires.
   enum class THorloge { Relance, Rafraichissement };
 

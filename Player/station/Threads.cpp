@@ -11,12 +11,6 @@
 #include <exception>
 #include <stdexcept>
 
-TThreadIndy* ThreadAnnuaire = nullptr;
-TThreadIndy* ThreadMiseAJour = nullptr;
-TThreadIndy* ThreadConnectes = nullptr;
-TThreadIndy* ThreadDedicace = nullptr;
-TThreadIndy* ThreadNewsletter = nullptr;
-
 TThreadIndy::TThreadIndy(const QString& url, int delaiLecture, QObject* parent)
     : QThread(parent), URL(url), DelaiLecture(delaiLecture) {}
 
@@ -98,7 +92,6 @@ void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& 
     // A worker started while the previous one was being released goes too.
     while (reference) LibererThread(reference);
     reference = creer();
-    InstallerLiberationThreads();
     reference->start();
   } catch (...) {
     // Not swallowed: the half-made worker goes, the error goes on to the
@@ -108,18 +101,7 @@ void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& 
   }
 }
 
-void LibererThreads() {
-  // A request started during a release's wait is released as well.
-  while (ThreadAnnuaire) LibererThread(ThreadAnnuaire);
-  while (ThreadMiseAJour) LibererThread(ThreadMiseAJour);
-  while (ThreadConnectes) LibererThread(ThreadConnectes);
-  while (ThreadDedicace) LibererThread(ThreadDedicace, TLiberation::LaisserFinir);
-  while (ThreadNewsletter) LibererThread(ThreadNewsletter, TLiberation::LaisserFinir);
-}
-
-void InstallerLiberationThreads() {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (!application || application->property("amp.liberationThreads").toBool()) return;
-  application->setProperty("amp.liberationThreads", true);
-  QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] { LibererThreads(); });
+void LibererThreads(std::initializer_list<TReferenceThread> references) {
+  for (const TReferenceThread& r : references)
+    while (*r.Reference) LibererThread(*r.Reference, r.Mode);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 
 class ClientHttp;
 
@@ -42,12 +43,8 @@ class TThreadIndy : public QThread {
   void Synchroniser(const std::function<void()>& etape);
 };
 
-// The owners' references, process-wide, each holding at most one worker.
-extern TThreadIndy* ThreadAnnuaire;
-extern TThreadIndy* ThreadMiseAJour;
-extern TThreadIndy* ThreadConnectes;
-extern TThreadIndy* ThreadDedicace;
-extern TThreadIndy* ThreadNewsletter;
+// Each owner keeps the reference to its worker as a member of its own
+// (ThreadAnnuaire in the directory, and so on), holding at most one worker.
 
 // Waits at most `millisecondes` (negative: without limit) for the thread to
 // end, processing the calling thread's events meanwhile, so a worker blocked
@@ -75,12 +72,14 @@ void LibererThread(TThreadIndy*& reference, TLiberation mode = TLiberation::Inte
 // goes on to the owner, which undoes its own preparations.
 void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& creer);
 
-// The five references in the program's order: directory, update check,
-// listener count, dedication, newsletter. A dedication or newsletter on its
-// way gets up to its overall bound; every other worker stops at once.
-void LibererThreads();
-
-// Makes LibererThreads run when the application is about to quit, while its
-// event loop can still serve hand-backs. Once is enough; later calls do
-// nothing.
-void InstallerLiberationThreads();
+// Releases the references in the order given (the program's: directory,
+// update check, listener count, dedication, newsletter), each as its mode
+// says: a dedication or newsletter on its way gets up to its overall bound;
+// every other worker stops at once. A request started during a release's
+// wait is released as well. Run it when the application is about to quit,
+// while its event loop can still serve hand-backs.
+struct TReferenceThread {
+  TThreadIndy** Reference;
+  TLiberation Mode = TLiberation::Interrompre;
+};
+void LibererThreads(std::initializer_list<TReferenceThread> references);

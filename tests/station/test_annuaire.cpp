@@ -40,7 +40,7 @@ struct Annuaire : ::testing::Test {
     annuaire.EstAdministrateur = [this] { return administrateur; };
     annuaire.MaintenantLocal = [] { return kMaintenant; };
   }
-  void TearDown() override { LibererThread(ThreadAnnuaire); }
+  void TearDown() override { LibererThread(*annuaire.ReferenceThread().Reference); }
 
   QStringList Section() { return TIniFile(fichierIni).ReadSectionValues(kSecours); }
   void Ecrire(const QStringList& lignes) {
@@ -292,7 +292,7 @@ TEST_F(AnnuaireServeur, UnServeurBloqueNEstAttenduQueLeDelaiDeLecture) {
   annuaire.DemanderAnnuaire(true);
   montre.restart();
   annuaire.DemanderAnnuaire(true);
-  EXPECT_NE(ThreadAnnuaire, nullptr);
+  EXPECT_NE(*annuaire.ReferenceThread().Reference, nullptr);
   EXPECT_LT(montre.elapsed(), 5000);
   ASSERT_TRUE(Terminees(3, 15000));
 }
@@ -305,9 +305,9 @@ TEST_F(AnnuaireServeur, UnServeurQuiDegoutteEstLacheDesQueLaDemandeEstLiberee) {
   EXPECT_TRUE(annuaire.DemandeEnCours());
   QElapsedTimer montre;
   montre.start();
-  LibererThread(ThreadAnnuaire);
+  LibererThread(*annuaire.ReferenceThread().Reference);
   EXPECT_LT(montre.elapsed(), 1000);
-  EXPECT_EQ(ThreadAnnuaire, nullptr);
+  EXPECT_EQ(*annuaire.ReferenceThread().Reference, nullptr);
   // A released worker applies nothing and arms no retry.
   EXPECT_FALSE(annuaire.AnnuaireRecu());
   EXPECT_FALSE(annuaire.HorlogeListeIP().isActive());

@@ -36,8 +36,22 @@ class ThreadEssai : public TThreadIndy {
 };
 
 struct Threads : ::testing::Test {
+  // The references as the program's owners keep them.
+  TThreadIndy* ThreadAnnuaire = nullptr;
+  TThreadIndy* ThreadMiseAJour = nullptr;
+  TThreadIndy* ThreadConnectes = nullptr;
+  TThreadIndy* ThreadDedicace = nullptr;
+  TThreadIndy* ThreadNewsletter = nullptr;
+
   void SetUp() override { AssurerApplication(); }
-  void TearDown() override { LibererThreads(); }
+  void TearDown() override { LibererTout(); }
+  void LibererTout() {
+    LibererThreads({{&ThreadAnnuaire},
+                    {&ThreadMiseAJour},
+                    {&ThreadConnectes},
+                    {&ThreadDedicace, TLiberation::LaisserFinir},
+                    {&ThreadNewsletter, TLiberation::LaisserFinir}});
+  }
 };
 
 TEST_F(Threads, LaRemiseSeFaitSurLeFilPrincipalEtRapporteLesErreurs) {
@@ -124,8 +138,8 @@ TEST_F(Threads, UnSecondLancementAttendLePremierFilPuisDemarreLeNouveau) {
 
 TEST_F(Threads, LesFilsSontLiberesQuandLApplicationVaQuitter) {
   std::atomic<int> etapes{0};
-  InstallerLiberationThreads();
-  InstallerLiberationThreads();  // once is enough
+  const auto liaison = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                        QCoreApplication::instance(), [this] { LibererTout(); });
   QTimer::singleShot(0, QCoreApplication::instance(), [&] {
     auto* a = new ThreadEssai([&](ThreadEssai& moi) {
       QThread::msleep(300);
@@ -150,6 +164,7 @@ TEST_F(Threads, LesFilsSontLiberesQuandLApplicationVaQuitter) {
   EXPECT_EQ(etapes.load(), 2);
   EXPECT_EQ(ThreadAnnuaire, nullptr);
   EXPECT_EQ(ThreadDedicace, nullptr);
+  QObject::disconnect(liaison);
 }
 
 TEST_F(Threads, LaReferenceGardeLeFilJusquASaFin) {
@@ -271,7 +286,7 @@ TEST_F(ThreadsServeur, AQuitterUnEnvoiEnCoursFinitLesAutresSArretentAussitot) {
   ThreadNewsletter->start();
   QThread::msleep(300);
   montre.start();
-  LibererThreads();
+  LibererTout();
   // The listener count stops at once; the newsletter post gets its answer.
   EXPECT_EQ(connectes.load(), 0);
   EXPECT_LT(finConnectesMs.load(), 3000);
