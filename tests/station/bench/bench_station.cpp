@@ -148,7 +148,7 @@ void ArretBoucle(benchmark::State& etat) {
     while (terminees < attendues) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     tic.stop();
   }
-  LibererThread(ThreadAnnuaire);
+  LibererThread(*annuaire.ReferenceThread().Reference);
   etat.counters["arret_max_ms"] = static_cast<double>(arretMax) / 1e6;
   etat.counters["octets"] = static_cast<double>(corps.size());
 }
