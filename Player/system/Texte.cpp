@@ -78,3 +78,11 @@ QString TexteAffiche(const QString& texte) {
   }
   return sortie;
 }
+
+QString TexteInfoBulle(const QString& texte) {
+  const QString affiche = TexteAffiche(texte);
+  // Qt takes a tip for markup when it holds a tag or an entity; such a text
+  // is escaped and kept on its lines.
+  if (!affiche.contains(u'<') && !affiche.contains(u'&')) return affiche;
+  return QStringLiteral("<p style=\"white-space:pre\">") + affiche.toHtmlEscaped() + QStringLiteral("</p>");
+}

@@ -21,3 +21,7 @@ QString DepuisUtf8OuWindows1252(QByteArrayView octets);
 // Texts keep the system's own form (a carriage return breaks a line, "&&"
 // stands for "&"); this turns one into what Qt draws.
 QString TexteAffiche(const QString& texte);
+// The same for a hint or a tray tip, which Qt would read as rich text when
+// it looks like markup: a text from the station is shown as written, never
+// as markup (no pictures, links or styles of its own).
+QString TexteInfoBulle(const QString& texte);

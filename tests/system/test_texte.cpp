@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+
 #include "Texte.h"
 
 TEST(Texte, Windows1252AllerRetourDeChaqueOctet) {
@@ -29,6 +31,28 @@ TEST(Texte, Utf8SeulementQuandValide) {
       {"", QString()},
   };
   for (const auto& c : cas) EXPECT_EQ(DepuisUtf8OuWindows1252(c.octets), c.attendu) << c.octets.toHex().constData();
+}
+
+TEST(Texte, UneInfoBulleMontreLeTexteTelQuelJamaisDuBalisage) {
+  // What a tip shows: Qt reads it as markup when it looks like markup.
+  const auto montre = [](const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+  };
+  const QString cas[] = {
+      QStringLiteral("Rock && Roll\rLes Volts"),
+      QStringLiteral("<b>gras</b> & <img src=\"/etc/passwd\">"),
+      QStringLiteral("<a href=\"http://ailleurs/\">clic</a>\r2e ligne"),
+      QStringLiteral("a < b && c > d"),
+      QStringLiteral("&lt;pas une entit\u00e9&gt;"),
+  };
+  for (const QString& c : cas) {
+    const QString tip = TexteInfoBulle(c);
+    EXPECT_EQ(montre(tip), TexteAffiche(c)) << c.toStdString();
+  }
+  EXPECT_EQ(TexteInfoBulle(QStringLiteral("simple\ret net")), QStringLiteral("simple\net net"));
 }
 
 TEST(Texte, AffichageDesRetoursEtDesEsperluettes) {
