@@ -1,0 +1,14 @@
+#include "MiseAJour.h"
+
+#include "Horloge.h"
+
+TMiseAJour::TMiseAJour(QObject* parent)
+    : QObject(parent), horlogeMiseAJour_(CreerHorloge(this, "HorlogeMiseAJour", 10000)) {
+  setObjectName(QStringLiteral("MiseAJour"));
+}
+
+int TMiseAJour::Etat() const { return horlogeMiseAJour_->property("Tag").toInt(); }
+
+void TMiseAJour::SurDemandeAnnuaireTerminee() {
+  if (Etat() == 0 && !horlogeMiseAJour_->isActive()) horlogeMiseAJour_->start();
+}

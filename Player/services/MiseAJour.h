@@ -1,0 +1,22 @@
+#pragma once
+#include <QObject>
+
+class QTimer;
+
+// The update check: the version file is asked for once the first directory
+// attempt is over. Owns HorlogeMiseAJour, whose state is its tag (0 before
+// the first check). Main thread only.
+class TMiseAJour : public QObject {
+  Q_OBJECT
+ public:
+  explicit TMiseAJour(QObject* parent = nullptr);
+
+  int Etat() const;
+
+ public Q_SLOTS:
+  // The end of a directory attempt, good or bad: the first one arms the check.
+  void SurDemandeAnnuaireTerminee();
+
+ private:
+  QTimer* horlogeMiseAJour_;
+};
