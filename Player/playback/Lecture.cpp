@@ -1,5 +1,7 @@
 #include "Lecture.h"
 
+#include <QVariant>
+
 #include "Horloge.h"
 
 namespace {

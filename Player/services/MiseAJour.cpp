@@ -1,5 +1,7 @@
 #include "MiseAJour.h"
 
+#include <QVariant>
+
 #include "Horloge.h"
 
 TMiseAJour::TMiseAJour(QObject* parent)
