@@ -99,6 +99,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   CreerPieces();
   Relier();
   LireReglages();  // steps on the settings, the backup list, the sound and the start-up entry
+  Demarrer();
 }
 
 TFicheAmpliphonie::~TFicheAmpliphonie() {

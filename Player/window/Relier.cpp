@@ -60,7 +60,7 @@ void TFicheAmpliphonie::Relier() {
   // Podcasts, dedications, newsletter.
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePreparee, this, &F::PreparerBarre);
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePosition, this, &F::PlacerBarre);
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarreReinitialisee, this, [this] { PreparerBarre(0); });
+  connect(lecteurPodcasts_, &TLecteurPodcasts::BarreReinitialisee, this, [this] { PlacerBarre(0); });
   connect(dedicaces_, &TDedicaces::ModeChange, this, &F::AfficherModeDedicace);
   connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
 
