@@ -12,5 +12,9 @@ TMiseAJour::TMiseAJour(QObject* parent)
 int TMiseAJour::Etat() const { return horlogeMiseAJour_->property("Tag").toInt(); }
 
 void TMiseAJour::SurDemandeAnnuaireTerminee() {
-  if (Etat() == 0 && !horlogeMiseAJour_->isActive()) horlogeMiseAJour_->start();
+  if (Etat() != 0) return;
+  // 1: checking. The first check runs 10 seconds after the first directory
+  // attempt, whatever its outcome.
+  horlogeMiseAJour_->setProperty("Tag", 1);
+  horlogeMiseAJour_->start();
 }

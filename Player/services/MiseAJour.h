@@ -4,13 +4,14 @@
 class QTimer;
 
 // The update check: the version file is asked for once the first directory
-// attempt is over. Owns HorlogeMiseAJour, whose state is its tag (0 before
-// the first check). Main thread only.
+// attempt is over. Owns HorlogeMiseAJour, whose state is its tag: 0 not yet
+// armed, 1 checking, 2 announcing. Main thread only.
 class TMiseAJour : public QObject {
   Q_OBJECT
  public:
   explicit TMiseAJour(QObject* parent = nullptr);
 
+  // The state: the timer's tag.
   int Etat() const;
 
  public Q_SLOTS:

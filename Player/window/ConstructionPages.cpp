@@ -210,7 +210,7 @@ void TFicheAmpliphonie::DisposerPageDedicaces() {
   Curseur(c_.DediEnvoyer, Ressources::CurseurClic);
 }
 
-void TFicheAmpliphonie::RelierControles() {
+void TFicheAmpliphonie::DirigerLesPressions() {
   const QCursor clic = Ressources::CurseurProgramme(Ressources::CurseurClic);
   for (QObject* objet : children()) {
     if (auto* b = qobject_cast<TImageReactive*>(objet)) {

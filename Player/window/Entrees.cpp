@@ -139,11 +139,11 @@ void TFicheAmpliphonie::AfficherTitreArtiste(const QString& titre, const QString
   c_.Artiste->adjustSize();
 }
 
-void TFicheAmpliphonie::AfficherNombreConnectes(const QString& texte) {
+void TFicheAmpliphonie::MontrerNombreConnectes(const QString& texte) {
   c_.NombreConnectes->setText(TexteAffiche(texte));
 }
 
-void TFicheAmpliphonie::AfficherMessage(const QString& message) {
+void TFicheAmpliphonie::MontrerMessage(const QString& message) {
   c_.NombreConnectes->setText(TexteAffiche(message));
 }
 

@@ -92,7 +92,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   DisposerPageAPropos();
   DisposerEtiquettes();
   DisposerPageDedicaces();
-  RelierControles();
+  DirigerLesPressions();
   c_.ImageOptions->raise();
   ConstruirePagesMenu();
 

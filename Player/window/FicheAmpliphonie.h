@@ -83,7 +83,7 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   void DisposerPageAPropos();
   void DisposerEtiquettes();
   void DisposerPageDedicaces();
-  void RelierControles();
+  void DirigerLesPressions();
   void ConstruirePagesMenu();
   void CreerPieces();             // Relier.cpp: the rooms
   void Relier();                  // Relier.cpp: the rooms wired to the window
@@ -112,8 +112,8 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   void PlacerBarre(int secondes);
   void AfficherModeDedicace(int mode);
   void AfficherNewsletter(bool proposee);
-  void AfficherNombreConnectes(const QString& texte) override;
-  void AfficherMessage(const QString& message) override;
+  void MontrerNombreConnectes(const QString& texte);
+  void MontrerMessage(const QString& message);
   void AfficherErreurConnexion(bool visible) override;
   void LegendeErreurConnexion(const QString& legende) override;
   void CurseurOccupe(bool occupe) override;
@@ -138,6 +138,8 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   QStringList ListeAdressesSecours() const override;
   void ChangerIntervalleCheckConnectes(int millisecondes) override;
   void ReinitialiserConnectes() override;
+  void AfficherNombreConnectes(const QString& texte) override;
+  void AfficherMessage(const QString& valeur) override;
   void AppliquerModeDedicace(int mode) override;
   void AppliquerNewsletter(const QString& valeur) override;
   void RemplirListePodcasts() override;

@@ -39,6 +39,8 @@ void TFicheAmpliphonie::ChangerIntervalleCheckConnectes(int millisecondes) {
   connectes_->ChangerIntervalle(millisecondes);
 }
 void TFicheAmpliphonie::ReinitialiserConnectes() { connectes_->Reinitialiser(); }
+void TFicheAmpliphonie::AfficherNombreConnectes(const QString& texte) { connectes_->AfficherNombre(texte); }
+void TFicheAmpliphonie::AfficherMessage(const QString& valeur) { connectes_->AfficherMessage(valeur); }
 void TFicheAmpliphonie::AppliquerModeDedicace(int mode) { dedicaces_->AppliquerModeDedicace(mode); }
 void TFicheAmpliphonie::AppliquerNewsletter(const QString& valeur) { newsletter_->AppliquerNewsletter(valeur); }
 void TFicheAmpliphonie::RemplirListePodcasts() {

@@ -54,8 +54,8 @@ void TFicheAmpliphonie::Relier() {
 
   // What is on air, the listener count and the hosts' message.
   connect(titreArtiste_, &TTitreArtiste::TitreArtisteChange, this, &F::AfficherTitreArtiste);
-  connect(connectes_, &TConnectes::NombreChange, this, &F::AfficherNombreConnectes);
-  connect(connectes_, &TConnectes::MessageChange, this, &F::AfficherMessage);
+  connect(connectes_, &TConnectes::NombreChange, this, &F::MontrerNombreConnectes);
+  connect(connectes_, &TConnectes::MessageChange, this, &F::MontrerMessage);
 
   // Podcasts, dedications, newsletter.
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePreparee, this, &F::PreparerBarre);

@@ -19,11 +19,12 @@ TEST(MiseAJour, LaPremiereDemandeDAnnuaireArmeLaVerification) {
   EXPECT_EQ(miseAJour.Etat(), 0);
   miseAJour.SurDemandeAnnuaireTerminee();
   EXPECT_TRUE(horloge->isActive());
-  // Once the check has moved on (its state in the tag), later attempts leave it alone.
+  EXPECT_EQ(miseAJour.Etat(), 1);
+  // Armed once: later attempts leave the check alone.
   horloge->stop();
-  horloge->setProperty("Tag", 1);
   miseAJour.SurDemandeAnnuaireTerminee();
   EXPECT_FALSE(horloge->isActive());
+  EXPECT_EQ(miseAJour.Etat(), 1);
 }
 
 TEST(Dedicaces, LeModeEstAnnonceQuandIlChange) {
