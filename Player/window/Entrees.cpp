@@ -2,6 +2,7 @@
 // slots (the press dispatcher), and what the rooms announce put on screen.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,9 +15,12 @@
 #include "ImageReactive.h"
 #include "Lecture.h"
 #include "MiniSpectrum.h"
+#include "Outils.h"
 #include "Panneau.h"
 #include "Ressources.h"
 #include "Texte.h"
+
+#include <functional>
 
 namespace {
 
@@ -34,7 +38,32 @@ void MontrerMarque(QWidget* c, bool montre) {
   c->setVisible(montre);
 }
 
+// The window sees every key before its controls do: a key of its table is
+// taken, any other goes on to the control (and to its parents, each seen here
+// again with the same answer).
+class TApercuClavier : public QObject {
+ public:
+  TApercuClavier(QWidget* fenetre, std::function<bool(int, Qt::KeyboardModifiers)> touche)
+      : QObject(fenetre), fenetre_(fenetre), touche_(std::move(touche)) {}
+
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !objet->isWidgetType()) return false;
+    if (static_cast<QWidget*>(objet)->window() != fenetre_) return false;
+    const auto* touche = static_cast<QKeyEvent*>(e);
+    return touche_(touche->key(), touche->modifiers());
+  }
+
+ private:
+  QWidget* fenetre_;
+  std::function<bool(int, Qt::KeyboardModifiers)> touche_;
+};
+
 }  // namespace
+
+void TFicheAmpliphonie::InstallerApercuClavier() {
+  qApp->installEventFilter(
+      new TApercuClavier(this, [this](int touche, Qt::KeyboardModifiers m) { return Touche(touche, m); }));
+}
 
 void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers etat,
                                                int x, int) {
@@ -65,6 +94,40 @@ void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton 
     if (!panneau_->ChangementPage() && PageCourante() != 0 && !c_.HorlogeRoue->isActive())
       panneau_->AppuiRoue(Qt::MiddleButton, x);
   }
+}
+
+bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) {
+  const Qt::KeyboardModifiers m = modificateurs & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                                   Qt::MetaModifier);
+  auto appui = [this](QObject* image) { ImageReactiveMouseDown(image, Qt::LeftButton, Qt::NoModifier, -1, -1); };
+  if (touche == Qt::Key_Escape && m == Qt::NoModifier) {
+    bureau_->Reduire();
+  } else if (touche == Qt::Key_E && (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::AltModifier))) {
+    Executer(fichierIni_, QString(), QString(), 1);
+  } else if (touche == Qt::Key_P && (m & Qt::ControlModifier)) {
+    MenuPlayPauseClick();
+  } else if (touche == Qt::Key_S && m == Qt::ControlModifier) {
+    MenuStopClick();
+  } else if (touche == Qt::Key_O && m == Qt::AltModifier) {
+    panneau_->AppuiRoue(Qt::LeftButton, -1);
+  } else if (touche == Qt::Key_C && m == Qt::AltModifier) {
+    appui(c_.ImageOptions);
+  } else if (touche == Qt::Key_Right && m == Qt::AltModifier) {
+    appui(c_.ImageVolumePlus);
+  } else if (touche == Qt::Key_Left && m == Qt::AltModifier) {
+    appui(c_.ImageVolumeMoins);
+  } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
+    bureau_->Reduire();  // Alt + F4 minimises: only the close commands end the program
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TFicheAmpliphonie::MenuStopClick() {
+  const bool podcast = lecture_->Mode() == TModeLecture::PodcastEnCours ||
+                       lecture_->Mode() == TModeLecture::PodcastEnPause;
+  if ((!c_.ImageStop->isHidden() && c_.ImageStop->Reactive()) || podcast) lecture_->Stop();
 }
 
 void TFicheAmpliphonie::MenuPlayPauseClick() {

@@ -105,7 +105,11 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
 
   // Input (Entrees.cpp): the press dispatcher and what the rooms announce.
   void ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers etat, int x, int y);
+  // The keyboard table (false for a key that is not in it), seen before the controls.
+  void InstallerApercuClavier();
+  bool Touche(int touche, Qt::KeyboardModifiers modificateurs);
   void MenuPlayPauseClick();
+  void MenuStopClick();
   void AfficherModeLecture(TModeLecture mode);
   void AfficherTitreArtiste(const QString& titre, const QString& artiste);
   void PreparerBarre(int maximumSecondes);

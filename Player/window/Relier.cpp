@@ -72,8 +72,9 @@ void TFicheAmpliphonie::Relier() {
   });
   connect(c_.MenuOuvrir, &QAction::triggered, bureau_, &TBureau::Ouvrir);
   connect(c_.MenuPlayPause, &QAction::triggered, this, &F::MenuPlayPauseClick);
-  connect(c_.MenuStop, &QAction::triggered, lecture_, &TLecture::Stop);
+  connect(c_.MenuStop, &QAction::triggered, this, &F::MenuStopClick);
   connect(c_.MenuQuitter, &QAction::triggered, this, &QWidget::close);
 
+  InstallerApercuClavier();
   connectes_->Reinitialiser();  // the label starts in the listener-count state
 }

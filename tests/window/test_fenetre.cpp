@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
@@ -651,6 +652,53 @@ TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
   QEvent sortie(QEvent::Leave);
   QApplication::sendEvent(Image("ImageRoue"), &sortie);
   EXPECT_FALSE(astuce->BulleVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fenetre, LeClavierPasseParLesPiecesDeLaFenetre) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  ASSERT_EQ(f.Volume(), 50);
+  // Alt + arrows: the volume buttons; the modifiers must match exactly.
+  QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(f.Volume(), 55);
+  QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
+  QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(f.Volume(), 45);
+  QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(f.Volume(), 45);
+  // Alt + O turns the gear from the keyboard, Alt + C closes the panel.
+  QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+  AttendreRoue();
+  EXPECT_EQ(f.PageCourante(), 1);
+  QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
+  AttendreRoue();
+  EXPECT_EQ(f.PageCourante(), 0);
+  // Stopped: Ctrl + S asks nothing of playback.
+  QSignalSpy arrets(C<TLecture>("Lecture"), &TLecture::ArretDemande);
+  QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(arrets.size(), 0);
+  // Escape minimises; where no notification area exists the window stays in the taskbar.
+  QTest::keyClick(&f, Qt::Key_Escape);
+  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(!f.isVisible() || f.isMinimized());
+}
+
+TEST_F(Fenetre, UneToucheHorsDeLaTableArriveAuControle) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  auto* memo = C<QPlainTextEdit>("DediMemo");
+  memo->setEnabled(true);
+  memo->show();
+  QTest::keyClicks(memo, QStringLiteral("Salut"));
+  QTest::keyClick(memo, Qt::Key_Left, Qt::AltModifier);  // taken by the window: the volume
+  QTest::keyClick(memo, Qt::Key_Left);                   // the control's own: the text cursor
+  QTest::keyClicks(memo, QStringLiteral("!"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("Salu!t"));
+  EXPECT_EQ(f.Volume(), 45);
 }
 
 }  // namespace
