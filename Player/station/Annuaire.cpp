@@ -3,78 +3,62 @@
 #include "ClientHttp.h"
 #include "Construction.h"
 #include "Decodage.h"
-#include "DocumentAnnuaire.h"
-#include "FenetreStation.h"
 #include "IniFile.h"
+#include "Noms.h"
 #include "Outils.h"
 
 #include <QDateTime>
 #include <QSet>
-#include <QTimer>
+
+#include <exception>
 
 namespace {
 
-const QString kSectionSecours = QStringLiteral("*Secours*");
 constexpr qint64 kCinqJours = 432000;
 
-// Blanks and controls trimmed, empty lines dropped, a scheme put in front.
-QStringList Nettoyer(const QStringList& lignes) {
-  QStringList resultat;
-  for (const QString& ligne : lignes) {
-    const QString l = Rogner(ligne);
-    if (!l.isEmpty()) resultat.append(AvecSchema(l));
-  }
-  return resultat;
-}
-
-// Later lines naming the same host and port as an earlier one go.
-void SansDoublons(QStringList& lignes) {
-  QSet<QString> vus;
-  QStringList resultat;
-  for (const QString& ligne : lignes) {
-    QString cle;
-    if (CleServeur(ligne, cle)) {
-      if (vus.contains(cle)) continue;
-      vus.insert(cle);
-    }
-    resultat.append(ligne);
-  }
-  lignes = resultat;
-}
+QString SectionSecours() { return QString::fromUtf8(kNomSectionSecours); }
 
 }  // namespace
 
-TThreadIndyIP::TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture)
-    : TThreadIndy(url, delaiLecture), Annuaire(annuaire) {}
+TThreadIndyIP::TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture,
+                             const TLimitesDocument& limites)
+    : TThreadIndy(url, delaiLecture), Annuaire(annuaire), Limites(limites) {}
 
 void TThreadIndyIP::run() {
   Etat = 1;
+  const auto interrompre = [this] { return isInterruptionRequested(); };
+  bool reussi = false;
   try {
     {
       ClientHttp client;
-      client.DelaiLecture = DelaiLecture;
+      PreparerClient(client);
       Reponse = client.GetTexte(URL);
     }
-    Synchroniser([this] { AppliquerAnnuaire(); });
-    Etat = 0;
-  } catch (...) {
-    try {
-      Synchroniser([this] { EchecAnnuaire(); });
-    } catch (...) {
-    }
-    Etat = 0;
+    const TReponseAnnuaire reponse = LireReponseAnnuaire(Reponse, Limites, interrompre);
+    // A released worker hands nothing back but its last step.
+    if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(reponse); });
+    reussi = true;
+  } catch (const std::exception&) {
+    // A failed request (ErreurHttp), memory running out while reading the
+    // answer, or an error of the main-thread step carried back: all are a
+    // failed attempt, retried by the failure step.
   }
   try {
-    Synchroniser([this] { FinAnnuaire(); });
-  } catch (...) {
+    if (!reussi && !isInterruptionRequested()) Synchroniser([this] { Annuaire.EchecAnnuaire(Etat); });
+  } catch (const std::exception&) {
+    // No application left to hand back to, or the step failed: the attempt
+    // ends without its retry; the last step still runs.
+  }
+  Etat = 0;
+  try {
+    Synchroniser([this] { Annuaire.FinAnnuaire(*this); });
+  } catch (const std::exception&) {
+    // No application left to hand back to, or a slot of the last step
+    // failed: the worker ends all the same.
   }
 }
 
-void TThreadIndyIP::AppliquerAnnuaire() { Annuaire.AppliquerAnnuaire(Reponse); }
-void TThreadIndyIP::EchecAnnuaire() { Annuaire.EchecAnnuaire(Etat); }
-void TThreadIndyIP::FinAnnuaire() { Annuaire.FinAnnuaire(*this); }
-
-TAnnuaire::TAnnuaire(IFenetreStation& fenetre, TDocumentAnnuaire& document, QString fichierIni, QObject* parent)
+TAnnuaire::TAnnuaire(QString fichierIni, QObject* parent)
     : QObject(parent),
       EstAdministrateur([] { return ::EstAdministrateur(); }),
       MaintenantLocal([] {
@@ -82,126 +66,115 @@ TAnnuaire::TAnnuaire(IFenetreStation& fenetre, TDocumentAnnuaire& document, QStr
         return maintenant.toSecsSinceEpoch() + maintenant.offsetFromUtc();
       }),
       AdresseAnnuaire(AdresseStation() + QStringLiteral("/~antenne/ips.php")),
-      fenetre_(fenetre),
-      document_(document),
       fichierIni_(std::move(fichierIni)) {
-  connect(&fenetre_.HorlogeListeIP(), &QTimer::timeout, this, &TAnnuaire::HorlogeListeIPTimer);
+  horlogeListeIP_.setObjectName(QStringLiteral("HorlogeListeIP"));
+  horlogeListeIP_.setInterval(10000);
+  connect(&horlogeListeIP_, &QTimer::timeout, this, &TAnnuaire::HorlogeListeIPTimer);
 }
 
 TAnnuaire::~TAnnuaire() {
+  // The worker's last steps run during the release: nothing is announced to
+  // receivers that may be going away with this room.
+  blockSignals(true);
+  document_.blockSignals(true);
   auto* thread = qobject_cast<TThreadIndyIP*>(ThreadAnnuaire);
   if (thread && &thread->Annuaire == this) LibererThread(ThreadAnnuaire);
 }
 
+bool TAnnuaire::DemandeEnCours() const {
+  auto* thread = qobject_cast<TThreadIndyIP*>(ThreadAnnuaire);
+  return thread && &thread->Annuaire == this && thread->Etat < 2;
+}
+
 void TAnnuaire::ChargerSecours() {
+  TIniFile ini(fichierIni_);
+  const QString section = SectionSecours();
+  dateSecours_ = ini.ReadInteger(section, QStringLiteral("Secours"), 0);
   QStringList valeurs;
-  try {
-    TIniFile ini(fichierIni_);
-    try {
-      DateSecours = ini.ReadInteger(kSectionSecours, QStringLiteral("Secours"), 0);
-    } catch (...) {
-    }
-    for (const QString& ligne : ini.ReadSectionValues(kSectionSecours)) {
-      const qsizetype egal = ligne.indexOf(u'=');
-      const QString cle = egal >= 0 ? ligne.first(egal) : QString();
-      if (LireEntier(cle, -1) == -1) continue;
-      valeurs.append(egal >= 0 ? ligne.sliced(egal + 1) : QString());
-    }
-  } catch (...) {
+  for (const QString& ligne : ini.ReadSectionValues(section)) {
+    const qsizetype egal = ligne.indexOf(u'=');
+    const QString cle = egal >= 0 ? ligne.first(egal) : QString();
+    if (LireEntier(cle, -1) == -1) continue;
+    valeurs.append(egal >= 0 ? ligne.sliced(egal + 1) : QString());
   }
-  ListeAdressesSecours = Nettoyer(valeurs);
-  SansDoublons(ListeAdressesSecours);
+  listeAdressesSecours_ = NettoyerAdresses(valeurs);
+  RetirerDoublons(listeAdressesSecours_);
+  Q_EMIT AdressesChange(listeAdresses_, listeAdressesSecours_);
 }
 
 void TAnnuaire::DemanderAnnuaire(bool force) {
-  if (AnnuaireRecu && !force) return;
-  QTimer& horloge = fenetre_.HorlogeListeIP();
-  horloge.stop();
-  ChangerTagHorloge(horloge, 1);
+  if (annuaireRecu_ && !force) return;
+  horlogeListeIP_.stop();
+  demandeLancee_ = true;
   try {
     LancerThread(ThreadAnnuaire, [this] {
-      fenetre_.ChangerRetenterReactive(false);
-      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture);
+      Q_EMIT RetenterReactiveChange(false);
+      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture, LimitesDocument);
     });
-    horloge.setInterval(IntervalleRafraichissement);
-  } catch (...) {
-    LibererThread(ThreadAnnuaire);
-    horloge.start();
-    fenetre_.ChangerRetenterReactive(true);
+  } catch (const std::exception&) {
+    // No worker could be made or started (no memory, no thread): the timer
+    // tries again.
+    horlogeListeIP_.start();
+    Q_EMIT RetenterReactiveChange(true);
   }
 }
 
+void TAnnuaire::Armer(THorloge mode) {
+  modeHorloge_ = mode;
+  horlogeListeIP_.setInterval(mode == THorloge::Rafraichissement ? IntervalleRafraichissement : IntervalleRelance);
+  horlogeListeIP_.start();
+}
+
 void TAnnuaire::HorlogeListeIPTimer() {
-  QTimer& horloge = fenetre_.HorlogeListeIP();
-  if (horloge.interval() == IntervalleRafraichissement) {
-    AnnuaireRecu = false;
-    horloge.setInterval(IntervalleRelance);
+  if (modeHorloge_ == THorloge::Rafraichissement) {
+    annuaireRecu_ = false;
+    modeHorloge_ = THorloge::Relance;
+    horlogeListeIP_.setInterval(IntervalleRelance);
   }
   DemanderAnnuaire(false);
 }
 
-void TAnnuaire::AppliquerAnnuaire(const QString& reponse) {
-  const qsizetype etoile = reponse.indexOf(u'*');
-  document_.AppliquerDocument(etoile >= 0 ? reponse.sliced(etoile + 1) : reponse);
+void TAnnuaire::AppliquerAnnuaire(const TReponseAnnuaire& reponse) {
+  document_.Appliquer(reponse.Document);
 
-  QStringList adresses = Nettoyer(LignesTexte(etoile >= 0 ? reponse.first(etoile) : reponse));
-  adresses.removeIf([](const QString& a) { return !LienValide(a); });
-  SansDoublons(adresses);
-  if (adresses.size() > NombreMaxAdresses) adresses.resize(NombreMaxAdresses);
-  ListeAdresses = adresses;
-  AnnuaireRecu = true;
-
+  listeAdresses_ = reponse.Adresses;
+  annuaireRecu_ = true;
   QSet<QString> annoncees;
-  for (const QString& a : ListeAdresses) annoncees.insert(a.toCaseFolded());
-  ListeAdressesSecours.removeIf(
+  for (const QString& a : listeAdresses_) annoncees.insert(a.toCaseFolded());
+  listeAdressesSecours_.removeIf(
       [&annoncees](const QString& a) { return annoncees.contains(a.toCaseFolded()) || !LienValide(a); });
-
-  bool administrateur = false;
-  try {
-    administrateur = EstAdministrateur();
-  } catch (...) {
-  }
-  if (administrateur) {
-    try {
-      SauverSecours();
-    } catch (...) {
-    }
-  }
+  if (EstAdministrateur()) SauverSecours();
+  Q_EMIT AdressesChange(listeAdresses_, listeAdressesSecours_);
 
   // A good answer is asked for again every 10 hours.
-  QTimer& horloge = fenetre_.HorlogeListeIP();
-  horloge.setInterval(IntervalleRafraichissement);
-  horloge.start();
+  Armer(THorloge::Rafraichissement);
 }
 
 void TAnnuaire::SauverSecours() {
   TIniFile ini(fichierIni_);
+  const QString section = SectionSecours();
   const qint64 maintenant = MaintenantLocal();
-  if (!ListeAdresses.isEmpty() && maintenant - DateSecours > kCinqJours) {
-    ini.EraseSection(kSectionSecours);
-    ListeAdressesSecours.clear();
-    DateSecours = static_cast<qint32>(maintenant);
-    ini.WriteInteger(kSectionSecours, QStringLiteral("Secours"), DateSecours);
+  if (!listeAdresses_.isEmpty() && maintenant - dateSecours_ > kCinqJours) {
+    ini.EraseSection(section);
+    listeAdressesSecours_.clear();
+    dateSecours_ = static_cast<qint32>(maintenant);
+    ini.WriteInteger(section, QStringLiteral("Secours"), dateSecours_);
   }
-  if (ListeAdresses.isEmpty() && ListeAdressesSecours.isEmpty()) return;
+  if (listeAdresses_.isEmpty() && listeAdressesSecours_.isEmpty()) return;
   int cle = 0;
-  for (const QString& a : ListeAdresses) ini.WriteString(kSectionSecours, QString::number(cle++), a);
-  for (const QString& a : ListeAdressesSecours) ini.WriteString(kSectionSecours, QString::number(cle++), a);
+  for (const QString& a : listeAdresses_) ini.WriteString(section, QString::number(cle++), a);
+  for (const QString& a : listeAdressesSecours_) ini.WriteString(section, QString::number(cle++), a);
 }
 
 void TAnnuaire::EchecAnnuaire(int etat) {
   if (etat != 1) return;
-  QTimer& horloge = fenetre_.HorlogeListeIP();
-  horloge.setInterval(IntervalleRelance);
-  horloge.start();
+  // After a failed forced request an earlier answer still stands: its
+  // refresh stays armed. Otherwise the request is retried.
+  Armer(annuaireRecu_ ? THorloge::Rafraichissement : THorloge::Relance);
 }
 
 void TAnnuaire::FinAnnuaire(TThreadIndy& thread) {
-  fenetre_.ChangerRetenterReactive(true);
-  QTimer& miseAJour = fenetre_.HorlogeMiseAJour();
-  if (TagHorloge(miseAJour) == 0) {
-    miseAJour.start();
-    ChangerTagHorloge(miseAJour, 1);
-  }
   thread.Etat = 2;
+  Q_EMIT RetenterReactiveChange(true);
+  Q_EMIT DemandeTerminee();
 }

@@ -1,76 +1,95 @@
 #pragma once
+#include "DocumentAnnuaire.h"
+#include "LectureAnnuaire.h"
 #include "Threads.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
-class IFenetreStation;
-class TDocumentAnnuaire;
 class TAnnuaire;
 
-// The directory worker: one GET of the directory script, then its steps on
-// the main thread.
+// The directory worker: one GET of the directory script, the answer read on
+// this thread (LireReponseAnnuaire), then its steps on the main thread.
 class TThreadIndyIP : public TThreadIndy {
   Q_OBJECT
  public:
-  TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture);
-  TAnnuaire& Annuaire;
+  TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture, const TLimitesDocument& limites);
+  TAnnuaire& Annuaire;           // touched by the main-thread steps only
+  const TLimitesDocument Limites;  // set at creation
 
  protected:
   void run() override;
-
- private:
-  void AppliquerAnnuaire();
-  void EchecAnnuaire();
-  void FinAnnuaire();
 };
 
-// The station directory: where to listen. Requests the directory script,
-// retries a failed request every 30 seconds (and refreshes a good one every
-// 10 hours), cleans the stream addresses, hands the document to
-// TDocumentAnnuaire and keeps the backup address list in the settings file.
-// Main thread only, apart from the worker's request.
+// The station directory room: where to listen. Requests the directory script
+// on a worker, retries a failed request every 30 seconds and refreshes a good
+// one every 10 hours (HorlogeListeIP, its own timer), keeps the stream
+// addresses, hands the document to its TDocumentAnnuaire and keeps the
+// backup address list in the settings file. Main thread only, apart from the
+// worker's request and reading.
 class TAnnuaire : public QObject {
   Q_OBJECT
  public:
-  // Connects the window's HorlogeListeIP to HorlogeListeIPTimer.
-  TAnnuaire(IFenetreStation& fenetre, TDocumentAnnuaire& document, QString fichierIni, QObject* parent = nullptr);
-  // Releases its worker.
+  explicit TAnnuaire(QString fichierIni, QObject* parent = nullptr);
+  // Releases its worker, announcing nothing more.
   ~TAnnuaire() override;
 
-  QStringList ListeAdresses;
-  QStringList ListeAdressesSecours;
-  qint32 DateSecours = 0;  // seconds since 1970 on the local clock
-  bool AnnuaireRecu = false;
-
-  // Seams for tests; the program keeps the defaults.
+  // Values; the program keeps the defaults, tests shorten them.
   std::function<bool()> EstAdministrateur;  // default: the system's test
   std::function<qint64()> MaintenantLocal;  // seconds since 1970, local clock
   QString AdresseAnnuaire;                  // default: station + "/~antenne/ips.php"
   int DelaiLecture = 5000;
   int IntervalleRelance = 30000;
   int IntervalleRafraichissement = 36000000;
+  TLimitesDocument LimitesDocument;
 
-  // Most addresses kept from one answer (a station announces a handful;
-  // each one kept is also a write of the settings file).
-  static constexpr int NombreMaxAdresses = 100;
+  const QStringList& ListeAdresses() const { return listeAdresses_; }
+  const QStringList& ListeAdressesSecours() const { return listeAdressesSecours_; }
+  qint32 DateSecours() const { return dateSecours_; }
+  bool AnnuaireRecu() const { return annuaireRecu_; }
+  TDocumentAnnuaire& Document() { return document_; }
+  const QTimer& HorlogeListeIP() const { return horlogeListeIP_; }
+  // A directory request has been made in this run (the timer's "tag 1").
+  bool DemandeLancee() const { return demandeLancee_; }
+  // A worker exists that has not made its last step yet.
+  bool DemandeEnCours() const;
 
-  // The backup list from the settings file (window construction).
+ public Q_SLOTS:
+  // The backup list from the settings file (start-up).
   void ChargerSecours();
   void DemanderAnnuaire(bool force);
-  void HorlogeListeIPTimer();
-
-  // The worker's steps, on the main thread.
-  void AppliquerAnnuaire(const QString& reponse);
+  // The worker's steps, on the main thread; the answer already read.
+  void AppliquerAnnuaire(const TReponseAnnuaire& reponse);
   void EchecAnnuaire(int etat);
   void FinAnnuaire(TThreadIndy& thread);
 
+ Q_SIGNALS:
+  // Whether the "Actualiser" picture takes clicks.
+  void RetenterReactiveChange(bool reactive);
+  // The end of every directory attempt, good or bad.
+  void DemandeTerminee();
+  // After an answer or the backup list load.
+  void AdressesChange(const QStringList& adresses, const QStringList& secours);
+
  private:
-  IFenetreStation& fenetre_;
-  TDocumentAnnuaire& document_;
+  // What HorlogeListeIP does when it fires.
+  enum class THorloge { Relance, Rafraichissement };
+
   QString fichierIni_;
+  TDocumentAnnuaire document_;
+  QTimer horlogeListeIP_;
+  THorloge modeHorloge_ = THorloge::Relance;
+  bool demandeLancee_ = false;
+  bool annuaireRecu_ = false;
+  QStringList listeAdresses_;
+  QStringList listeAdressesSecours_;
+  qint32 dateSecours_ = 0;  // seconds since 1970 on the local clock
+
+  void HorlogeListeIPTimer();
+  void Armer(THorloge mode);
   void SauverSecours();
 };

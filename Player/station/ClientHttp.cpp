@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -21,7 +22,22 @@ struct Echange {
   Horloge::time_point derniereDonnee = Horloge::now();
   bool connecte = false;
   bool tropLong = false;
+  const std::function<bool()>* interrompre = nullptr;
+  bool interrompu = false;
+
+  bool Interrompu() {
+    if (!interrompu && interrompre && *interrompre && (*interrompre)()) interrompu = true;
+    return interrompu;
+  }
 };
+
+// Longest wait on the sockets between two looks at the interruption.
+constexpr int kAttenteMaxMs = 100;
+
+// libcurl's progress callback: a non-zero answer aborts the transfer.
+int Progression(void* utilisateur, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Echange*>(utilisateur)->Interrompu() ? 1 : 0;
+}
 
 size_t Ecrire(char* donnees, size_t taille, size_t nombre, void* utilisateur) {
   auto* e = static_cast<Echange*>(utilisateur);
@@ -106,6 +122,10 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
   curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, Connecte);
   curl_easy_setopt(c, CURLOPT_PREREQDATA, &echange);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(TailleMaxReponse));
+  echange.interrompre = &Interrompre;
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progression);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &echange);
 
   std::unique_ptr<curl_mime, LibererMime> mime;
   std::unique_ptr<curl_slist, LibererListe> entetes;
@@ -132,19 +152,29 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
     ~Retirer() { curl_multi_remove_handle(m, c); }
   } retirer{multi.get(), c};
 
-  // The read time-out is the longest time without data, to the millisecond:
-  // the loop waits on the sockets no longer than what is left of it.
-  const auto delai = std::chrono::milliseconds(DelaiLecture);
+  // The read time-out is the longest time without data, the overall bound
+  // the longest exchange, both to the millisecond: the loop waits on the
+  // sockets no longer than what is left of either, nor than kAttenteMaxMs so
+  // that an interruption is seen at once.
+  using std::chrono::milliseconds;
+  const auto delai = milliseconds(DelaiLecture);
+  const auto total = milliseconds(std::max<long>(DelaiTotal, delaiConnexion + DelaiLecture));
+  const auto debut = Horloge::now();
+  const auto resteMs = [](Horloge::duration reste) {
+    return static_cast<int>(std::chrono::ceil<milliseconds>(reste).count());
+  };
   for (;;) {
+    if (echange.Interrompu()) throw ErreurHttp("échange interrompu");
     int actifs = 0;
     if (curl_multi_perform(multi.get(), &actifs) != CURLM_OK) throw ErreurHttp("échec de libcurl");
     if (actifs == 0) break;
-    int attente = 100;
+    const auto maintenant = Horloge::now();
+    if (maintenant - debut >= total) throw ErreurHttp("délai total dépassé");
+    int attente = std::min(kAttenteMaxMs, resteMs(total - (maintenant - debut)));
     if (echange.connecte) {
-      const auto ecoule = Horloge::now() - echange.derniereDonnee;
+      const auto ecoule = maintenant - echange.derniereDonnee;
       if (ecoule >= delai) throw ErreurHttp("délai de lecture dépassé");
-      attente = static_cast<int>(
-          std::chrono::ceil<std::chrono::milliseconds>(delai - ecoule).count());
+      attente = std::min(attente, resteMs(delai - ecoule));
     }
     if (curl_multi_poll(multi.get(), nullptr, 0, attente, nullptr) != CURLM_OK) throw ErreurHttp("échec de libcurl");
   }
@@ -153,6 +183,7 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
   int restants = 0;
   while (CURLMsg* message = curl_multi_info_read(multi.get(), &restants))
     if (message->msg == CURLMSG_DONE) resultat = message->data.result;
+  if (echange.interrompu || resultat == CURLE_ABORTED_BY_CALLBACK) throw ErreurHttp("échange interrompu");
   if (echange.tropLong || resultat == CURLE_FILESIZE_EXCEEDED) throw ErreurHttp("réponse trop longue");
   if (resultat != CURLE_OK) throw ErreurHttp(curl_easy_strerror(resultat));
   long statut = 0;
@@ -165,19 +196,27 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
   return reponse;
 }
 
-QString ClientHttp::Decoder(const Reponse& reponse) {
-  const QByteArray nom = JeuDeCaracteres(reponse.typeContenu).toLower();
-  if (nom.isEmpty() || nom == "windows-1252" || nom == "cp1252" || nom == "x-cp1252")
-    return DepuisWindows1252(reponse.corps);
+QString ClientHttp::Decoder(const QByteArray& corps, const QByteArray& typeContenu) {
+  const QByteArray nom = JeuDeCaracteres(typeContenu).toLower();
+  if (nom.isEmpty() || nom == "windows-1252" || nom == "cp1252" || nom == "x-cp1252") return DepuisWindows1252(corps);
   QStringDecoder decodeur(nom.constData(), QStringConverter::Flag::Stateless);
-  if (!decodeur.isValid()) return DepuisWindows1252(reponse.corps);
-  return decodeur.decode(reponse.corps);
+  if (!decodeur.isValid()) return DepuisWindows1252(corps);
+  QString texte = decodeur.decode(corps);
+  // Scripts that print Windows-1252 under a server's default UTF-8 header:
+  // bytes that are not UTF-8 are read as what the station speaks.
+  if (decodeur.hasError() && QStringConverter::encodingForName(nom.constData()) == QStringConverter::Utf8)
+    return DepuisWindows1252(corps);
+  return texte;
 }
 
 QByteArray ClientHttp::Get(const QString& adresse) { return Echanger(adresse, nullptr).corps; }
 
-QString ClientHttp::GetTexte(const QString& adresse) { return Decoder(Echanger(adresse, nullptr)); }
+QString ClientHttp::GetTexte(const QString& adresse) {
+  const Reponse reponse = Echanger(adresse, nullptr);
+  return Decoder(reponse.corps, reponse.typeContenu);
+}
 
 QString ClientHttp::PostFormulaire(const QString& adresse, const QList<TChampFormulaire>& champs) {
-  return Decoder(Echanger(adresse, &champs));
+  const Reponse reponse = Echanger(adresse, &champs);
+  return Decoder(reponse.corps, reponse.typeContenu);
 }

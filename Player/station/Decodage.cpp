@@ -9,6 +9,7 @@
 
 #include <array>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -141,7 +142,7 @@ QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax) {
     flux.avail_out = static_cast<uInt>(morceau.size());
     const int r = inflate(&flux, Z_NO_FLUSH);
     const qsizetype produit = static_cast<qsizetype>(morceau.size() - flux.avail_out);
-    if (sortie.size() + produit > tailleMax) throw ErreurGzip("texte décompressé trop long");
+    if (sortie.size() + produit > tailleMax) throw ErreurGzipTropLong("texte décompressé trop long");
     sortie.append(reinterpret_cast<const char*>(morceau.data()), produit);
     if (r == Z_STREAM_END) return sortie;
     if (r == Z_BUF_ERROR && flux.avail_in == 0) throw ErreurGzip("données gzip tronquées");
@@ -237,7 +238,9 @@ QString Chiffrer(const QString& texte, const QString& cle) {
     base64_encode_raw(base64.data(), static_cast<size_t>(chiffre.size()),
                       reinterpret_cast<const uint8_t*>(chiffre.constData()));
     return QString::fromLatin1(base64);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    // A text too large for memory is the only failure here (nettle does not
+    // throw): like any error of the cipher, it gives an empty result.
     return {};
   }
 }
@@ -258,7 +261,9 @@ QString Dechiffrer(const QString& texte, const QString& cle) {
       return {};
     octets.truncate(static_cast<qsizetype>(longueur));
     return DepuisWindows1252(Rc4(octets, cle));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    // A text too large for memory is the only failure here (nettle does not
+    // throw): like any error of the cipher, it gives an empty result.
     return {};
   }
 }

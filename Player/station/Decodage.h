@@ -16,6 +16,12 @@ class ErreurGzip : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A gzip member that decompresses to more than the cap it was given.
+class ErreurGzipTropLong : public ErreurGzip {
+ public:
+  using ErreurGzip::ErreurGzip;
+};
+
 // Largest text gunzip agrees to produce.
 inline constexpr qsizetype TailleMaxGunzip = 16 * 1024 * 1024;
 
@@ -30,7 +36,8 @@ int LireEntier(QStringView texte, int defaut, bool* valide = nullptr);
 // outside it (padding, a line break, anything else); leftover bits dropped.
 QByteArray DecoderBase64(QStringView texte);
 
-// One gzip member, CRC-32 and length checked; throws ErreurGzip.
+// One gzip member, CRC-32 and length checked; throws ErreurGzip
+// (ErreurGzipTropLong past `tailleMax`).
 QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax = TailleMaxGunzip);
 
 // HTML 4 Latin-1 named references, numeric references (Windows-1252 byte

@@ -1,45 +1,47 @@
 #pragma once
+#include "LectureAnnuaire.h"
+
 #include <QDateTime>
+#include <QObject>
 #include <QString>
-#include <QVector>
 
-class IFenetreStation;
-
-// One podcast of the station directory document.
-struct TPodcast {
-  qint32 Id = 0;
-  QString Type;  // "N" news, "I" interview, "L" live
-  QString Cle;   // Type and Id, for example "N12"
-  QString Style;
-  qint32 Date = 0;  // publication, Unix seconds (UTC)
-  QString Nom;
-  QString UrlSite;
-  QString UrlAudio;
-};
-
-using TPodcasts = QVector<TPodcast>;
-
-// The station directory document: lines "name:value" that set the listener
-// count, the hosts' message, the dedication and newsletter modes, the season
-// and the podcast list. Main thread only; the window's side goes through
-// IFenetreStation.
-class TDocumentAnnuaire {
+// The station directory document's effects, on the main thread. The document
+// is read on the worker that received it (LireDocument); this room applies
+// the result: it keeps the podcast list and the time the last list came, and
+// announces each line's effect with a signal, in the order of the lines.
+// Main thread only.
+class TDocumentAnnuaire : public QObject {
+  Q_OBJECT
  public:
-  explicit TDocumentAnnuaire(IFenetreStation& fenetre);
+  explicit TDocumentAnnuaire(QObject* parent = nullptr);
 
-  TPodcasts Podcasts;
-  QDateTime DatePodcasts;  // when the last "podcasts" line came; invalid before
+  const TPodcasts& Podcasts() const { return podcasts_; }
+  // When the last "podcasts" line came (local time); invalid before.
+  const QDateTime& DatePodcasts() const { return datePodcasts_; }
 
-  void AppliquerDocument(const QString& texte);
+ public Q_SLOTS:
+  void Appliquer(const TDocumentLu& document);
+
+ Q_SIGNALS:
+  // "con" and "msg": the listener-count request's interval.
+  void IntervalleCheckConnectesChange(int millisecondes);
+  // "con": the listener-count label back to its idle state, then its text
+  // ("3 connectés", "1 connecté", or empty).
+  void ConnectesReinitialises();
+  void NombreConnectesChange(const QString& texte);
+  // "msg": the hosts' message as it came.
+  void MessageRecu(const QString& valeur);
+  // "dedi": 0 mail mode, 1 password mode, anything else (-1: not a number)
+  // closes the dedication box.
+  void ModeDedicaceChange(int mode);
+  // "newsletter": the value as it came ("1" offers the newsletter).
+  void NewsletterChange(const QString& valeur);
+  // "season": the value, -1 when not a number.
+  void SaisonChange(int saison);
+  // "podcasts": the list as it now is, and DatePodcasts.
+  void PodcastsChange(const TPodcasts& podcasts, const QDateTime& date);
 
  private:
-  IFenetreStation& fenetre_;
-  void AppliquerPodcasts(const QString& valeur);
+  TPodcasts podcasts_;
+  QDateTime datePodcasts_;
 };
-
-// The podcasts of a podcast-list XML text (already gunzipped). Returns false,
-// leaving `podcasts` alone, when the text holds no "podcasts" element.
-bool LirePodcasts(const QString& xml, TPodcasts& podcasts);
-
-// Lines ended by CR, LF or CR LF.
-QStringList LignesTexte(const QString& texte);

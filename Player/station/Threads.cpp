@@ -1,10 +1,13 @@
 #include "Threads.h"
 
+#include "ClientHttp.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -16,6 +19,12 @@ TThreadIndy* ThreadNewsletter = nullptr;
 
 TThreadIndy::TThreadIndy(const QString& url, int delaiLecture, QObject* parent)
     : QThread(parent), URL(url), DelaiLecture(delaiLecture) {}
+
+void TThreadIndy::PreparerClient(ClientHttp& client) const {
+  client.DelaiLecture = DelaiLecture;
+  client.DelaiTotal = DelaiTotal;
+  client.Interrompre = [this] { return isInterruptionRequested(); };
+}
 
 void TThreadIndy::Synchroniser(const std::function<void()>& etape) {
   QCoreApplication* application = QCoreApplication::instance();
@@ -31,6 +40,9 @@ void TThreadIndy::Synchroniser(const std::function<void()>& etape) {
         try {
           etape();
         } catch (...) {
+          // Whatever the step throws is not swallowed: it goes back to the
+          // worker, whose own guard handles it (nothing may leave the event
+          // loop's handler).
           erreur = std::current_exception();
         }
       },
@@ -49,18 +61,36 @@ bool AttendreThread(QThread& thread, int millisecondes) {
   }
 }
 
-void LibererThread(TThreadIndy*& reference) {
-  TThreadIndy* thread = reference;
-  reference = nullptr;
-  if (!thread) return;
-  try {
-    thread->requestInterruption();
-    AttendreThread(*thread, 1000);
-    // Freeing a running thread waits for its end, still serving hand-backs.
-    AttendreThread(*thread, -1);
-    delete thread;
-  } catch (...) {
+namespace {
+
+// Waits for the end, however long (a worker ends within its overall bound),
+// serving hand-backs.
+void AttendreFin(TThreadIndy& thread) {
+  while (!AttendreThread(thread, -1)) {
   }
+}
+
+}  // namespace
+
+void LibererThread(TThreadIndy*& reference, TLiberation mode) {
+  TThreadIndy* thread = reference;
+  if (!thread) return;
+  if (mode == TLiberation::LaisserFinir && !thread->isInterruptionRequested()) {
+    const int delaiLecture = std::max(thread->DelaiLecture, 0);
+    AttendreThread(*thread, std::max(thread->DelaiTotal, 2 * delaiLecture) + 1000);
+  }
+  thread->requestInterruption();
+  if (thread->EnLiberation) {
+    // Inside the wait of an earlier release of the same worker: the first
+    // release frees it.
+    AttendreFin(*thread);
+    if (reference == thread) reference = nullptr;
+    return;
+  }
+  thread->EnLiberation = true;
+  AttendreFin(*thread);
+  if (reference == thread) reference = nullptr;
+  delete thread;
 }
 
 void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& creer) {
@@ -71,17 +101,20 @@ void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& 
     InstallerLiberationThreads();
     reference->start();
   } catch (...) {
+    // Not swallowed: the half-made worker goes, the error goes on to the
+    // owner.
     LibererThread(reference);
     throw;
   }
 }
 
 void LibererThreads() {
-  LibererThread(ThreadAnnuaire);
-  LibererThread(ThreadMiseAJour);
-  LibererThread(ThreadConnectes);
-  LibererThread(ThreadDedicace);
-  LibererThread(ThreadNewsletter);
+  // A request started during a release's wait is released as well.
+  while (ThreadAnnuaire) LibererThread(ThreadAnnuaire);
+  while (ThreadMiseAJour) LibererThread(ThreadMiseAJour);
+  while (ThreadConnectes) LibererThread(ThreadConnectes);
+  while (ThreadDedicace) LibererThread(ThreadDedicace, TLiberation::LaisserFinir);
+  while (ThreadNewsletter) LibererThread(ThreadNewsletter, TLiberation::LaisserFinir);
 }
 
 void InstallerLiberationThreads() {

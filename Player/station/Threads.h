@@ -5,11 +5,15 @@
 #include <atomic>
 #include <functional>
 
+class ClientHttp;
+
 // Base of the short-lived workers that talk to the station server. A worker
-// makes one HTTP request on its own thread and hands each result back with a
-// blocking call into the main thread, where all program state changes. It
-// never frees itself: its owner releases it (LibererThread) before the next
-// request of the same kind and when the application is about to quit.
+// makes one HTTP request on its own thread, reads the answer there, and hands
+// each result back with a blocking call into the main thread, where all
+// program state changes. It never frees itself: its owner releases it
+// (LibererThread) before the next request of the same kind and when the
+// application is about to quit. Created, started and freed on the main
+// thread; run() on its own.
 class TThreadIndy : public QThread {
   Q_OBJECT
  public:
@@ -19,9 +23,17 @@ class TThreadIndy : public QThread {
   QString Reponse;   // written by the worker before it hands back
   QString URL;       // set at creation
   int DelaiLecture;  // set at creation, milliseconds
+  // Longest time for the request as a whole, milliseconds (see ClientHttp).
+  int DelaiTotal = 20000;
   // Progress marker, written by the worker and by main-thread steps, read by
   // the main thread without a lock.
   std::atomic<int> Etat{0};
+  // A release of this worker is waiting for it (main thread only).
+  bool EnLiberation = false;
+
+  // The client's time-outs from this worker, and its transfer ended at once
+  // when the worker is asked to stop.
+  void PreparerClient(ClientHttp& client) const;
 
  protected:
   // Runs the step on the main thread and waits until it has run; an
@@ -42,10 +54,20 @@ extern TThreadIndy* ThreadNewsletter;
 // in a hand-back can finish. True when the thread has ended.
 bool AttendreThread(QThread& thread, int millisecondes);
 
-// Asks the worker to stop, waits for it (serving hand-backs) and frees it;
-// the reference is empty at once, so a request started during the wait is
-// not freed by it. Errors are swallowed.
-void LibererThread(TThreadIndy*& reference);
+// How a release treats a request on its way.
+enum class TLiberation {
+  Interrompre,   // its transfer stops at once
+  LaisserFinir,  // it gets up to its overall bound (DelaiTotal), then stops
+};
+
+// Asks the worker to stop, waits for it (serving hand-backs) and frees it.
+// The reference keeps the worker until it has ended, so whatever runs during
+// the wait sees the request still under way; a release of the same worker
+// started during the wait waits for its end as well and empties the
+// reference, leaving the freeing to the first release. A reference that holds
+// a new worker once the wait is over is left alone. A worker's own steps
+// never release it: the wait would never end.
+void LibererThread(TThreadIndy*& reference, TLiberation mode = TLiberation::Interrompre);
 
 // The owner's side for any worker: releases the previous worker of the
 // reference (waiting for it), creates the new one, stores it and starts it.
@@ -54,7 +76,8 @@ void LibererThread(TThreadIndy*& reference);
 void LancerThread(TThreadIndy*& reference, const std::function<TThreadIndy*()>& creer);
 
 // The five references in the program's order: directory, update check,
-// listener count, dedication, newsletter.
+// listener count, dedication, newsletter. A dedication or newsletter on its
+// way gets up to its overall bound; every other worker stops at once.
 void LibererThreads();
 
 // Makes LibererThreads run when the application is about to quit, while its

@@ -154,6 +154,8 @@ void TXMLParser::Analyser(const QString& source) {
   doc.Vider();
   LimiteAtteinte = false;
   budget_ = BudgetPour(source.size());
+  if (TravailMax >= 0) budget_ = std::min(budget_, TravailMax);
+  const qsizetype budgetInitial = budget_;
 
   // The root: the first tag of the text, whatever it is.
   QString c;
@@ -288,5 +290,6 @@ void TXMLParser::Analyser(const QString& source) {
     }
     fin = p + longueurC + 3;
   }
+  TravailFait = budgetInitial - budget_;
   budget_ = -1;
 }

@@ -13,9 +13,15 @@
 // from where the previous one was, so the cost grows with the text.
 //
 // Overlapping tags ("<a <b <c ...>") can make the tree itself grow with the
-// square of the text; the reader stops once the names, attribute texts and
-// comments it has taken reach a few times the size of the text
-// (LimiteAtteinte), so no input can exhaust memory or time.
+// square of the text. The reader counts its work (the characters of names,
+// attribute texts, element texts and comments it copies, plus a little per
+// element and attribute) and stops once it reaches 16 times the text plus
+// one mebi-character, or TravailMax when that is lower (LimiteAtteinte). So
+// the tree built stays within a fixed multiple of the text, and the time is
+// the scan of the text plus that work. The budget alone does not make the
+// reader safe on any text: a 16 MiB text may still cost about a gibibyte and
+// seconds. Callers bound the text and pass TravailMax; the station document
+// reader does both, on a worker thread (LireDocument).
 class TXMLParser {
  public:
   // Takes ownership of the document.
@@ -24,6 +30,11 @@ class TXMLParser {
   std::unique_ptr<TXMLDocument> Document;
   // The last Analyser stopped at the work cap.
   bool LimiteAtteinte = false;
+  // Cap on the work of one Analyser, in characters; negative: only the cap
+  // that follows from the text's length.
+  qsizetype TravailMax = -1;
+  // Work done by the last Analyser, in the same characters.
+  qsizetype TravailFait = 0;
 
   void Analyser(const QString& texte);
   // Reads name="value" pairs of an attribute text into the element.

@@ -13,13 +13,13 @@
 
 namespace {
 
-TEST(CourbeVolume, ExemplesEtPlancher) {
+TEST(CourbeVolume, DonneLesExemplesEtJamaisZeroPourUnVolumeNonNul) {
   const std::vector<std::pair<float, int>> cas = {{0, 0},   {1, 1},   {10, 3},   {25, 10},  {50, 30},
                                                   {75, 60}, {100, 100}, {0.01f, 1}, {2, 1},  {99, 98}};
   for (const auto& [v, attendu] : cas) EXPECT_EQ(CourbeVolume(v), attendu) << "V=" << v;
 }
 
-TEST(CourbeVolume, CroissanteSurToutLIntervalle) {
+TEST(CourbeVolume, CroitSurToutLIntervalle) {
   int precedent = 0;
   for (int v = 0; v <= 100; ++v) {
     const int c = CourbeVolume(float(v));
@@ -35,7 +35,7 @@ struct CasTitre {
   QString titre, artiste;
 };
 
-TEST(LireTitre, TableDesCas) {
+TEST(LireTitre, SuitLaTableDesCas) {
   const QString T0 = QStringLiteral("ancien titre");
   const QString A0 = QStringLiteral("ancien artiste");
   const std::vector<CasTitre> cas = {
@@ -55,6 +55,10 @@ TEST(LireTitre, TableDesCas) {
       // neither word: unchanged
       {"nothing here", T0, A0, T0, A0},
       {"", T0, A0, T0, A0},
+      // fields kept as they are keep their doubled "&" as it is
+      {"nothing here", "Rock && Roll", "Tom && Jerry", "Rock && Roll", "Tom && Jerry"},
+      {"TITLE=", "Rock && Roll", "Tom && Jerry", "Rock && Roll", "Tom && Jerry"},
+      {"StreamTitle='", "Rock && Roll", "Tom && Jerry", "", ""},
       // TITLE= keeps fields that the text does not set
       {"TITLE=Chanson", T0, A0, "Chanson", ""},
       {"artist=X TITLE=Y - Z", T0, A0, "Z", "Y"},
@@ -72,14 +76,14 @@ TEST(LireTitre, TableDesCas) {
   }
 }
 
-TEST(LireTitre, NulNeChangeRien) {
+TEST(LireTitre, UnTexteNulNeChangeRien) {
   QString titre = "t", artiste = "a";
   LireTitre(nullptr, titre, artiste);
   EXPECT_EQ(titre, "t");
   EXPECT_EQ(artiste, "a");
 }
 
-TEST(LireTitre, EntreesHostilesEtEnormes) {
+TEST(LireTitre, ResisteAuxEntreesHostilesEtEnormes) {
   QString titre, artiste;
   std::string enorme = "StreamTitle='" + std::string(1 << 20, 'a') + " - " + std::string(1 << 20, 'b') + "';";
   LireTitre(enorme.c_str(), titre, artiste);
@@ -109,7 +113,7 @@ std::string liste(std::initializer_list<std::string> lignes) {
   return r;
 }
 
-TEST(NomStationValide, TableDesCas) {
+TEST(NomStationValide, SuitLaTableDesCas) {
   struct Cas {
     std::string tags;
     bool valide;
@@ -157,7 +161,7 @@ TEST(MelangerAdresses, ToutesLesPermutationsApparaissent) {
   EXPECT_EQ(ordres.size(), 6);  // 3! orders, each with probability 1/6 per draw
 }
 
-TEST(MelangerAdresses, ListesVideEtUnique) {
+TEST(MelangerAdresses, LaisseUneListeVideOuUniqueTelleQuelle) {
   TListeIP vide;
   MelangerAdresses(vide);
   EXPECT_TRUE(vide.isEmpty());
@@ -168,7 +172,7 @@ TEST(MelangerAdresses, ListesVideEtUnique) {
   EXPECT_EQ(une[0].Adresse, "a");
 }
 
-TEST(AdresseReglageIP, SchemaAjouteOuGarde) {
+TEST(AdresseReglageIP, AjouteOuGardeLeSchema) {
   const std::vector<std::pair<QString, QString>> cas = {
       {"", ""},
       {"radio.example:8000/live", "http://radio.example:8000/live"},
@@ -181,7 +185,7 @@ TEST(AdresseReglageIP, SchemaAjouteOuGarde) {
   for (const auto& [valeur, attendu] : cas) EXPECT_EQ(AdresseReglageIP(valeur), attendu) << valeur.toStdString();
 }
 
-TEST(TransformeeSpectre, SinusPleineEchelleSurUnCentreDeBin) {
+TEST(TransformeeSpectre, UnSinusPleineEchelleSurUnCentreDeBinLitUnDemi) {
   TransformeeSpectre fft;
   std::vector<float> signal(TransformeeSpectre::kTaille);
   std::vector<float> sortie(TransformeeSpectre::kTaille / 2);

@@ -8,27 +8,31 @@
 #include <memory>
 #include <thread>
 
-#include "Attente.h"
-#include "FenetreEssai.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
 #include "ServeursReels.h"
+#include "SonEssai.h"
 #include "UniteSon.h"
 
 namespace {
 
-using amp::test::attendreQue;
-using amp::test::Horloge;
+using amp::test::attendreEnServant;
+using amp::test::attendreFinFondu;
+using amp::test::JournalSon;
 
 class SonReel : public ::testing::Test {
  protected:
   void SetUp() override {
     fichier_ = FichierMp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
     ASSERT_FALSE(fichier_.isEmpty());
-    BrancherFenetreEssai(fenetre_);
+    son_ = std::make_unique<TUniteSon>();
+    son_->DefinirTampon(true, 1000);
+    journal_ = std::make_unique<JournalSon>(*son_);
   }
   void TearDown() override {
-    DebrancherFenetreEssai();
+    journal_.reset();
+    son_.reset();
+    BASS_Free();
   }
 
   // Plays a sine of `frequence` Hz, amplitude 0.5, from a live stream of the
@@ -40,16 +44,18 @@ class SonReel : public ::testing::Test {
     r.nomIcy = "Radio Ampliphonie";
     r.rafale = 64000;
     serveur.ajouter("/live", r);
-    ArreterSon();
-    InitialiserSon();
+    son_->ArreterSon();
+    son_->InitialiserSon();
     ASSERT_STREQ(MoteurNomSortie(), "pulse");
-    fenetre_.listeAdresses = {QString::fromStdString(serveur.adresse("/live"))};
-    Connecter(true);
-    ASSERT_NE(FluxAudio, 0u);
+    son_->DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
+    son_->Connecter(true);
+    ASSERT_NE(son_->FluxAudio(), 0u);
+    ASSERT_TRUE(attendreFinFondu(*son_));
   }
 
   QString fichier_;
-  FenetreEssai fenetre_;
+  std::unique_ptr<TUniteSon> son_;
+  std::unique_ptr<JournalSon> journal_;
 };
 
 TEST_F(SonReel, LeSonSortEtSonNiveauSuitFonduPauseEtVolume) {
@@ -63,21 +69,25 @@ TEST_F(SonReel, LeSonSortEtSonNiveauSuitFonduPauseEtVolume) {
   EXPECT_GT(plein, 0.2);
   EXPECT_LT(plein, 0.5);
 
-  FonduVolume(200, VolumeCanal(), float(CourbeVolume(50)));  // 30 %
+  son_->FonduVolume(200, son_->VolumeCanal(), float(CourbeVolume(50)));  // 30 %
+  ASSERT_TRUE(attendreFinFondu(*son_));
   const double moitie = Rms(pulse.enregistrer(1200), 400);
   EXPECT_GT(moitie, 0.15 * plein);
   EXPECT_LT(moitie, 0.5 * plein);
 
-  PauseSon();
+  son_->PauseSon();
+  ASSERT_TRUE(attendreEnServant([&] { return son_->Muet(); }, 3000));
   const double pause = Rms(pulse.enregistrer(1200), 400);
   EXPECT_LT(pause, 0.02 * plein);
-  EXPECT_TRUE(SonActif());
+  EXPECT_TRUE(son_->SonActif());
 
-  Connecter(true);  // resumes: the volume fades back in
+  son_->Connecter(true);  // resumes: the volume fades back in
+  ASSERT_TRUE(attendreFinFondu(*son_));
   const double reprise = Rms(pulse.enregistrer(1200), 400);
   EXPECT_GT(reprise, 0.5 * plein);
 
-  ArreterSon();
+  son_->ArreterSon();
+  ASSERT_TRUE(attendreEnServant([&] { return son_->FluxAudio() == 0; }, 3000));
   const double arret = Rms(pulse.enregistrer(1000), 400);
   EXPECT_LT(arret, 0.02 * plein);
 }
@@ -90,12 +100,14 @@ TEST_F(SonReel, LeServeurDeSonDisparaitEtLaLectureContinueSansLui) {
   ASSERT_GT(Rms(pulse->enregistrer(800), 300), 0.05);
 
   pulse.reset();  // the daemon is killed
-  EXPECT_TRUE(attendreQue([] { return std::string(MoteurNomSortie()) == "nulle"; }, 10000));
-  const auto avant = BASS_ChannelGetPosition(FluxAudio, MoteurPosition::Octets);
-  EXPECT_TRUE(attendreQue(
-      [&] { return BASS_ChannelGetPosition(FluxAudio, MoteurPosition::Octets) > avant + 44100 * 8 / 2; }, 10000));
-  EXPECT_TRUE(SonActif());
-  ArreterSon();
+  EXPECT_TRUE(attendreEnServant([] { return std::string(MoteurNomSortie()) == "nulle"; }, 10000));
+  const std::uint32_t flux = son_->FluxAudio();
+  const auto avant = BASS_ChannelGetPosition(flux, MoteurPosition::Octets);
+  EXPECT_TRUE(attendreEnServant(
+      [&] { return BASS_ChannelGetPosition(flux, MoteurPosition::Octets) > avant + 44100 * 8 / 2; }, 10000));
+  EXPECT_TRUE(son_->SonActif());
+  son_->ArreterSon();
+  ASSERT_TRUE(attendreEnServant([&] { return son_->FluxAudio() == 0; }, 3000));
   ::unsetenv("PULSE_SERVER");
 }
 
@@ -107,25 +119,27 @@ TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
   ASSERT_TRUE(icecast.alimenter("/autre", fichier_, "Une autre radio")) << icecast.journal().toStdString();
   ASSERT_TRUE(icecast.changerTitre("/live", QStringLiteral("Premier Artiste - Premier Titre")));
 
-  ArreterSon();
-  InitialiserSon();
+  son_->ArreterSon();
+  son_->InitialiserSon();
   // Another station's mount is refused by its name; the station's own plays.
-  fenetre_.listeAdresses = {icecast.adresse("/autre"), icecast.adresse("/live")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u) << icecast.journal().toStdString();
-  EXPECT_EQ(fenetre_.legendesErreur.size(), 2);
-  EXPECT_TRUE(NomStationValide(BASS_ChannelGetTags(FluxAudio, MoteurTag::Icy)));
-  EXPECT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Premier Titre"); }, 10000));
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Premier Artiste"));
+  son_->DefinirAdresses({icecast.adresse("/autre"), icecast.adresse("/live")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u) << icecast.journal().toStdString();
+  EXPECT_EQ(journal_->filtre("Legende(Connexion").size(), 2);
+  EXPECT_TRUE(NomStationValide(BASS_ChannelGetTags(son_->FluxAudio(), MoteurTag::Icy)));
+  EXPECT_TRUE(attendreEnServant(
+      [&] { return journal_->lignes.contains(QStringLiteral("Titre(Premier Artiste|Premier Titre)")); }, 10000));
 
   // Icecast turns the title into Latin-1 on an MP3 mount; it must not show as mojibake.
   ASSERT_TRUE(icecast.changerTitre("/live", QStringLiteral("Café & Crème - Olé")));
-  EXPECT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Olé"); }, 15000));
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Café && Crème"));
+  EXPECT_TRUE(attendreEnServant(
+      [&] { return journal_->lignes.contains(QStringLiteral("Titre(Café && Crème|Olé)")); }, 15000));
+  EXPECT_EQ(son_->MusiqueEnCours(), (TMusiqueEnCours{QStringLiteral("Olé"), QStringLiteral("Café && Crème")}));
 
-  const std::uint64_t p = BASS_ChannelGetPosition(FluxAudio, 0);
-  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(FluxAudio, 0) > p + 44100 * 8; }, 5000));
-  EXPECT_TRUE(SonActif());
+  const std::uint32_t flux = son_->FluxAudio();
+  const std::uint64_t p = BASS_ChannelGetPosition(flux, 0);
+  EXPECT_TRUE(attendreEnServant([&] { return BASS_ChannelGetPosition(flux, 0) > p + 44100 * 8; }, 5000));
+  EXPECT_TRUE(son_->SonActif());
 }
 
 }  // namespace

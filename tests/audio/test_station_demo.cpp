@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <thread>
 
+#include <QSignalSpy>
+
+#include <memory>
+
 #include "Attente.h"
-#include "FenetreEssai.h"
 #include "MoteurAudio.h"
+#include "SonEssai.h"
 #include "StationDemo.h"
 #include "UniteSon.h"
 
 namespace {
 
-using amp::test::attendreQue;
-using amp::test::Horloge;
+using amp::test::attendreEnServant;
+using amp::test::JournalSon;
 using amp::test::kOctetsParSeconde;
 
 class StationDemoSon : public ::testing::Test {
@@ -23,60 +27,79 @@ class StationDemoSon : public ::testing::Test {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
     ASSERT_TRUE(station_.demarrer(
         R"({"titres": ["Zo\u00e9 & Cie - Caf\u00e9 cr\u00e8me"], "duree_titre": 0, "rafale": 3, "coupure": 3})"));
-    BrancherFenetreEssai(fenetre_);
-    ArreterSon();
-    InitialiserSon();
+    son_ = std::make_unique<TUniteSon>();
+    son_->DefinirTampon(true, 1000);
+    son_->ArreterSon();
+    son_->InitialiserSon();
+    journal_ = std::make_unique<JournalSon>(*son_);
   }
   void TearDown() override {
-    DebrancherFenetreEssai();
+    journal_.reset();
+    son_.reset();
+    BASS_Free();
+  }
+
+  // Stops at once (the stream is freed) and gets the engine ready again.
+  void recommencer() {
+    QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+    son_->ArreterSon();
+    son_->InitialiserSon();
+    ASSERT_TRUE(arret.count() == 1 || arret.wait(3000));
   }
 
   amp::test::StationDemo station_;
-  FenetreEssai fenetre_;
+  std::unique_ptr<TUniteSon> son_;
+  std::unique_ptr<JournalSon> journal_;
 };
 
-TEST_F(StationDemoSon, DirectAvecVerificationDuNomEtTitre) {
-  fenetre_.listeAdresses = {station_.url("/live-autre"), station_.url("/live")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
-  EXPECT_EQ(fenetre_.legendesErreur.size(), 2);  // the other station was refused first
-  EXPECT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Café crème"); }, 10000));
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Zoé && Cie"));
+TEST_F(StationDemoSon, LeDirectVerifieLeNomPuisAnnonceLeTitre) {
+  son_->DefinirAdresses({station_.url("/live-autre"), station_.url("/live")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  EXPECT_EQ(journal_->filtre("Legende(Connexion").size(), 2);  // the other station was refused first
+  EXPECT_EQ(journal_->filtre("Terminee"), QStringList{"Terminee(1,0)"});
+  EXPECT_TRUE(attendreEnServant(
+      [&] { return journal_->lignes.contains(QStringLiteral("Titre(Zoé && Cie|Café crème)")); }, 10000));
+  EXPECT_EQ(son_->MusiqueEnCours().Artiste, QStringLiteral("Zoé && Cie"));
   TSpectre s{};
-  EXPECT_TRUE(attendreQue([&] { return LireSpectre(s); }, 5000));
+  EXPECT_TRUE(attendreEnServant([&] { return son_->LireSpectre(s); }, 5000));
 }
 
-TEST_F(StationDemoSon, SilenceEtCoupure) {
-  fenetre_.listeAdresses = {station_.url("/live-silence")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
+TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
+  son_->DefinirAdresses({station_.url("/live-silence")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
   TSpectre s{};
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(LireSpectre(s));  // digital silence: level 0, still playing
-  EXPECT_TRUE(SonActif());
+  QTest::qWait(500);
+  EXPECT_FALSE(son_->LireSpectre(s));  // digital silence: level 0, still playing
+  EXPECT_TRUE(son_->SonActif());
 
-  ArreterSon();
-  InitialiserSon();
-  fenetre_.listeAdresses = {station_.url("/live-coupure")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
-  EXPECT_TRUE(attendreQue([] { return !SonActif(); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(recommencer());
+  son_->DefinirAdresses({station_.url("/live-coupure")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  EXPECT_TRUE(attendreEnServant([&] { return !son_->SonActif(); }, 20000));
 }
 
-TEST_F(StationDemoSon, PodcastsAvecEtSansPlages) {
-  ASSERT_TRUE(JouerPodcast(station_.url("/podcasts/podcast-2.mp3")));
-  EXPECT_NEAR(fenetre_.maximumBarre, 40, 1);
-  EXPECT_TRUE(BASS_ChannelSetPosition(FluxAudio, 30 * kOctetsParSeconde, MoteurPosition::Octets));
-  EXPECT_GE(BASS_ChannelGetPosition(FluxAudio, 0), 30 * kOctetsParSeconde);
+TEST_F(StationDemoSon, LesPodcastsSeLisentAvecEtSansPlages) {
+  ASSERT_TRUE(son_->JouerPodcast(station_.url("/podcasts/podcast-2.mp3")));
+  QStringList ouvert = journal_->filtre("Ouvert");
+  ASSERT_EQ(ouvert.size(), 1);
+  EXPECT_NEAR(ouvert[0].mid(7).chopped(1).toInt(), 40, 1);
+  EXPECT_TRUE(BASS_ChannelSetPosition(son_->FluxAudio(), 30 * kOctetsParSeconde, MoteurPosition::Octets));
+  EXPECT_GE(BASS_ChannelGetPosition(son_->FluxAudio(), 0), 30 * kOctetsParSeconde);
 
-  ArreterSon();
-  InitialiserSon();
-  ASSERT_TRUE(JouerPodcast(station_.url("/podcasts-sans-plages/podcast-2.mp3")));
-  EXPECT_NEAR(fenetre_.maximumBarre, 40, 1);
-  EXPECT_FALSE(BASS_ChannelSetPosition(FluxAudio, 30 * kOctetsParSeconde, MoteurPosition::Octets));
-  EXPECT_TRUE(BASS_ChannelSetPosition(FluxAudio, 30 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));
-  EXPECT_GE(BASS_ChannelGetPosition(FluxAudio, 0), 30 * kOctetsParSeconde);
-  EXPECT_TRUE(SonActif());
+  ASSERT_NO_FATAL_FAILURE(recommencer());
+  journal_->lignes.clear();
+  ASSERT_TRUE(son_->JouerPodcast(station_.url("/podcasts-sans-plages/podcast-2.mp3")));
+  ouvert = journal_->filtre("Ouvert");
+  ASSERT_EQ(ouvert.size(), 1);
+  EXPECT_NEAR(ouvert[0].mid(7).chopped(1).toInt(), 40, 1);
+  const std::uint32_t flux = son_->FluxAudio();
+  EXPECT_FALSE(BASS_ChannelSetPosition(flux, 30 * kOctetsParSeconde, MoteurPosition::Octets));
+  EXPECT_TRUE(BASS_ChannelSetPosition(flux, 30 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));
+  EXPECT_GE(BASS_ChannelGetPosition(flux, 0), 30 * kOctetsParSeconde);
+  EXPECT_TRUE(son_->SonActif());
 }
 
 }  // namespace

@@ -1,28 +1,33 @@
-// The live stream player against streams on loopback, through a stand-in
-// window, on the null output.
+// The sound unit against streams on loopback, on the null output, through
+// its slots and signals.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
-#include "Attente.h"
-#include "FenetreEssai.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
+#include "SonEssai.h"
 #include "UniteSon.h"
 
 namespace {
 
-using amp::test::attendreQue;
-using amp::test::Horloge;
+using amp::test::attendreEnServant;
+using amp::test::attendreFinFondu;
+using amp::test::JournalSon;
 
 std::string g_tonalite;  // 1 kHz, 10 s
 
-class Son : public ::testing::Test {
+class UniteSon : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
@@ -45,13 +50,17 @@ class Son : public ::testing::Test {
     serveur_.ajouter("/podcast.mp3", podcast);
     serveur_.definirTitre("/live", "Artiste Un - Titre Un");
 
-    BrancherFenetreEssai(fenetre_);
-    ArreterSon();
-    InitialiserSon();
+    son_ = std::make_unique<TUniteSon>();
+    son_->DefinirTampon(true, 1000);
+    son_->ArreterSon();
+    son_->InitialiserSon();
+    journal_ = std::make_unique<JournalSon>(*son_);
   }
 
   void TearDown() override {
-    DebrancherFenetreEssai();
+    journal_.reset();
+    son_.reset();
+    BASS_Free();
   }
 
   ServeurEssai::Route direct(const std::string& nom) {
@@ -67,146 +76,238 @@ class Son : public ::testing::Test {
   QString adresse(const std::string& chemin) { return QString::fromStdString(serveur_.adresse(chemin)); }
   QString adresseMorte() { return QStringLiteral("http://127.0.0.1:1/live"); }
 
-  void ecrireIp(const QString& ip) {
-    const QString chemin = QDir::temp().filePath(QStringLiteral("Ampliphonie le Player.ini"));
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("[Général]\r\nIP=%1\r\n").arg(ip).toUtf8());
-    fenetre_.fichierIni = chemin;
+  // Connects to the station's live route and waits for the fade-in.
+  void ecouter() {
+    son_->DefinirAdresses({adresse("/live")}, {});
+    son_->Connecter(true);
+    ASSERT_NE(son_->FluxAudio(), 0u);
+    ASSERT_TRUE(attendreFinFondu(*son_));
+    journal_->lignes.clear();
   }
 
   ServeurEssai serveur_;
-  FenetreEssai fenetre_;
+  std::unique_ptr<TUniteSon> son_;
+  std::unique_ptr<JournalSon> journal_;
 };
 
-TEST_F(Son, OrdreFixeEtCompteurDeTentatives) {
-  fenetre_.listeAdresses = {adresseMorte(), adresse("/etranger"), adresse("/page")};
-  fenetre_.listeAdressesSecours = {adresse("/live"), adresse("/live2")};
-  fenetre_.volume = 50;
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
-  const QStringList attendues = {"Connexion...\r(tentative 1/5)", "Connexion...\r(tentative 2/5)",
-                                 "Connexion...\r(tentative 3/5)", "Connexion...\r(tentative 4/5)"};
-  EXPECT_EQ(fenetre_.legendesErreur, attendues);
+TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
+  son_->DefinirAdresses({adresseMorte(), adresse("/etranger"), adresse("/page")}, {adresse("/live"), adresse("/live2")});
+  son_->DefinirVolume(50);
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  const QStringList attendu = {"Occupe(1)",
+                               "Visible(1)",
+                               "Legende(Connexion...\r(tentative 1/5))",
+                               "Legende(Connexion...\r(tentative 2/5))",
+                               "Legende(Connexion...\r(tentative 3/5))",
+                               "Legende(Connexion...\r(tentative 4/5))",
+                               "Titre(Artiste Un|Titre Un)",
+                               "Visible(0)",
+                               "Terminee(1,0)",
+                               "Occupe(0)"};
+  EXPECT_EQ(journal_->lignes, attendu);
   EXPECT_EQ(serveur_.requetes("/etranger"), 1);  // answered, but with another station's name
   EXPECT_EQ(serveur_.requetes("/page"), 1);
   EXPECT_EQ(serveur_.requetes("/live"), 1);
   EXPECT_EQ(serveur_.requetes("/live2"), 0);
-  EXPECT_FALSE(fenetre_.erreurConnexionVisible);
-  EXPECT_FALSE(fenetre_.horlogeErreur);
-  EXPECT_EQ(fenetre_.legendeConnectes, "");
-  EXPECT_EQ(fenetre_.intervalleConnectes, 1000);
-  EXPECT_EQ(fenetre_.curseurOccupe, 0);
-  EXPECT_TRUE(SonActif());
-  EXPECT_FALSE(Muet);
-  EXPECT_NEAR(VolumeCanal(), 30.0f, 0.01f);  // CourbeVolume(50)
-  const TMusiqueEnCours musique = MusiqueEnCours();
-  EXPECT_EQ(musique.Artiste, "Artiste Un");
-  EXPECT_EQ(musique.Titre, "Titre Un");
+  EXPECT_FALSE(son_->ErreurConnexion());
+  EXPECT_TRUE(son_->SonActif());
+  EXPECT_FALSE(son_->Muet());
+  EXPECT_EQ(son_->MusiqueEnCours(), (TMusiqueEnCours{"Titre Un", "Artiste Un"}));
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_NEAR(son_->VolumeCanal(), 30.0f, 0.01f);  // CourbeVolume(50)
 }
 
-TEST_F(Son, LeReglageIpPasseEnPremierSansVerificationDuNom) {
-  ecrireIp(QStringLiteral("127.0.0.1:%1/IP-ETRANGER").arg(serveur_.port()));  // no scheme, upper case
-  fenetre_.listeAdresses = {adresse("/live")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
+TEST_F(UniteSon, LeReglageIpPasseEnPremierSansVerificationDuNom) {
+  son_->DefinirReglageIP(QStringLiteral("127.0.0.1:%1/IP-ETRANGER").arg(serveur_.port()));  // no scheme, upper case
+  son_->DefinirAdresses({adresse("/live")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_EQ(serveur_.requetes("/ip-etranger"), 1);
   EXPECT_EQ(serveur_.requetes("/live"), 0);
-  EXPECT_EQ(fenetre_.legendesErreur, QStringList{"Connexion...\r(tentative 1/2)"});
+  EXPECT_EQ(journal_->filtre("Legende"), QStringList{"Legende(Connexion...\r(tentative 1/2))"});
 }
 
-TEST_F(Son, AucuneAdresseNeRepond) {
-  fenetre_.listeAdresses = {adresseMorte(), adresse("/page"), adresse("/etranger")};
-  Connecter(true);
-  EXPECT_EQ(FluxAudio, 0u);
-  EXPECT_EQ(fenetre_.legendesErreur.size(), 4);  // three attempts, then the empty caption
-  EXPECT_TRUE(fenetre_.horlogeErreur);
-  EXPECT_EQ(fenetre_.etiquetteErreur, 2);
-  EXPECT_EQ(fenetre_.legendeErreur, "");
-  EXPECT_FALSE(fenetre_.erreurConnexionVisible);
-  EXPECT_FALSE(SonActif());
+TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
+  son_->DefinirAdresses({adresseMorte(), adresse("/page"), adresse("/etranger")}, {});
+  son_->Connecter(true);
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+  const QStringList attendu = {"Occupe(1)",
+                               "Visible(1)",
+                               "Legende(Connexion...\r(tentative 1/3))",
+                               "Legende(Connexion...\r(tentative 2/3))",
+                               "Legende(Connexion...\r(tentative 3/3))",
+                               "Erreur(1)",
+                               "Visible(0)",
+                               "Legende()",
+                               "Terminee(0,0)",
+                               "Occupe(0)"};
+  EXPECT_EQ(journal_->lignes, attendu);
+  EXPECT_TRUE(son_->ErreurConnexion());
+  EXPECT_FALSE(son_->SonActif());
 
-  // The next attempt starts from a reset engine and succeeds.
-  fenetre_.listeAdresses = {adresse("/live")};
-  Connecter(true);
-  EXPECT_NE(FluxAudio, 0u);
-  EXPECT_FALSE(fenetre_.horlogeErreur);
+  journal_->lignes.clear();
+  son_->DefinirAdresses({adresse("/live")}, {});
+  son_->Connecter(true);
+  EXPECT_NE(son_->FluxAudio(), 0u);
+  EXPECT_FALSE(son_->ErreurConnexion());
+  // The engine is reset first (a stop), then the error state is cleared.
+  EXPECT_EQ(journal_->lignes.mid(0, 4), (QStringList{"Occupe(1)", "Ferme", "Arret", "Erreur(0)"}));
+  EXPECT_EQ(journal_->lignes.last(), "Occupe(0)");
 }
 
-TEST_F(Son, ListeVideEchoueAussitot) {
-  fenetre_.relanceSilencieuse = true;
-  fenetre_.legendeConnectes = "12";
-  Connecter(true);
-  EXPECT_EQ(FluxAudio, 0u);
-  EXPECT_TRUE(fenetre_.horlogeErreur);
-  EXPECT_EQ(fenetre_.legendesErreur, QStringList{""});  // no attempt shown
-  EXPECT_EQ(fenetre_.legendeConnectes, "12");           // a silent retry leaves the count alone
+TEST_F(UniteSon, UneListeVideEchoueAussitotEtUneRelanceSilencieuseNeMontreRien) {
+  son_->DefinirRelance(true, false);
+  son_->Connecter(true);
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+  const QStringList attendu = {"Occupe(1)", "Erreur(1)", "Visible(0)", "Legende()", "Terminee(0,1)", "Occupe(0)"};
+  EXPECT_EQ(journal_->lignes, attendu);
 }
 
-TEST_F(Son, PauseEtRepriseSansNouvelleConnexion) {
-  fenetre_.listeAdresses = {adresse("/live")};
-  fenetre_.volume = 1;
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
-  EXPECT_NEAR(VolumeCanal(), 1.0f, 0.01f);  // volume 1 is 1 %, not 0
-  fenetre_.volume = 100;
-  const std::uint32_t flux = FluxAudio;
-  PauseSon();
-  EXPECT_TRUE(Muet);
-  EXPECT_EQ(VolumeCanal(), 0.0f);
-  EXPECT_TRUE(SonActif());  // the live stream keeps running silently
-  EXPECT_NE(BASS_ChannelIsActive(FluxAudio), MoteurEtat::Pause);  // not paused, only silent
-  AppliquerVolume(80);  // muted: no effect
-  EXPECT_EQ(VolumeCanal(), 0.0f);
+TEST_F(UniteSon, LaPauseEtLaRepriseFondentSansBloquerLaBoucleDEvenements) {
+  son_->DefinirVolume(1);
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  EXPECT_NEAR(son_->VolumeCanal(), 1.0f, 0.01f);  // volume 1 is 1 %, not 0
+  son_->DefinirVolume(100);
+  const std::uint32_t flux = son_->FluxAudio();
 
-  Connecter(true);
-  EXPECT_EQ(FluxAudio, flux);
-  EXPECT_FALSE(Muet);
+  // A 0-ms timer set when the fade starts runs before the fade ends.
+  son_->PauseSon();
+  EXPECT_FALSE(son_->Muet());  // the sound fades out first
+  EXPECT_TRUE(son_->FonduEnCours());
+  QTimer::singleShot(0, son_.get(), [this] { journal_->lignes << "Minuteur0"; });
+  ASSERT_TRUE(attendreEnServant([&] { return son_->Muet(); }, 3000));
+  EXPECT_EQ(journal_->lignes, (QStringList{"Minuteur0", "Pause"}));
+  EXPECT_EQ(son_->VolumeCanal(), 0.0f);
+  EXPECT_TRUE(son_->SonActif());  // the live stream keeps running silently
+  EXPECT_NE(BASS_ChannelIsActive(flux), MoteurEtat::Pause);  // not paused, only silent
+  son_->AppliquerVolume(80);  // muted: no effect
+  EXPECT_EQ(son_->VolumeCanal(), 0.0f);
+
+  journal_->lignes.clear();
+  son_->Connecter(true);
+  EXPECT_EQ(son_->FluxAudio(), flux);
+  EXPECT_FALSE(son_->Muet());
+  EXPECT_TRUE(journal_->lignes.isEmpty());  // no connection: nothing announced
+  bool pendantLeFondu = false;
+  QTimer::singleShot(0, son_.get(), [&] { pendantLeFondu = son_->FonduEnCours(); });
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_TRUE(pendantLeFondu);
   EXPECT_EQ(serveur_.requetes("/live"), 1);
-  EXPECT_NEAR(VolumeCanal(), 100.0f, 0.01f);
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
 }
 
-TEST_F(Son, RelanceEnMuetLaisseLeFluxMuet) {
-  fenetre_.listeAdresses = {adresse("/live")};
-  fenetre_.relanceEnMuet = true;
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
-  EXPECT_TRUE(Muet);
-  EXPECT_EQ(VolumeCanal(), 0.0f);
-  EXPECT_TRUE(SonActif());
+TEST_F(UniteSon, ConnecterPendantLeFonduDUnePauseReprend) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  son_->PauseSon();
+  ASSERT_TRUE(son_->FonduEnCours());
+  son_->Connecter(true);  // before the pause's ramp has run a step
+  // The ramp goes back up from where the sound is, not from 0.
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_FALSE(son_->Muet());
+  EXPECT_TRUE(journal_->lignes.isEmpty());  // the pause never ended
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
+  EXPECT_EQ(serveur_.requetes("/live"), 1);
 }
 
-TEST_F(Son, TitresDuFlux) {
-  fenetre_.listeAdresses = {adresse("/live")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
+TEST_F(UniteSon, LArretFinitSonTravailApresLeFonduEtInitialiserAttendLArret) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  const std::uint32_t flux = son_->FluxAudio();
+  son_->ArreterSon();
+  son_->InitialiserSon();  // the Stop command's next step: runs when the stop ends
+  EXPECT_EQ(son_->FluxAudio(), flux);
+  EXPECT_TRUE(son_->FonduEnCours());
+  EXPECT_TRUE(son_->SonActif());
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  ASSERT_TRUE(arret.wait(3000));
+  EXPECT_EQ(journal_->lignes, (QStringList{"Ferme", "Arret"}));
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
+  // The engine was initialised again after the stop: a new stream opens.
+  son_->Connecter(true);
+  EXPECT_NE(son_->FluxAudio(), 0u);
+  EXPECT_EQ(serveur_.requetes("/live"), 2);
+}
+
+TEST_F(UniteSon, ConnecterPendantLeFonduDUnArretRepartDeZero) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  const std::uint32_t flux = son_->FluxAudio();
+  son_->ArreterSon();
+  son_->InitialiserSon();
+  son_->Connecter(true);  // the stop ends at once, then a new connection
+  EXPECT_EQ(journal_->lignes.mid(0, 3), (QStringList{"Ferme", "Arret", "Occupe(1)"}));
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  EXPECT_NE(son_->FluxAudio(), flux);
+  EXPECT_EQ(serveur_.requetes("/live"), 2);
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);
+}
+
+TEST_F(UniteSon, UnVolumeDemandePendantLeFonduDEntreeDevientSaFinEtEstIgnoreALaSortie) {
+  son_->DefinirAdresses({adresse("/live")}, {});
+  son_->Connecter(true);  // fades in towards 100
+  ASSERT_TRUE(son_->FonduEnCours());
+  son_->AppliquerVolume(30);
+  EXPECT_TRUE(son_->FonduEnCours());
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_NEAR(son_->VolumeCanal(), 30.0f, 0.01f);
+
+  journal_->lignes.clear();
+  son_->ArreterSon();
+  son_->AppliquerVolume(80);  // the sound is on its way out
+  son_->FonduVolume(200, 0, 80);
+  son_->PauseSon();
+  EXPECT_NEAR(son_->VolumeCanal(), 30.0f, 0.01f);
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  ASSERT_TRUE(arret.wait(3000));
+  EXPECT_EQ(journal_->lignes, (QStringList{"Ferme", "Arret"}));  // no pause on the way
+}
+
+TEST_F(UniteSon, RelanceEnMuetLaisseLeFluxMuet) {
+  son_->DefinirRelance(false, true);
+  son_->DefinirAdresses({adresse("/live")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  EXPECT_TRUE(son_->Muet());  // nothing to fade: muted at once
+  EXPECT_EQ(journal_->filtre("Pause"), QStringList{"Pause"});
+  EXPECT_EQ(son_->VolumeCanal(), 0.0f);
+  EXPECT_TRUE(son_->SonActif());
+}
+
+TEST_F(UniteSon, LesTitresDuFluxArriventSurLeFilPrincipal) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  bool horsDuFilPrincipal = false;
+  QObject::connect(son_.get(), &TUniteSon::TitreChange, son_.get(), [&](const TMusiqueEnCours&) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) horsDuFilPrincipal = true;
+  });
   // Icecast sends Latin-1 titles on MP3 mounts.
   serveur_.definirTitre("/live", "Caf\xe9 & Cie - Ol\xe9");
-  ASSERT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Olé"); }, 8000));
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Café && Cie"));
+  ASSERT_TRUE(attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café && Cie|Olé)")); },
+                                8000));
+  EXPECT_EQ(son_->MusiqueEnCours(), (TMusiqueEnCours{QStringLiteral("Olé"), QStringLiteral("Café && Cie")}));
   serveur_.definirTitre("/live", "Caf\xc3\xa9 - Cr\xc3\xa8me");  // UTF-8 from another server
-  ASSERT_TRUE(attendreQue([] { return MusiqueEnCours().Titre == QStringLiteral("Crème"); }, 8000));
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Café"));
+  ASSERT_TRUE(
+      attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café|Crème)")); }, 8000));
+  EXPECT_FALSE(horsDuFilPrincipal);
 }
 
-TEST_F(Son, FluxQuiTombe) {
+TEST_F(UniteSon, UnFluxQuiTombeGardeSonHandle) {
   auto r = direct("Radio Ampliphonie");
   r.coupure = 40000;
   serveur_.ajouter("/coupe", r);
-  fenetre_.listeAdresses = {adresse("/coupe")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
-  EXPECT_TRUE(SonActif());
-  EXPECT_TRUE(attendreQue([] { return !SonActif(); }, 15000));
-  EXPECT_NE(FluxAudio, 0u);  // the handle stays; the window notices through SonActif
+  son_->DefinirAdresses({adresse("/coupe")}, {});
+  son_->Connecter(true);
+  ASSERT_NE(son_->FluxAudio(), 0u);
+  EXPECT_TRUE(son_->SonActif());
+  EXPECT_TRUE(attendreEnServant([&] { return !son_->SonActif(); }, 15000));
+  EXPECT_NE(son_->FluxAudio(), 0u);  // the handle stays; playback notices through SonActif
 }
 
-TEST_F(Son, NiveauxDuSpectre) {
-  fenetre_.listeAdresses = {adresse("/live")};
-  Connecter(true);
-  ASSERT_NE(FluxAudio, 0u);
+TEST_F(UniteSon, LesNiveauxDuSpectreSuiventLeVolumeAudible) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
   TSpectre s{};
-  ASSERT_TRUE(attendreQue([&] { return LireSpectre(s); }, 5000));
+  ASSERT_TRUE(attendreEnServant([&] { return son_->LireSpectre(s); }, 5000));
   float somme = 0;
   for (std::size_t i = 1; i < s.size(); ++i) {
     EXPECT_GE(s[i], 0.0f);
@@ -217,63 +318,111 @@ TEST_F(Son, NiveauxDuSpectre) {
   // 1 kHz is bin 46.4: band 4 (bins 42 to 51).
   EXPECT_EQ(std::max_element(s.begin() + 1, s.end()) - s.begin(), 5);
 
-  PauseSon();  // the display follows the audible volume
-  EXPECT_FALSE(LireSpectre(s));
+  QSignalSpy pause(son_.get(), &TUniteSon::PauseTerminee);
+  son_->PauseSon();
+  ASSERT_TRUE(pause.wait(3000));
+  EXPECT_FALSE(son_->LireSpectre(s));
   EXPECT_EQ(s[0], 0.0f);
 
-  ArreterSon();  // nothing open: an error, the bands stay as they were
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  son_->ArreterSon();  // muted: stops at once
+  EXPECT_EQ(arret.count(), 1);
   s.fill(0.5f);
-  EXPECT_FALSE(LireSpectre(s));
+  EXPECT_FALSE(son_->LireSpectre(s));  // nothing open: an error, the bands stay as they were
   EXPECT_EQ(s[0], 0.0f);
   EXPECT_EQ(s[1], 0.5f);
 }
 
-TEST_F(Son, PodcastPauseEtReprise) {
-  fenetre_.listeAdresses = {adresse("/live")};
-  Connecter(true);  // a live stream first: the podcast replaces it
-  ASSERT_NE(FluxAudio, 0u);
-  ASSERT_TRUE(JouerPodcast(adresse("/podcast.mp3")));
-  EXPECT_TRUE(PodcastEnCours);
-  EXPECT_FALSE(Muet);
-  EXPECT_GE(fenetre_.maximumBarre, 10);
-  EXPECT_LE(fenetre_.maximumBarre, 11);
-  EXPECT_TRUE(fenetre_.horlogePodcast);
-  EXPECT_GE(fenetre_.positionBarre, 0);
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Vous écoutez un podcast."));
-  EXPECT_EQ(fenetre_.curseurOccupe, 0);
+TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());  // a live stream first: the podcast replaces it
+  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  EXPECT_TRUE(son_->PodcastEnCours());
+  EXPECT_FALSE(son_->Muet());
+  const QStringList ouvert = journal_->filtre("Ouvert");
+  ASSERT_EQ(ouvert.size(), 1);
+  EXPECT_TRUE(ouvert[0] == "Ouvert(10)" || ouvert[0] == "Ouvert(11)") << ouvert[0].toStdString();
+  EXPECT_EQ(journal_->lignes.first(), "Occupe(1)");
+  EXPECT_EQ(journal_->lignes.last(), "Occupe(0)");
+  EXPECT_TRUE(journal_->lignes.contains("Titre(Vous écoutez un podcast.|Pour relancer l'écoute en direct, "
+                                        "cliquez sur l'icône \"Play\" ci-dessus.)"));
+  // The bar is put back before the new podcast prepares it, then placed.
+  const auto ferme = journal_->lignes.lastIndexOf("Ferme");
+  const auto position = journal_->lignes.indexOf(QRegularExpression("Position\\(\\d+\\)"));
+  ASSERT_GE(ferme, 0);
+  EXPECT_LT(ferme, journal_->lignes.indexOf(ouvert[0]));
+  EXPECT_GT(position, journal_->lignes.indexOf(ouvert[0]));
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  PauseSon();
-  EXPECT_TRUE(Muet);
-  EXPECT_EQ(BASS_ChannelIsActive(FluxAudio), MoteurEtat::Pause);
-  const std::uint64_t position = BASS_ChannelGetPosition(FluxAudio, 0);
+  QTest::qWait(600);  // plays a little, events served
+  QSignalSpy pause(son_.get(), &TUniteSon::PauseTerminee);
+  son_->PauseSon();
+  ASSERT_TRUE(pause.wait(3000));
+  EXPECT_TRUE(son_->Muet());
+  EXPECT_EQ(BASS_ChannelIsActive(son_->FluxAudio()), MoteurEtat::Pause);
+  const std::uint64_t arretee = BASS_ChannelGetPosition(son_->FluxAudio(), 0);
   const int requetes = serveur_.requetes("/podcast.mp3");
-  const int reinitialisations = fenetre_.reinitialisationsBarre;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(BASS_ChannelGetPosition(FluxAudio, 0), position);
+  EXPECT_EQ(BASS_ChannelGetPosition(son_->FluxAudio(), 0), arretee);
 
-  ASSERT_TRUE(JouerPodcast(adresse("/podcast.mp3")));  // resumes where it stopped
+  journal_->lignes.clear();
+  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));  // resumes where it stopped
   EXPECT_EQ(serveur_.requetes("/podcast.mp3"), requetes);
-  EXPECT_EQ(fenetre_.reinitialisationsBarre, reinitialisations);
-  EXPECT_GE(BASS_ChannelGetPosition(FluxAudio, 0), position);
-  EXPECT_LT(BASS_ChannelGetPosition(FluxAudio, 0), position + 44100 * 8 * 2);
+  EXPECT_TRUE(journal_->filtre("Ferme").isEmpty());
+  EXPECT_TRUE(journal_->filtre("Ouvert").isEmpty());
+  EXPECT_TRUE(journal_->filtre("Occupe").isEmpty());
+  EXPECT_GE(BASS_ChannelGetPosition(son_->FluxAudio(), 0), arretee);
+  EXPECT_LT(BASS_ChannelGetPosition(son_->FluxAudio(), 0), arretee + 44100 * 8 * 2);
 
-  ArreterSon();
-  EXPECT_EQ(FluxAudio, 0u);
-  EXPECT_FALSE(PodcastEnCours);
-  EXPECT_FALSE(fenetre_.horlogePodcast);
-  EXPECT_GT(fenetre_.reinitialisationsBarre, reinitialisations);
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  son_->ArreterSon();
+  EXPECT_TRUE(son_->PodcastEnCours());  // until the sound has faded out
+  ASSERT_TRUE(arret.wait(3000));
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+  EXPECT_FALSE(son_->PodcastEnCours());
+  EXPECT_EQ(journal_->filtre("Ferme").size(), 1);
 }
 
-TEST_F(Son, PodcastQuiNeSOuvrePas) {
-  DefinirMusiqueEnCours({"t", "a"});
-  EXPECT_FALSE(JouerPodcast(adresse("/page")));
-  EXPECT_FALSE(PodcastEnCours);
-  EXPECT_EQ(FluxAudio, 0u);
-  EXPECT_EQ(MusiqueEnCours().Artiste, QStringLiteral("Vous écoutez un podcast."));
-  EXPECT_EQ(MusiqueEnCours().Titre,
+TEST_F(UniteSon, JouerLePodcastPendantLeFonduDeSaPauseLeReprend) {
+  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  const int requetes = serveur_.requetes("/podcast.mp3");
+  journal_->lignes.clear();
+  son_->PauseSon();
+  ASSERT_TRUE(son_->FonduEnCours());
+  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  EXPECT_NEAR(son_->VolumeCanal(), 100.0f, 0.01f);  // back up from where it was
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  EXPECT_FALSE(son_->Muet());
+  EXPECT_TRUE(son_->PodcastEnCours());
+  EXPECT_NE(BASS_ChannelIsActive(son_->FluxAudio()), MoteurEtat::Pause);
+  EXPECT_EQ(serveur_.requetes("/podcast.mp3"), requetes);
+  EXPECT_TRUE(journal_->filtre("Pause").isEmpty());
+  EXPECT_TRUE(journal_->filtre("Occupe").isEmpty());
+}
+
+TEST_F(UniteSon, UnPodcastQuiNeSOuvrePasAfficheQuandMemeSesTextes) {
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/page")));
+  EXPECT_FALSE(son_->PodcastEnCours());
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+  EXPECT_EQ(son_->MusiqueEnCours().Artiste, QStringLiteral("Vous écoutez un podcast."));
+  EXPECT_EQ(son_->MusiqueEnCours().Titre,
             QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus."));
-  EXPECT_EQ(fenetre_.curseurOccupe, 0);
+  EXPECT_EQ(journal_->filtre("Occupe"), (QStringList{"Occupe(1)", "Occupe(0)"}));
+  EXPECT_TRUE(journal_->filtre("Ouvert").isEmpty());
+}
+
+TEST_F(UniteSon, LaDestructionLibereLeFluxAussitotMemePendantUnFondu) {
+  ASSERT_NO_FATAL_FAILURE(ecouter());
+  const std::uint32_t flux = son_->FluxAudio();
+  // Titles keep coming while the unit goes: no callback may reach it after.
+  serveur_.definirTitre("/live", "Encore - Un titre");
+  son_->ArreterSon();
+  ASSERT_TRUE(son_->FonduEnCours());
+  journal_.reset();
+  son_.reset();
+  EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
+  EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Handle);  // freed, not only stopped
+  QCoreApplication::processEvents();  // a title posted before the end is dropped with the unit
 }
 
 }  // namespace

@@ -40,34 +40,48 @@ void AssurerApplication() {
   new QCoreApplication(argc, argv);
 }
 
-FenetreTest::FenetreTest() {
-  horlogeListeIP.setInterval(10000);
-  horlogeMiseAJour.setInterval(10000);
+QString ListePodcasts(int nombre) {
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<podcasts>\n");
+  for (int i = 1; i <= nombre; ++i) {
+    xml += QStringLiteral(
+               "  <podcast id=\"%1\">\n    <type>%2</type>\n    <date>%3</date>\n"
+               "    <style>Musique &amp; d&eacute;couvertes</style>\n"
+               "    <nom>L&#39;&eacute;mission num&eacute;ro %1 du soir</nom>\n"
+               "    <url_site>/podcasts/emission-%1.html</url_site>\n"
+               "    <url_audio>/podcasts/audio/emission-%1.mp3</url_audio>\n  </podcast>\n")
+               .arg(i)
+               .arg(QLatin1Char("NIL"[i % 3]))
+               .arg(1700000000 + i);
+  }
+  return xml + QStringLiteral("</podcasts>\n");
 }
 
-void FenetreTest::ChangerIntervalleCheckConnectes(int ms) {
-  intervalleCheckConnectes = ms;
-  journal << QStringLiteral("intervalle %1").arg(ms);
-}
-void FenetreTest::ReinitialiserConnectes() {
-  nombreConnectes.clear();
-  journal << QStringLiteral("reinitialiser");
-}
-void FenetreTest::AfficherNombreConnectes(const QString& texte) {
-  nombreConnectes = texte;
-  journal << QStringLiteral("connectes ") + texte;
-}
-void FenetreTest::AfficherMessage(const QString& valeur) { journal << QStringLiteral("message ") + valeur; }
-void FenetreTest::AppliquerModeDedicace(int mode) { journal << QStringLiteral("dedicace %1").arg(mode); }
-void FenetreTest::AppliquerNewsletter(const QString& valeur) { journal << QStringLiteral("newsletter ") + valeur; }
-void FenetreTest::ChangerSaison(int saison) { journal << QStringLiteral("saison %1").arg(saison); }
-void FenetreTest::RemplirListePodcasts() {
-  ++remplissages;
-  journal << QStringLiteral("podcasts");
-}
-void FenetreTest::ChangerRetenterReactive(bool reactive) {
-  retenterReactive = reactive;
-  journal << (reactive ? QStringLiteral("retenter oui") : QStringLiteral("retenter non"));
+JournalDocument::JournalDocument(TDocumentAnnuaire& document) {
+  QObject::connect(&document, &TDocumentAnnuaire::IntervalleCheckConnectesChange, &document,
+                   [this](int ms) { lignes << QStringLiteral("intervalle %1").arg(ms); });
+  QObject::connect(&document, &TDocumentAnnuaire::ConnectesReinitialises, &document, [this] {
+    nombreConnectes.clear();
+    lignes << QStringLiteral("reinitialiser");
+  });
+  QObject::connect(&document, &TDocumentAnnuaire::NombreConnectesChange, &document, [this](const QString& texte) {
+    nombreConnectes = texte;
+    lignes << QStringLiteral("connectes ") + texte;
+  });
+  QObject::connect(&document, &TDocumentAnnuaire::MessageRecu, &document,
+                   [this](const QString& valeur) { lignes << QStringLiteral("message ") + valeur; });
+  QObject::connect(&document, &TDocumentAnnuaire::ModeDedicaceChange, &document,
+                   [this](int mode) { lignes << QStringLiteral("dedicace %1").arg(mode); });
+  QObject::connect(&document, &TDocumentAnnuaire::NewsletterChange, &document,
+                   [this](const QString& valeur) { lignes << QStringLiteral("newsletter ") + valeur; });
+  QObject::connect(&document, &TDocumentAnnuaire::SaisonChange, &document,
+                   [this](int saison) { lignes << QStringLiteral("saison %1").arg(saison); });
+  QObject::connect(&document, &TDocumentAnnuaire::PodcastsChange, &document,
+                   [this](const TPodcasts& liste, const QDateTime& date) {
+                     ++remplissages;
+                     podcasts = liste;
+                     datePodcasts = date;
+                     lignes << QStringLiteral("podcasts %1").arg(liste.size());
+                   });
 }
 
 }  // namespace station::test

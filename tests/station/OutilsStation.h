@@ -1,12 +1,10 @@
 #pragma once
-#include "FenetreStation.h"
+#include "DocumentAnnuaire.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
-
-#include <vector>
 
 #include <ostream>
 
@@ -21,6 +19,9 @@ QByteArray Gzip(const QByteArray& octets);
 // The "podcasts" value for an XML text: Windows-1252, gzip, Base64.
 QString ValeurPodcasts(const QString& xml);
 
+// A podcast-list XML text of `nombre` podcasts as the station writes them.
+QString ListePodcasts(int nombre);
+
 // Creates the QCoreApplication that timers and hand-backs need, once per
 // test process.
 void AssurerApplication();
@@ -29,30 +30,15 @@ void AssurerApplication();
 template <class Condition>
 bool AttendreQue(Condition condition, int millisecondes);
 
-// The window's side, recorded. Real timers, so the directory code sees what
-// it would see in the window.
-class FenetreTest : public IFenetreStation {
+// What a TDocumentAnnuaire announces, one line per signal, in order.
+class JournalDocument {
  public:
-  FenetreTest();
-  QTimer horlogeListeIP;
-  QTimer horlogeMiseAJour;
-  QStringList journal;  // one line per call, in order
-  int intervalleCheckConnectes = 0;
+  explicit JournalDocument(TDocumentAnnuaire& document);
+  QStringList lignes;
   QString nombreConnectes;
-  bool retenterReactive = true;
   int remplissages = 0;
-
-  void ChangerIntervalleCheckConnectes(int ms) override;
-  void ReinitialiserConnectes() override;
-  void AfficherNombreConnectes(const QString& texte) override;
-  void AfficherMessage(const QString& valeur) override;
-  void AppliquerModeDedicace(int mode) override;
-  void AppliquerNewsletter(const QString& valeur) override;
-  void ChangerSaison(int saison) override;
-  void RemplirListePodcasts() override;
-  QTimer& HorlogeListeIP() override { return horlogeListeIP; }
-  QTimer& HorlogeMiseAJour() override { return horlogeMiseAJour; }
-  void ChangerRetenterReactive(bool reactive) override;
+  TPodcasts podcasts;  // the last PodcastsChange
+  QDateTime datePodcasts;
 };
 
 }  // namespace station::test

@@ -9,13 +9,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 using station::test::AssurerApplication;
 using station::test::AttendreQue;
-using station::test::FenetreTest;
+using station::test::JournalDocument;
 using station::test::ServeurHttp;
 
 namespace {
@@ -25,13 +27,15 @@ constexpr qint64 kMaintenant = 1800000000;
 
 struct Annuaire : ::testing::Test {
   QString fichierIni = amp::test::dossierAccueil() + QStringLiteral("/annuaire.ini");
-  FenetreTest fenetre;
-  TDocumentAnnuaire document{fenetre};
-  TAnnuaire annuaire{fenetre, document, fichierIni};
+  int application = (AssurerApplication(), 0);
+  TAnnuaire annuaire{fichierIni};
+  JournalDocument journal{annuaire.Document()};
+  QSignalSpy adresses{&annuaire, &TAnnuaire::AdressesChange};
+  QSignalSpy terminees{&annuaire, &TAnnuaire::DemandeTerminee};
+  QSignalSpy retenter{&annuaire, &TAnnuaire::RetenterReactiveChange};
   bool administrateur = true;
 
   void SetUp() override {
-    AssurerApplication();
     QFile::remove(fichierIni);
     annuaire.EstAdministrateur = [this] { return administrateur; };
     annuaire.MaintenantLocal = [] { return kMaintenant; };
@@ -44,20 +48,25 @@ struct Annuaire : ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(lignes.join(QStringLiteral("\n")).toUtf8() + "\n");
   }
+  // The main-thread step of an answer, read as the worker reads it.
+  void Appliquer(const QString& corps) { annuaire.AppliquerAnnuaire(LireReponseAnnuaire(corps)); }
 };
 
-TEST_F(Annuaire, AddressesThenDocument) {
-  annuaire.AppliquerAnnuaire(QStringLiteral("radio.example:8000/flux\r\nhttp://radio2.example/live\n*\ncon:3"));
-  EXPECT_EQ(annuaire.ListeAdresses, (QStringList{QStringLiteral("http://radio.example:8000/flux"),
-                                                 QStringLiteral("http://radio2.example/live")}));
-  EXPECT_EQ(fenetre.nombreConnectes, QStringLiteral("3 connectés"));
-  EXPECT_TRUE(annuaire.AnnuaireRecu);
+TEST_F(Annuaire, LesAdressesPuisLeDocument) {
+  Appliquer(QStringLiteral("radio.example:8000/flux\r\nhttp://radio2.example/live\n*\ncon:3"));
+  const QStringList attendues{QStringLiteral("http://radio.example:8000/flux"), QStringLiteral("http://radio2.example/live")};
+  EXPECT_EQ(annuaire.ListeAdresses(), attendues);
+  EXPECT_EQ(journal.nombreConnectes, QStringLiteral("3 connectés"));
+  EXPECT_TRUE(annuaire.AnnuaireRecu());
+  ASSERT_EQ(adresses.size(), 1);
+  EXPECT_EQ(adresses.at(0).at(0).toStringList(), attendues);
   // A good answer is asked for again in 10 hours.
-  EXPECT_TRUE(fenetre.horlogeListeIP.isActive());
-  EXPECT_EQ(fenetre.horlogeListeIP.interval(), 36000000);
+  EXPECT_TRUE(annuaire.HorlogeListeIP().isActive());
+  EXPECT_EQ(annuaire.HorlogeListeIP().interval(), 36000000);
+  EXPECT_EQ(annuaire.HorlogeListeIP().objectName(), QStringLiteral("HorlogeListeIP"));
 }
 
-TEST_F(Annuaire, AddressCleaningTable) {
+TEST(LireReponseAnnuaire, NettoyageDesAdresses) {
   struct Cas {
     const char* corps;
     QStringList attendu;
@@ -73,93 +82,101 @@ TEST_F(Annuaire, AddressCleaningTable) {
       {"*http://e.example/", {}},
       {"ftp://f.example/\njavascript:alert(1)\nhttp://g.example/?q=1", {"http://g.example/?q=1"}},
   };
-  for (const Cas& c : cas) {
-    annuaire.AppliquerAnnuaire(QString::fromUtf8(c.corps));
-    EXPECT_EQ(annuaire.ListeAdresses, c.attendu) << c.corps;
-    EXPECT_TRUE(annuaire.AnnuaireRecu);
-  }
-  EXPECT_EQ(fenetre.nombreConnectes, QStringLiteral("2 connectés"));
+  for (const Cas& c : cas) EXPECT_EQ(LireReponseAnnuaire(QString::fromUtf8(c.corps)).Adresses, c.attendu) << c.corps;
+  const TReponseAnnuaire sansEtoile = LireReponseAnnuaire(QStringLiteral("http://a.example/\ncon:2"));
+  ASSERT_EQ(sansEtoile.Document.Lignes.size(), 1);
+  EXPECT_EQ(sansEtoile.Document.Lignes[0].Entier, 2);
 }
 
-TEST_F(Annuaire, HostileBodies) {
+TEST(LireReponseAnnuaire, DesCorpsHostilesRestentBornes) {
   QString binaire;
   for (int i = 0; i < 100000; ++i) binaire.append(QChar(static_cast<char16_t>((i * 131) & 0xFF)));
   QString beaucoup;
   for (int i = 0; i < 20000; ++i) beaucoup += QStringLiteral("http://h%1.example/\n").arg(i);
-  const QString corps[] = {binaire, QString(5 * 1024 * 1024, u'x'), beaucoup + QStringLiteral("*con:4")};
-  for (const QString& c : corps) annuaire.AppliquerAnnuaire(c);
-  EXPECT_EQ(annuaire.ListeAdresses.size(), TAnnuaire::NombreMaxAdresses);
-  EXPECT_EQ(annuaire.ListeAdresses.front(), QStringLiteral("http://h0.example/"));
-  EXPECT_EQ(fenetre.nombreConnectes, QStringLiteral("4 connectés"));
+  EXPECT_TRUE(LireReponseAnnuaire(binaire).Adresses.size() <= kNombreMaxAdresses);
+  EXPECT_TRUE(LireReponseAnnuaire(QString(5 * 1024 * 1024, u'x')).Adresses.size() <= 1);
+  const TReponseAnnuaire r = LireReponseAnnuaire(beaucoup + QStringLiteral("*con:4"));
+  EXPECT_EQ(r.Adresses.size(), kNombreMaxAdresses);
+  EXPECT_EQ(r.Adresses.front(), QStringLiteral("http://h0.example/"));
+  ASSERT_EQ(r.Document.Lignes.size(), 1);
+  EXPECT_EQ(r.Document.Lignes[0].Entier, 4);
 }
 
-TEST_F(Annuaire, BackupSectionRebuiltAfterFiveDaysAndAccumulatedBefore) {
+TEST_F(Annuaire, LaSectionDeSecoursEstRefaiteApresCinqJoursEtCompleteAvant) {
   Ecrire({QStringLiteral("[*Secours*]"), QStringLiteral("Secours=0"), QStringLiteral("0=http://ancien.example/"),
           QStringLiteral("1=http://autre.example/"), QStringLiteral("2=http://vieux.example/")});
   annuaire.ChargerSecours();
-  EXPECT_EQ(annuaire.DateSecours, 0);
-  EXPECT_EQ(annuaire.ListeAdressesSecours.size(), 3);
+  EXPECT_EQ(annuaire.DateSecours(), 0);
+  EXPECT_EQ(annuaire.ListeAdressesSecours().size(), 3);
 
   // Never reset: erased and rebuilt from the answer alone.
-  annuaire.AppliquerAnnuaire(QStringLiteral("http://a.example/\nhttp://b.example/*"));
-  EXPECT_EQ(annuaire.DateSecours, kMaintenant);
-  EXPECT_TRUE(annuaire.ListeAdressesSecours.isEmpty());
+  Appliquer(QStringLiteral("http://a.example/\nhttp://b.example/*"));
+  EXPECT_EQ(annuaire.DateSecours(), kMaintenant);
+  EXPECT_TRUE(annuaire.ListeAdressesSecours().isEmpty());
   EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant), QStringLiteral("0=http://a.example/"),
                                     QStringLiteral("1=http://b.example/")}));
 
   // Within five days: the earlier addresses stay behind the new ones.
   annuaire.ChargerSecours();
   annuaire.MaintenantLocal = [] { return kMaintenant + 432000; };
-  annuaire.AppliquerAnnuaire(QStringLiteral("http://c.example/\nhttp://A.EXAMPLE/*"));
-  EXPECT_EQ(annuaire.ListeAdressesSecours, (QStringList{QStringLiteral("http://b.example/")}));
+  Appliquer(QStringLiteral("http://c.example/\nhttp://A.EXAMPLE/*"));
+  EXPECT_EQ(annuaire.ListeAdressesSecours(), (QStringList{QStringLiteral("http://b.example/")}));
   EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant), QStringLiteral("0=http://c.example/"),
                                     QStringLiteral("1=http://A.EXAMPLE/"), QStringLiteral("2=http://b.example/")}));
+  ASSERT_FALSE(adresses.isEmpty());
+  EXPECT_EQ(adresses.last().at(1).toStringList(), annuaire.ListeAdressesSecours());
 
   // A shorter list later: the key left over stays until the next reset.
   annuaire.ChargerSecours();
-  annuaire.AppliquerAnnuaire(QStringLiteral("http://a.example/*"));
+  Appliquer(QStringLiteral("http://a.example/*"));
   EXPECT_EQ(Section().size(), 4);
   EXPECT_EQ(Section().at(1), QStringLiteral("0=http://a.example/"));
 
   // More than five days: rebuilt again.
   annuaire.MaintenantLocal = [] { return kMaintenant + 432001; };
-  annuaire.AppliquerAnnuaire(QStringLiteral("http://d.example/*"));
+  Appliquer(QStringLiteral("http://d.example/*"));
   EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant + 432001),
                                     QStringLiteral("0=http://d.example/")}));
 }
 
-TEST_F(Annuaire, NoBackupWrittenForAUserWhoIsNotAdministrator) {
+TEST_F(Annuaire, UnUtilisateurNonAdministrateurNEcritPasLeSecours) {
   administrateur = false;
   Ecrire({QStringLiteral("[*Secours*]"), QStringLiteral("0=http://ancien.example/")});
   annuaire.ChargerSecours();
-  annuaire.AppliquerAnnuaire(QStringLiteral("http://a.example/*"));
-  EXPECT_EQ(annuaire.ListeAdresses, QStringList{QStringLiteral("http://a.example/")});
-  EXPECT_EQ(annuaire.ListeAdressesSecours, QStringList{QStringLiteral("http://ancien.example/")});
+  Appliquer(QStringLiteral("http://a.example/*"));
+  EXPECT_EQ(annuaire.ListeAdresses(), QStringList{QStringLiteral("http://a.example/")});
+  EXPECT_EQ(annuaire.ListeAdressesSecours(), QStringList{QStringLiteral("http://ancien.example/")});
   EXPECT_EQ(Section(), QStringList{QStringLiteral("0=http://ancien.example/")});
 }
 
-TEST_F(Annuaire, LoadingTheBackupList) {
+TEST_F(Annuaire, LaListeDeSecoursEstChargee) {
   Ecrire({QStringLiteral("[Général]"), QStringLiteral("0=http://pas.ici/"), QStringLiteral("[*Secours*]"),
           QStringLiteral("Secours=1234"), QStringLiteral("x=http://cle.texte/"), QStringLiteral("-1=http://moins.un/"),
           QStringLiteral("5=  radio.example:8000/a  "), QStringLiteral("6=http://RADIO.example:8000/b"),
           QStringLiteral("7="), QStringLiteral("8=https://s.example/"), QStringLiteral("9=pas valide ..//")});
   annuaire.ChargerSecours();
-  EXPECT_EQ(annuaire.DateSecours, 1234);
-  EXPECT_EQ(annuaire.ListeAdressesSecours,
-            (QStringList{QStringLiteral("http://radio.example:8000/a"), QStringLiteral("https://s.example/"),
-                         QStringLiteral("http://pas valide ..//")}));
+  EXPECT_EQ(annuaire.DateSecours(), 1234);
+  const QStringList attendues{QStringLiteral("http://radio.example:8000/a"), QStringLiteral("https://s.example/"),
+                              QStringLiteral("http://pas valide ..//")};
+  EXPECT_EQ(annuaire.ListeAdressesSecours(), attendues);
+  ASSERT_EQ(adresses.size(), 1);
+  EXPECT_EQ(adresses.at(0).at(1).toStringList(), attendues);
   // No file at all: empty lists, date 0.
   QFile::remove(fichierIni);
   annuaire.ChargerSecours();
-  EXPECT_TRUE(annuaire.ListeAdressesSecours.isEmpty());
+  EXPECT_TRUE(annuaire.ListeAdressesSecours().isEmpty());
+  EXPECT_EQ(annuaire.DateSecours(), 0);
 }
 
 // Through the worker, against a directory script on loopback.
 struct AnnuaireServeur : Annuaire {
-  ServeurHttp serveur;
   std::atomic<int> requetes{0};
   std::atomic<int> echecsRestants{0};
   std::atomic<bool> bloquer{false};
+  std::atomic<bool> goutte{false};  // one byte every 1.5 s, for ever
+  std::mutex mutex;
+  std::string corps = "radio.example:8000/flux\r\n*\r\ncon:5\r\n";
+  ServeurHttp serveur;  // last: stopped before what its handlers use goes
 
   void SetUp() override {
     Annuaire::SetUp();
@@ -171,81 +188,173 @@ struct AnnuaireServeur : Annuaire {
         res.status = 500;
         return;
       }
-      res.set_content("radio.example:8000/flux\r\n*\r\ncon:5\r\n", "text/plain");
+      if (goutte) {
+        res.set_chunked_content_provider("text/plain", [this](std::size_t envoye, httplib::DataSink& sink) {
+          if (envoye > 0 && serveur.Suspendre(std::chrono::milliseconds(1500))) return false;
+          return sink.write("x", 1);
+        });
+        return;
+      }
+      std::lock_guard<std::mutex> verrou(mutex);
+      res.set_content(corps, "text/plain");
     });
     serveur.Demarrer();
     annuaire.AdresseAnnuaire = QString::fromStdString(serveur.Adresse("/~antenne/ips.php"));
   }
   void TearDown() override {
-    serveur.Liberer();
+    serveur.Arreter();
     Annuaire::TearDown();
   }
-  bool Termine() { return ThreadAnnuaire && ThreadAnnuaire->Etat == 2; }
+  // Waits for the end of the n-th attempt.
+  bool Terminees(int n, int millisecondes = 30000) {
+    return AttendreQue([&] { return terminees.size() >= n && !annuaire.DemandeEnCours(); }, millisecondes);
+  }
 };
 
-TEST_F(AnnuaireServeur, ASuccessfulRequestFillsTheListsAndArmsTheUpdateCheck) {
+TEST_F(AnnuaireServeur, UneDemandeReussieRemplitLesListesEtSAnnonce) {
   annuaire.DemanderAnnuaire(false);
-  EXPECT_EQ(TagHorloge(fenetre.horlogeListeIP), 1);
-  EXPECT_FALSE(fenetre.retenterReactive);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000));
-  EXPECT_EQ(annuaire.ListeAdresses, QStringList{QStringLiteral("http://radio.example:8000/flux")});
-  EXPECT_EQ(fenetre.nombreConnectes, QStringLiteral("5 connectés"));
-  EXPECT_TRUE(fenetre.retenterReactive);
-  EXPECT_TRUE(fenetre.horlogeMiseAJour.isActive());
-  EXPECT_EQ(TagHorloge(fenetre.horlogeMiseAJour), 1);
+  EXPECT_TRUE(annuaire.DemandeLancee());
+  EXPECT_TRUE(annuaire.DemandeEnCours());
+  ASSERT_GE(retenter.size(), 1);
+  EXPECT_FALSE(retenter.last().at(0).toBool());
+  ASSERT_TRUE(Terminees(1));
+  EXPECT_EQ(annuaire.ListeAdresses(), QStringList{QStringLiteral("http://radio.example:8000/flux")});
+  EXPECT_EQ(journal.nombreConnectes, QStringLiteral("5 connectés"));
+  EXPECT_TRUE(retenter.last().at(0).toBool());
+  EXPECT_EQ(terminees.size(), 1);
   EXPECT_EQ(Section().at(1), QStringLiteral("0=http://radio.example:8000/flux"));
 
   // Not again unless forced.
   annuaire.DemanderAnnuaire(false);
-  EXPECT_TRUE(Termine());
+  EXPECT_FALSE(annuaire.DemandeEnCours());
   EXPECT_EQ(requetes.load(), 1);
   annuaire.DemanderAnnuaire(true);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000));
+  ASSERT_TRUE(Terminees(2));
   EXPECT_EQ(requetes.load(), 2);
-
-  // The 10-hour refresh asks again even though an answer came.
-  ASSERT_EQ(fenetre.horlogeListeIP.interval(), annuaire.IntervalleRafraichissement);
-  annuaire.HorlogeListeIPTimer();
-  ASSERT_TRUE(AttendreQue([&] { return Termine() && requetes.load() == 3; }, 30000));
-  EXPECT_TRUE(annuaire.AnnuaireRecu);
 }
 
-TEST_F(AnnuaireServeur, AFailedRequestIsRetriedUntilOneSucceeds) {
-  annuaire.ListeAdresses = {QStringLiteral("http://precedent.example/")};
+TEST_F(AnnuaireServeur, LeRafraichissementRedemandeApresUnSucces) {
+  annuaire.IntervalleRafraichissement = 300;  // 10 hours in the program
+  annuaire.DemanderAnnuaire(false);
+  ASSERT_TRUE(Terminees(1));
+  EXPECT_EQ(annuaire.HorlogeListeIP().interval(), 300);
+  ASSERT_TRUE(Terminees(2));
+  EXPECT_EQ(requetes.load(), 2);
+  EXPECT_TRUE(annuaire.AnnuaireRecu());
+}
+
+TEST_F(AnnuaireServeur, UneDemandeEchoueeEstRetenteeJusquAuSucces) {
   echecsRestants = 2;
   annuaire.IntervalleRelance = 300;  // the program's 30 s, shortened
   annuaire.DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000));
-  EXPECT_FALSE(annuaire.AnnuaireRecu);
-  EXPECT_EQ(annuaire.ListeAdresses, QStringList{QStringLiteral("http://precedent.example/")});
-  EXPECT_TRUE(fenetre.horlogeListeIP.isActive());
-  EXPECT_EQ(fenetre.horlogeListeIP.interval(), 300);
-  EXPECT_TRUE(fenetre.horlogeMiseAJour.isActive());  // armed after the first attempt, good or not
-  ASSERT_TRUE(AttendreQue([&] { return annuaire.AnnuaireRecu && Termine(); }, 60000));
+  ASSERT_TRUE(Terminees(1));
+  EXPECT_FALSE(annuaire.AnnuaireRecu());
+  EXPECT_TRUE(annuaire.ListeAdresses().isEmpty());
+  EXPECT_TRUE(annuaire.HorlogeListeIP().isActive());
+  EXPECT_EQ(annuaire.HorlogeListeIP().interval(), 300);
+  ASSERT_TRUE(AttendreQue([&] { return annuaire.AnnuaireRecu() && !annuaire.DemandeEnCours(); }, 60000));
   EXPECT_EQ(requetes.load(), 3);
-  EXPECT_EQ(annuaire.ListeAdresses, QStringList{QStringLiteral("http://radio.example:8000/flux")});
+  EXPECT_EQ(terminees.size(), 3);
+  EXPECT_EQ(annuaire.ListeAdresses(), QStringList{QStringLiteral("http://radio.example:8000/flux")});
 }
 
-TEST_F(AnnuaireServeur, AHangingServerIsWaitedForNoLongerThanTheReadTimeOut) {
+TEST_F(AnnuaireServeur, UnActualiserEchoueApresUnSuccesGardeLeRafraichissement) {
+  annuaire.IntervalleRelance = 200;
+  annuaire.IntervalleRafraichissement = 1500;
+  annuaire.DemanderAnnuaire(false);
+  ASSERT_TRUE(Terminees(1));
+  echecsRestants = 1;
+  annuaire.DemanderAnnuaire(true);  // "Actualiser"
+  ASSERT_TRUE(Terminees(2));
+  EXPECT_TRUE(annuaire.AnnuaireRecu());
+  EXPECT_TRUE(annuaire.HorlogeListeIP().isActive());
+  EXPECT_EQ(annuaire.HorlogeListeIP().interval(), 1500);
+  // The refresh comes and asks again; nothing fires for nothing before it.
+  ASSERT_TRUE(Terminees(3, 20000));
+  EXPECT_EQ(requetes.load(), 3);
+  EXPECT_TRUE(annuaire.AnnuaireRecu());
+}
+
+TEST_F(AnnuaireServeur, UnServeurBloqueNEstAttenduQueLeDelaiDeLecture) {
   bloquer = true;
   annuaire.DelaiLecture = 800;
   QElapsedTimer montre;
   montre.start();
   annuaire.DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 15000));
+  ASSERT_TRUE(Terminees(1, 15000));
   EXPECT_GE(montre.elapsed(), 750);
-  EXPECT_FALSE(annuaire.AnnuaireRecu);
-  EXPECT_TRUE(fenetre.horlogeListeIP.isActive());
-  EXPECT_EQ(fenetre.horlogeListeIP.interval(), 30000);
+  EXPECT_FALSE(annuaire.AnnuaireRecu());
+  EXPECT_TRUE(annuaire.HorlogeListeIP().isActive());
+  EXPECT_EQ(annuaire.HorlogeListeIP().interval(), 30000);
 
-  // A second request while the first waits: the release waits for the first
-  // (at most its read time-out), then the new one runs.
+  // A second request while the first waits: the first stops at once, then
+  // the new one runs.
   annuaire.DemanderAnnuaire(true);
   montre.restart();
   annuaire.DemanderAnnuaire(true);
   EXPECT_NE(ThreadAnnuaire, nullptr);
-  EXPECT_LT(montre.elapsed(), 10000);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 15000));
+  EXPECT_LT(montre.elapsed(), 5000);
+  ASSERT_TRUE(Terminees(3, 15000));
+}
+
+TEST_F(AnnuaireServeur, UnServeurQuiDegoutteEstLacheDesQueLaDemandeEstLiberee) {
+  goutte = true;
+  annuaire.DemanderAnnuaire(false);
+  ASSERT_TRUE(AttendreQue([&] { return requetes.load() == 1; }, 10000));
+  QThread::msleep(2000);  // a byte has come and another is on its way
+  EXPECT_TRUE(annuaire.DemandeEnCours());
+  QElapsedTimer montre;
+  montre.start();
+  LibererThread(ThreadAnnuaire);
+  EXPECT_LT(montre.elapsed(), 1000);
+  EXPECT_EQ(ThreadAnnuaire, nullptr);
+  // A released worker applies nothing and arms no retry.
+  EXPECT_FALSE(annuaire.AnnuaireRecu());
+  EXPECT_FALSE(annuaire.HorlogeListeIP().isActive());
+}
+
+TEST_F(AnnuaireServeur, LeFilPrincipalRecoitDesPodcastsDejaLus) {
+  const QString liste = station::test::ValeurPodcasts(station::test::ListePodcasts(2000));
+  {
+    std::lock_guard<std::mutex> verrou(mutex);
+    corps = ("http://a.example/*con:1\npodcasts:" + liste + "\nseason:2").toStdString();
+  }
+  QThread* principal = QThread::currentThread();
+  bool surPrincipal = false;
+  QObject::connect(&annuaire.Document(), &TDocumentAnnuaire::PodcastsChange, &annuaire,
+          [&] { surPrincipal = QThread::currentThread() == principal; });
+  annuaire.DemanderAnnuaire(false);
+  ASSERT_TRUE(Terminees(1));
+  EXPECT_TRUE(surPrincipal);
+  EXPECT_EQ(journal.lignes, (QStringList{QStringLiteral("intervalle 300000"), QStringLiteral("reinitialiser"),
+                                         QString::fromUtf8("connectes 1 connecté"), QStringLiteral("podcasts 2000"),
+                                         QStringLiteral("saison 2")}));
+  EXPECT_EQ(journal.podcasts.size(), 2000);
+  EXPECT_EQ(annuaire.Document().Podcasts().size(), 2000);
+}
+
+TEST_F(AnnuaireServeur, UneReponseHostileSArreteAuxBornesSurLeFilDeLaDemande) {
+  // 16 MiB of overlapping tags per line, gzip and Base64: about 22 KB each,
+  // as many as a 4 MiB answer holds.
+  QByteArray bombe = "<podcasts>";
+  while (bombe.size() < 16 * 1024 * 1024 - 1) bombe += "<a <b x=\"1\" ";
+  bombe.truncate(16 * 1024 * 1024 - 1);
+  bombe += '>';
+  const std::string ligne = "\npodcasts:" + station::test::Gzip(bombe).toBase64().toStdString();
+  {
+    std::lock_guard<std::mutex> verrou(mutex);
+    corps = "http://a.example/*con:2";
+    while (corps.size() + ligne.size() < 4 * 1024 * 1024 - 100) corps += ligne;
+  }
+  const int lignes = static_cast<int>((corps.size() - 23) / ligne.size());
+  ASSERT_GT(lignes, 50);
+  annuaire.DemanderAnnuaire(false);
+  ASSERT_TRUE(Terminees(1, 60000));
+  EXPECT_TRUE(annuaire.AnnuaireRecu());
+  EXPECT_EQ(annuaire.ListeAdresses(), QStringList{QStringLiteral("http://a.example/")});
+  EXPECT_EQ(journal.nombreConnectes, QStringLiteral("2 connectés"));
+  EXPECT_EQ(journal.remplissages, lignes);
+  EXPECT_TRUE(annuaire.Document().Podcasts().isEmpty());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-TEST(DecoderBase64, DecodesUpToTheFirstForeignCharacter) {
+TEST(DecoderBase64, DecodeJusquAuPremierCaractereEtranger) {
   struct Cas {
     const char* entree;
     QByteArray attendu;
@@ -31,19 +31,19 @@ TEST(DecoderBase64, DecodesUpToTheFirstForeignCharacter) {
   for (const Cas& c : cas) EXPECT_EQ(DecoderBase64(U(c.entree)), c.attendu) << c.entree;
 }
 
-TEST(DecoderBase64, HugeInputIsLinear) {
+TEST(DecoderBase64, UneEntreeEnormeResteLineaire) {
   const QString grand(4 * 1024 * 1024, u'A');
   EXPECT_EQ(DecoderBase64(grand).size(), 3 * 1024 * 1024);
 }
 
-TEST(Gunzip, RoundTripAndTrailingBytesIgnored) {
+TEST(Gunzip, AllerRetourEtOctetsSuivantsIgnores) {
   const QByteArray texte = QByteArray("podcasts ").repeated(1000);
   EXPECT_EQ(Gunzip(Gzip(texte)), texte);
   EXPECT_EQ(Gunzip(Gzip(texte) + "garbage"), texte);
   EXPECT_EQ(Gunzip(Gzip(QByteArray())), QByteArray());
 }
 
-TEST(Gunzip, DamagedMembersThrow) {
+TEST(Gunzip, DesMembresEndommagesLevent) {
   const QByteArray bon = Gzip(QByteArray("Ampliphonie le Player, les podcasts de la station").repeated(20));
   const qsizetype n = bon.size();
   auto modifie = [&](qsizetype position, char ou) {
@@ -67,18 +67,18 @@ TEST(Gunzip, DamagedMembersThrow) {
   for (const QByteArray& c : cas) EXPECT_THROW(Gunzip(c), ErreurGzip) << c.toHex().left(40).constData();
 }
 
-TEST(Gunzip, SizeCapHoldsExactlyAndStopsABomb) {
+TEST(Gunzip, LePlafondDeTailleTientExactementEtArreteUneBombe) {
   const QByteArray mille(1000, 'x');
   EXPECT_EQ(Gunzip(Gzip(mille), 1000).size(), 1000);
-  EXPECT_THROW(Gunzip(Gzip(mille), 999), ErreurGzip);
+  EXPECT_THROW(Gunzip(Gzip(mille), 999), ErreurGzipTropLong);
   // 17 MiB of zeros compress to a few KiB; the default cap is 16 MiB.
   const QByteArray bombe = Gzip(QByteArray(17 * 1024 * 1024, '\0'));
   ASSERT_LT(bombe.size(), 64 * 1024);
-  EXPECT_THROW(Gunzip(bombe), ErreurGzip);
+  EXPECT_THROW(Gunzip(bombe), ErreurGzipTropLong);
   EXPECT_EQ(Gunzip(Gzip(QByteArray(TailleMaxGunzip, '\0'))).size(), TailleMaxGunzip);
 }
 
-TEST(DecoderEntites, NamedNumericAndXmlReferences) {
+TEST(DecoderEntites, ReferencesNommeesNumeriquesEtXml) {
   struct Cas {
     const char* entree;
     const char* attendu;
@@ -108,7 +108,7 @@ TEST(DecoderEntites, NamedNumericAndXmlReferences) {
   for (const Cas& c : cas) EXPECT_EQ(DecoderEntites(U(c.entree)), U(c.attendu)) << c.entree;
 }
 
-TEST(Chiffre, KnownValuesAndRoundTrip) {
+TEST(Chiffre, ValeursConnuesEtAllerRetour) {
   // Reference values computed with an independent RC4 and SHA-1.
   EXPECT_EQ(Chiffrer(U("Mot de passe é€"), QStringLiteral("reglages-joueur-radio")),
             QStringLiteral("Vkc6JOfdCV79m2RHR8uX"));
@@ -120,7 +120,7 @@ TEST(Chiffre, KnownValuesAndRoundTrip) {
   EXPECT_NE(Dechiffrer(Chiffrer(texte, QStringLiteral("k")), QStringLiteral("autre")), texte);
 }
 
-TEST(Chiffre, EmptyAndBrokenInputGiveEmpty) {
+TEST(Chiffre, UneEntreeVideOuCasseeDonneVide) {
   EXPECT_EQ(Chiffrer(QString(), QStringLiteral("k")), QString());
   EXPECT_EQ(Dechiffrer(QString(), QStringLiteral("k")), QString());
   EXPECT_EQ(Dechiffrer(QStringLiteral("@@@@"), QStringLiteral("k")), QString());
@@ -128,7 +128,7 @@ TEST(Chiffre, EmptyAndBrokenInputGiveEmpty) {
   EXPECT_EQ(Dechiffrer(QStringLiteral("yQ=x"), QStringLiteral("k")), QString());
 }
 
-TEST(LienValide, Table) {
+TEST(LienValide, TableDeCas) {
   struct Cas {
     const char* lien;
     bool valide;
@@ -154,7 +154,7 @@ TEST(LienValide, Table) {
   for (const Cas& c : cas) EXPECT_EQ(LienValide(U(c.lien)), c.valide) << c.lien;
 }
 
-TEST(MemeServeur, HostAndPortTexts) {
+TEST(MemeServeur, TextesDHoteEtDePort) {
   struct Cas {
     const char* a;
     const char* b;
@@ -177,7 +177,7 @@ TEST(MemeServeur, HostAndPortTexts) {
   }
 }
 
-TEST(LireEntier, DecimalOnly) {
+TEST(LireEntier, DecimalSeulement) {
   struct Cas {
     const char* texte;
     int attendu;

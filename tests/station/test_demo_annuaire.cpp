@@ -11,10 +11,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 
 using station::test::AssurerApplication;
 using station::test::AttendreQue;
-using station::test::FenetreTest;
+using station::test::JournalDocument;
 
 namespace {
 
@@ -34,9 +35,9 @@ const QByteArray kScenario = R"({
 struct AnnuaireDemo : ::testing::Test {
   amp::test::StationDemo station;
   QString fichierIni = amp::test::dossierAccueil() + QStringLiteral("/demo.ini");
-  FenetreTest fenetre;
-  TDocumentAnnuaire document{fenetre};
   std::unique_ptr<TAnnuaire> annuaire;
+  std::unique_ptr<JournalDocument> journal;
+  std::unique_ptr<QSignalSpy> terminees;
   bool administrateur = true;
 
   void SetUp() override {
@@ -45,89 +46,96 @@ struct AnnuaireDemo : ::testing::Test {
     ASSERT_TRUE(station.demarrer(kScenario)) << "demo station did not start";
     // The program's own way to the station: the environment variable.
     qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toUtf8());
-    annuaire = std::make_unique<TAnnuaire>(fenetre, document, fichierIni);
+    annuaire = std::make_unique<TAnnuaire>(fichierIni);
     annuaire->EstAdministrateur = [this] { return administrateur; };
+    journal = std::make_unique<JournalDocument>(annuaire->Document());
+    terminees = std::make_unique<QSignalSpy>(annuaire.get(), &TAnnuaire::DemandeTerminee);
   }
   void TearDown() override {
+    terminees.reset();
     annuaire.reset();  // releases its worker
     qunsetenv("AMPLIPHONIE_STATION_URL");
   }
-  bool Termine() { return ThreadAnnuaire && ThreadAnnuaire->Etat == 2; }
+  // The attempt under way has ended.
+  bool Termine() { return !terminees->isEmpty() && !annuaire->DemandeEnCours(); }
+  // Starts an attempt and waits for its end.
+  bool Demander(bool force, int millisecondes = 30000) {
+    terminees->clear();
+    annuaire->DemanderAnnuaire(force);
+    return AttendreQue([&] { return Termine(); }, millisecondes);
+  }
   QStringList Section() { return TIniFile(fichierIni).ReadSectionValues(QStringLiteral("*Secours*")); }
   int Requetes() { return static_cast<int>(station.requetes(QStringLiteral("/~antenne/ips.php")).size()); }
 };
 
-TEST_F(AnnuaireDemo, AdministratorGetsAddressesPodcastsAndTheBackupSection) {
+TEST_F(AnnuaireDemo, LAdministrateurRecoitAdressesPodcastsEtSectionDeSecours) {
   EXPECT_EQ(annuaire->AdresseAnnuaire, station.url(QStringLiteral("/~antenne/ips.php")));
-  annuaire->DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000));
-  ASSERT_TRUE(annuaire->AnnuaireRecu);
+  ASSERT_TRUE(Demander(false));
+  ASSERT_TRUE(annuaire->AnnuaireRecu());
   const QString live = station.url(QStringLiteral("/live"));
-  EXPECT_EQ(annuaire->ListeAdresses, (QStringList{live, QStringLiteral("https://flux.example:8443/direct")}));
-  EXPECT_EQ(fenetre.nombreConnectes, QStringLiteral("7 connectés"));
-  EXPECT_TRUE(fenetre.journal.contains(QStringLiteral("saison 2")));
-  ASSERT_EQ(document.Podcasts.size(), 2);
-  EXPECT_EQ(document.Podcasts[0].Cle, QStringLiteral("N12"));
-  EXPECT_EQ(document.Podcasts[0].Nom, QString::fromUtf8("Le journal de l'été"));
-  EXPECT_EQ(document.Podcasts[0].UrlAudio, QStringLiteral("/podcasts/journal.mp3"));
-  EXPECT_EQ(document.Podcasts[1].Cle, QStringLiteral("I7"));
+  EXPECT_EQ(annuaire->ListeAdresses(), (QStringList{live, QStringLiteral("https://flux.example:8443/direct")}));
+  EXPECT_EQ(journal->nombreConnectes, QStringLiteral("7 connectés"));
+  EXPECT_TRUE(journal->lignes.contains(QStringLiteral("saison 2")));
+  const TPodcasts& podcasts = journal->podcasts;
+  ASSERT_EQ(podcasts.size(), 2);
+  EXPECT_EQ(podcasts[0].Cle, QStringLiteral("N12"));
+  EXPECT_EQ(podcasts[0].Nom, QString::fromUtf8("Le journal de l'été"));
+  EXPECT_EQ(podcasts[0].UrlAudio, QStringLiteral("/podcasts/journal.mp3"));
+  EXPECT_EQ(podcasts[1].Cle, QStringLiteral("I7"));
+  EXPECT_EQ(annuaire->Document().Podcasts().size(), 2);
   const QStringList section = Section();
   ASSERT_EQ(section.size(), 3);
   EXPECT_TRUE(section[0].startsWith(QStringLiteral("Secours=")));
   EXPECT_EQ(section[1], QStringLiteral("0=") + live);
   EXPECT_EQ(section[2], QStringLiteral("1=https://flux.example:8443/direct"));
-  EXPECT_TRUE(fenetre.horlogeMiseAJour.isActive());
 
   // The next start loads them back.
-  TAnnuaire suivant(fenetre, document, fichierIni);
+  TAnnuaire suivant(fichierIni);
   suivant.ChargerSecours();
-  EXPECT_EQ(suivant.ListeAdressesSecours, annuaire->ListeAdresses);
+  EXPECT_EQ(suivant.ListeAdressesSecours(), annuaire->ListeAdresses());
 }
 
-TEST_F(AnnuaireDemo, UserWhoIsNotAdministratorLeavesTheSettingsAlone) {
+TEST_F(AnnuaireDemo, UnUtilisateurNonAdministrateurLaisseLesReglages) {
   administrateur = false;
-  annuaire->DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000));
-  EXPECT_EQ(annuaire->ListeAdresses.size(), 2);
-  EXPECT_EQ(document.Podcasts.size(), 2);
+  ASSERT_TRUE(Demander(false));
+  EXPECT_EQ(annuaire->ListeAdresses().size(), 2);
+  EXPECT_EQ(annuaire->Document().Podcasts().size(), 2);
   EXPECT_FALSE(QFile::exists(fichierIni));
 }
 
-TEST_F(AnnuaireDemo, FailedRequestsAreRetried) {
+TEST_F(AnnuaireDemo, LesDemandesEchoueesSontRetentees) {
   ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/ips.php": {"type": "statut", "statut": 503, "fois": 2}}})"));
   annuaire->IntervalleRelance = 300;  // 30 s in the program
   annuaire->DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return annuaire->AnnuaireRecu && Termine(); }, 60000));
+  ASSERT_TRUE(AttendreQue([&] { return annuaire->AnnuaireRecu() && !annuaire->DemandeEnCours(); }, 60000));
   EXPECT_EQ(Requetes(), 3);
-  EXPECT_EQ(annuaire->ListeAdresses.size(), 2);
+  EXPECT_EQ(annuaire->ListeAdresses().size(), 2);
 }
 
-TEST_F(AnnuaireDemo, BadAnswersKeepThePreviousLists) {
-  annuaire->DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000));
-  const QStringList avant = annuaire->ListeAdresses;
+TEST_F(AnnuaireDemo, LesMauvaisesReponsesGardentLesListesPrecedentes) {
+  ASSERT_TRUE(Demander(false));
+  const QStringList avant = annuaire->ListeAdresses();
   for (const char* panne : {R"({"type": "enorme", "octets": 5242880})", R"({"type": "tronque"})",
                             R"({"type": "reset"})", R"({"type": "statut", "statut": 404})"}) {
     ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/ips.php": null}})"));
     ASSERT_TRUE(station.modifier(QByteArray(R"({"pannes": {"/~antenne/ips.php": )") + panne + "}}"));
-    annuaire->DemanderAnnuaire(true);
-    ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 30000)) << panne;
-    EXPECT_EQ(annuaire->ListeAdresses, avant) << panne;
-    EXPECT_EQ(fenetre.horlogeListeIP.interval(), 30000) << panne;
-    EXPECT_TRUE(fenetre.horlogeListeIP.isActive()) << panne;
+    ASSERT_TRUE(Demander(true)) << panne;
+    EXPECT_EQ(annuaire->ListeAdresses(), avant) << panne;
+    // The answer held still stands: its 10-hour refresh stays armed.
+    EXPECT_EQ(annuaire->HorlogeListeIP().interval(), 36000000) << panne;
+    EXPECT_TRUE(annuaire->HorlogeListeIP().isActive()) << panne;
   }
 }
 
-TEST_F(AnnuaireDemo, AHangingStationIsWaitedForNoLongerThanTheReadTimeOut) {
+TEST_F(AnnuaireDemo, UneStationBloqueeNEstAttendueQueLeDelaiDeLecture) {
   ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/ips.php": {"type": "blocage", "ms": 30000}}})"));
   annuaire->DelaiLecture = 1000;  // 5 s in the program
   QElapsedTimer montre;
   montre.start();
-  annuaire->DemanderAnnuaire(false);
-  ASSERT_TRUE(AttendreQue([&] { return Termine(); }, 20000));
+  ASSERT_TRUE(Demander(false, 20000));
   EXPECT_GE(montre.elapsed(), 950);
   EXPECT_LT(montre.elapsed(), 20000);
-  EXPECT_FALSE(annuaire->AnnuaireRecu);
+  EXPECT_FALSE(annuaire->AnnuaireRecu());
 }
 
 }  // namespace

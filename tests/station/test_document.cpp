@@ -1,9 +1,15 @@
+#include "Decodage.h"
 #include "DocumentAnnuaire.h"
+#include "LectureAnnuaire.h"
 #include "OutilsStation.h"
+#include "Texte.h"
 
 #include <gtest/gtest.h>
 
-using station::test::FenetreTest;
+#include <QSignalSpy>
+
+using station::test::JournalDocument;
+using station::test::ListePodcasts;
 using station::test::ValeurPodcasts;
 
 namespace {
@@ -11,11 +17,13 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Document : ::testing::Test {
-  FenetreTest fenetre;
-  TDocumentAnnuaire document{fenetre};
+  TDocumentAnnuaire document;
+  JournalDocument journal{document};
+  // Read as a worker reads it, applied as the main thread applies it.
+  void Appliquer(const QString& texte) { document.Appliquer(LireDocument(texte)); }
 };
 
-TEST_F(Document, ListenerCountLines) {
+TEST_F(Document, LesLignesConDonnentLeNombreDeConnectes) {
   struct Cas {
     const char* ligne;
     const char* texte;
@@ -23,29 +31,39 @@ TEST_F(Document, ListenerCountLines) {
              {"con:0", ""},           {"con:x", ""},            {"con:-4", ""},
              {"Con: 12", "12 connectés"}};
   for (const Cas& c : cas) {
-    fenetre.journal.clear();
-    fenetre.nombreConnectes = QStringLiteral("avant");
-    document.AppliquerDocument(U(c.ligne));
-    EXPECT_EQ(fenetre.nombreConnectes, U(c.texte)) << c.ligne;
-    EXPECT_EQ(fenetre.journal.mid(0, 2), (QStringList{QStringLiteral("intervalle 300000"), QStringLiteral("reinitialiser")}))
+    journal.lignes.clear();
+    journal.nombreConnectes = QStringLiteral("avant");
+    Appliquer(U(c.ligne));
+    EXPECT_EQ(journal.nombreConnectes, U(c.texte)) << c.ligne;
+    EXPECT_EQ(journal.lignes.mid(0, 2), (QStringList{QStringLiteral("intervalle 300000"), QStringLiteral("reinitialiser")}))
         << c.ligne;
   }
 }
 
-TEST_F(Document, EachLineGoesToItsOwnerInOrder) {
-  document.AppliquerDocument(
-      U("msg:Écoutez http://radio.example:8000/ ce soir\r\ndedi:1\rnewsletter:1\nseason:x\r\n"
-        "sans deux-points\nautre:chose\ndedi:z\nseason:3\n:vide"));
-  EXPECT_EQ(fenetre.journal, (QStringList{
-                                 QStringLiteral("intervalle 300000"),
-                                 U("message Écoutez http://radio.example:8000/ ce soir"),
-                                 QStringLiteral("dedicace 1"),
-                                 QStringLiteral("newsletter 1"),
-                                 QStringLiteral("saison -1"),
-                                 QStringLiteral("dedicace -1"),
-                                 QStringLiteral("saison 3"),
-                             }));
-  EXPECT_FALSE(document.DatePodcasts.isValid());
+TEST_F(Document, ChaqueLigneVaASonDestinataireDansLOrdre) {
+  Appliquer(U("msg:Écoutez http://radio.example:8000/ ce soir\r\ndedi:1\rnewsletter:1\nseason:x\r\n"
+              "sans deux-points\nautre:chose\ndedi:z\nseason:3\n:vide\ncon:2\npodcasts:\nmsg:deux:points"));
+  EXPECT_EQ(journal.lignes, (QStringList{
+                                QStringLiteral("intervalle 300000"),
+                                U("message Écoutez http://radio.example:8000/ ce soir"),
+                                QStringLiteral("dedicace 1"),
+                                QStringLiteral("newsletter 1"),
+                                QStringLiteral("saison -1"),
+                                QStringLiteral("dedicace -1"),
+                                QStringLiteral("saison 3"),
+                                QStringLiteral("intervalle 300000"),
+                                QStringLiteral("reinitialiser"),
+                                U("connectes 2 connectés"),
+                                QStringLiteral("podcasts 0"),
+                                QStringLiteral("intervalle 300000"),
+                                QStringLiteral("message deux:points"),
+                            }));
+}
+
+TEST_F(Document, SansLignePodcastsNiLaListeNiSaDateNeChangent) {
+  Appliquer(QStringLiteral("con:1\nmsg:x"));
+  EXPECT_FALSE(document.DatePodcasts().isValid());
+  EXPECT_EQ(journal.remplissages, 0);
 }
 
 QString Podcast(const char* id, const char* type, const char* date, const char* nom, const char* audio,
@@ -66,7 +84,7 @@ QString Liste(const QStringList& podcasts) {
          QStringLiteral("</podcasts>");
 }
 
-TEST_F(Document, PodcastListIsDecodedFilteredAndDeduplicated) {
+TEST_F(Document, LaListeDePodcastsEstDecodeeFiltreeEtSansDoublons) {
   const QString xml = Liste({
       Podcast("7", " interview ", "1700000000", "  Caf&eacute; &amp; co  ", " /p/7.mp3 ",
               "<style> Jazz&#150;Rock </style><url_site> /site/7 </url_site>"),
@@ -84,9 +102,18 @@ TEST_F(Document, PodcastListIsDecodedFilteredAndDeduplicated) {
       QStringLiteral("<PODCAST id=\"14\"><type>l</type><date>5</date><nom>casse</nom><url_audio>/l.mp3</url_audio></PODCAST>"),
       QStringLiteral("<autre id=\"15\"><type>L</type><date>5</date><nom>autre</nom><url_audio>/l.mp3</url_audio></autre>"),
   });
-  document.AppliquerDocument(QStringLiteral("podcasts:") + ValeurPodcasts(xml));
-  ASSERT_EQ(document.Podcasts.size(), 3);
-  const TPodcast& p = document.Podcasts[0];
+  // The records come out of the reading, before the main thread sees them.
+  const TDocumentLu lu = LireDocument(QStringLiteral("podcasts:") + ValeurPodcasts(xml));
+  ASSERT_EQ(lu.Lignes.size(), 1);
+  EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Remplacer);
+  EXPECT_EQ(lu.Lignes[0].Podcasts.size(), 3);
+
+  QSignalSpy espion(&document, &TDocumentAnnuaire::PodcastsChange);
+  document.Appliquer(lu);
+  ASSERT_EQ(espion.size(), 1);
+  const auto recus = espion.at(0).at(0).value<TPodcasts>();
+  ASSERT_EQ(recus.size(), 3);
+  const TPodcast& p = recus[0];
   EXPECT_EQ(p.Id, 7);
   EXPECT_EQ(p.Type, QStringLiteral("I"));
   EXPECT_EQ(p.Cle, QStringLiteral("I7"));
@@ -95,13 +122,14 @@ TEST_F(Document, PodcastListIsDecodedFilteredAndDeduplicated) {
   EXPECT_EQ(p.Style, U("Jazz\u2013Rock"));
   EXPECT_EQ(p.UrlSite, QStringLiteral("/site/7"));
   EXPECT_EQ(p.UrlAudio, QStringLiteral("/p/7.mp3"));
-  EXPECT_EQ(document.Podcasts[1].Cle, QStringLiteral("N7"));
-  EXPECT_EQ(document.Podcasts[2].Cle, QStringLiteral("L14"));
-  EXPECT_TRUE(document.DatePodcasts.isValid());
-  EXPECT_EQ(fenetre.remplissages, 1);
+  EXPECT_EQ(recus[1].Cle, QStringLiteral("N7"));
+  EXPECT_EQ(recus[2].Cle, QStringLiteral("L14"));
+  EXPECT_EQ(document.Podcasts().size(), 3);
+  EXPECT_TRUE(document.DatePodcasts().isValid());
+  EXPECT_EQ(espion.at(0).at(1).toDateTime(), document.DatePodcasts());
 }
 
-TEST_F(Document, BadPodcastValuesEmptyTheListAMissingElementKeepsIt) {
+TEST_F(Document, DesValeursIllisiblesViderLaListeUnElementAbsentLaGarde) {
   const QString bonne = QStringLiteral("podcasts:") + ValeurPodcasts(Liste({Podcast("1", "N", "9", "a", "/a.mp3")}));
   struct Cas {
     QString ligne;
@@ -117,19 +145,21 @@ TEST_F(Document, BadPodcastValuesEmptyTheListAMissingElementKeepsIt) {
       {QStringLiteral("autre:ligne"), 1},
   };
   for (const Cas& c : cas) {
-    document.AppliquerDocument(bonne);
-    ASSERT_EQ(document.Podcasts.size(), 1);
-    document.DatePodcasts = QDateTime();
-    const int avant = fenetre.remplissages;
-    document.AppliquerDocument(c.ligne);
-    EXPECT_EQ(document.Podcasts.size(), c.attendus) << c.ligne.left(60).toStdString();
+    Appliquer(bonne);
+    ASSERT_EQ(document.Podcasts().size(), 1);
+    const int avant = journal.remplissages;
+    const QDateTime dateAvant = document.DatePodcasts();
+    Appliquer(c.ligne);
+    EXPECT_EQ(document.Podcasts().size(), c.attendus) << c.ligne.left(60).toStdString();
     const bool lignePodcasts = c.ligne.startsWith(QStringLiteral("podcasts:"));
-    EXPECT_EQ(document.DatePodcasts.isValid(), lignePodcasts);
-    EXPECT_EQ(fenetre.remplissages - avant, lignePodcasts ? 1 : 0);
+    EXPECT_EQ(journal.remplissages - avant, lignePodcasts ? 1 : 0);
+    if (!lignePodcasts) {
+      EXPECT_EQ(document.DatePodcasts(), dateAvant);
+    }
   }
 }
 
-TEST_F(Document, HostileBodiesAreHarmless) {
+TEST_F(Document, DesCorpsHostilesSontSansEffet) {
   QByteArray binaire(70000, '\0');
   for (int i = 0; i < binaire.size(); ++i) binaire[i] = static_cast<char>((i * 7919) & 0xFF);
   const QString textes[] = {
@@ -139,12 +169,77 @@ TEST_F(Document, HostileBodiesAreHarmless) {
       QStringLiteral("con:2\r\r\n\n\rcon:3"),
       QStringLiteral("podcasts:") + QString(5 * 1024 * 1024, u'A'),
   };
-  for (const QString& t : textes) document.AppliquerDocument(t);
-  EXPECT_EQ(fenetre.nombreConnectes, QStringLiteral("3 connectés"));
-  EXPECT_TRUE(document.Podcasts.isEmpty());
+  for (const QString& t : textes) Appliquer(t);
+  EXPECT_EQ(journal.nombreConnectes, QStringLiteral("3 connectés"));
+  EXPECT_TRUE(document.Podcasts().isEmpty());
 }
 
-TEST(LignesTexte, CrLfAndMixes) {
+// A Base64 value of a few tens of kilobytes that gunzips to `octets` of
+// overlapping tags: the XML reader's worst shape.
+QString ValeurBombe(qsizetype octets) {
+  QByteArray xml = "<podcasts>";
+  while (xml.size() < octets) xml += "<a <b x=\"1\" ";
+  xml.truncate(octets - 1);
+  xml += '>';
+  return QString::fromLatin1(station::test::Gzip(xml).toBase64());
+}
+
+TEST_F(Document, UneListeReelleDeMilliersDePodcastsResteLoinDesBornes) {
+  const QString valeur = ValeurPodcasts(ListePodcasts(5000));
+  // A quarter of each bound is still enough.
+  TLimitesDocument quart;
+  quart.TailleMaxOctets /= 4;
+  quart.TravailMax /= 4;
+  const TDocumentLu lu = LireDocument(QStringLiteral("podcasts:") + valeur, quart);
+  EXPECT_FALSE(lu.LimiteAtteinte);
+  ASSERT_EQ(lu.Lignes.size(), 1);
+  EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Remplacer);
+  EXPECT_EQ(lu.Lignes[0].Podcasts.size(), 5000);
+}
+
+TEST_F(Document, UnDocumentHostileSArreteAuxBornes) {
+  const TLimitesDocument limites;
+  struct Cas {
+    const char* nom;
+    QString valeur;
+  } cas[] = {
+      // 16 MiB once gunzipped: beyond the size bound.
+      {"bombe gzip", ValeurBombe(16 * 1024 * 1024)},
+      // Within the size bound, but the tags overlap: beyond the work bound.
+      {"balises chevauchantes", ValeurBombe(limites.TailleMaxOctets / 2)},
+  };
+  const QString bonne = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(3));
+  for (const Cas& c : cas) {
+    // As many such lines as a 4 MiB answer holds, then a good list: once a
+    // bound is reached, every later list of the document is emptied unread.
+    QStringList lignes{bonne, QStringLiteral("con:4")};
+    const int nombre = static_cast<int>(4 * 1024 * 1024 / (c.valeur.size() + 10));
+    for (int i = 0; i < nombre; ++i) lignes << QStringLiteral("podcasts:") + c.valeur;
+    lignes << bonne;
+    const TDocumentLu lu = LireDocument(lignes.join(u'\n'), limites);
+    EXPECT_TRUE(lu.LimiteAtteinte) << c.nom;
+    ASSERT_EQ(lu.Lignes.size(), nombre + 3) << c.nom;
+    EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Remplacer) << c.nom;
+    for (int i = 2; i < lu.Lignes.size(); ++i) {
+      EXPECT_EQ(lu.Lignes[i].Effet, TEffetPodcasts::Vider) << c.nom << " ligne " << i;
+      EXPECT_TRUE(lu.Lignes[i].Podcasts.isEmpty());
+    }
+    document.Appliquer(lu);
+    EXPECT_TRUE(document.Podcasts().isEmpty()) << c.nom;
+    EXPECT_EQ(journal.nombreConnectes, QStringLiteral("4 connectés")) << c.nom;
+  }
+}
+
+TEST_F(Document, UneInterruptionArreteLaLectureDesListes) {
+  const QString bonne = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(3));
+  const TDocumentLu lu = LireDocument(bonne + QStringLiteral("\ncon:1\n") + bonne, {}, [] { return true; });
+  ASSERT_EQ(lu.Lignes.size(), 3);
+  EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Vider);
+  EXPECT_EQ(lu.Lignes[1].Entier, 1);
+  EXPECT_EQ(lu.Lignes[2].Effet, TEffetPodcasts::Vider);
+}
+
+TEST(LignesTexte, CrLfEtMelanges) {
   EXPECT_EQ(LignesTexte(QStringLiteral("a\r\nb\rc\nd")), (QStringList{"a", "b", "c", "d"}));
   EXPECT_EQ(LignesTexte(QStringLiteral("a\n\nb\r\n")), (QStringList{"a", "", "b"}));
   EXPECT_EQ(LignesTexte(QStringLiteral("\r\n\r")), (QStringList{"", ""}));

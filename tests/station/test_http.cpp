@@ -28,6 +28,10 @@ struct Http : ::testing::Test {
     s.Get("/utf8", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "text/plain; charset=\"UTF-8\"");
     });
+    s.Get("/faux-utf8", [](const httplib::Request&, httplib::Response& res) {
+      // A script printing Windows-1252 under the server's default header.
+      res.set_content("\xE9t\xE9 \x80", "text/html; charset=UTF-8");
+    });
     s.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("\xE9\x80", "text/plain; charset=ISO-8859-1");
     });
@@ -96,17 +100,18 @@ struct Http : ::testing::Test {
   QString Url(const std::string& chemin) { return Q(serveur.Adresse(chemin)); }
 };
 
-TEST_F(Http, TextIsWindows1252UnlessDeclared) {
+TEST_F(Http, LeTexteEstWindows1252SaufDeclaration) {
   ClientHttp client;
   EXPECT_EQ(client.GetTexte(Url("/cp1252")), QString::fromUtf8("été € œ"));
   EXPECT_EQ(agent, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)");
   EXPECT_EQ(client.GetTexte(Url("/utf8")), QString::fromUtf8("été €"));
+  EXPECT_EQ(client.GetTexte(Url("/faux-utf8")), QString::fromUtf8("été €"));
   EXPECT_EQ(client.GetTexte(Url("/latin1")), QString::fromUtf8("é\u0080"));
   EXPECT_EQ(client.GetTexte(Url("/inconnu")), QString::fromUtf8("é"));
   EXPECT_EQ(client.Get(Url("/cp1252")), QByteArray("\xE9t\xE9 \x80 \x9C"));
 }
 
-TEST_F(Http, RedirectsAreNotFollowedAndErrorsThrow) {
+TEST_F(Http, LesRedirectionsNeSontPasSuiviesEtLesErreursLevent) {
   ClientHttp client;
   EXPECT_EQ(client.GetTexte(Url("/redirection")), QStringLiteral("corps de la redirection"));
   EXPECT_EQ(appelsCible.load(), 0);
@@ -117,7 +122,7 @@ TEST_F(Http, RedirectsAreNotFollowedAndErrorsThrow) {
     EXPECT_THROW(client.GetTexte(QString::fromLatin1(adresse)), ErreurHttp) << adresse;
 }
 
-TEST_F(Http, RefusedConnectionThrows) {
+TEST_F(Http, UneConnexionRefuseeLeve) {
   const QString adresse = Url("/cp1252");
   serveur.Arreter();
   ClientHttp client;
@@ -125,7 +130,7 @@ TEST_F(Http, RefusedConnectionThrows) {
   EXPECT_THROW(client.GetTexte(adresse), ErreurHttp);
 }
 
-TEST_F(Http, AnswersOverFourMebibytesFail) {
+TEST_F(Http, LesReponsesDePlusDeQuatreMioEchouent) {
   ClientHttp client;
   const auto limite = std::to_string(ClientHttp::TailleMaxReponse);
   const auto trop = std::to_string(ClientHttp::TailleMaxReponse + 1);
@@ -135,7 +140,7 @@ TEST_F(Http, AnswersOverFourMebibytesFail) {
   EXPECT_THROW(client.Get(Url("/flot/" + std::to_string(5 * 1024 * 1024))), ErreurHttp);
 }
 
-TEST_F(Http, ReadTimeOutIsTheLongestSilence) {
+TEST_F(Http, LeDelaiDeLectureEstLePlusLongSilence) {
   ClientHttp client;
   client.DelaiLecture = 2000;
   // Data keeps coming: no time-out although the whole takes about 2 s.
@@ -152,7 +157,23 @@ TEST_F(Http, ReadTimeOutIsTheLongestSilence) {
   }
 }
 
-TEST(HttpPost, MultipartFieldsCarryTheirHeadersAndWindows1252Bytes) {
+TEST_F(Http, UneInterruptionArreteLEchangeAussitot) {
+  ClientHttp client;
+  client.DelaiLecture = 5000;
+  std::atomic<bool> arret{false};
+  client.Interrompre = [&] { return arret.load(); };
+  std::thread minuterie([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    arret = true;
+  });
+  QElapsedTimer montre;
+  montre.start();
+  EXPECT_THROW(client.GetTexte(Url("/bloque")), ErreurHttp);
+  minuterie.join();
+  EXPECT_LT(montre.elapsed(), 3000);
+}
+
+TEST(HttpEnvoi, LesChampsMultipartPortentLeursEntetesEtDesOctetsWindows1252) {
   station::test::ServeurEcho echo;
   ClientHttp client;
   const QString reponse = client.PostFormulaire(

@@ -1,4 +1,6 @@
+#include "ClientHttp.h"
 #include "OutilsStation.h"
+#include "ServeurHttp.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ struct Threads : ::testing::Test {
   void TearDown() override { LibererThreads(); }
 };
 
-TEST_F(Threads, HandBackRunsOnTheMainThreadAndCarriesExceptionsBack) {
+TEST_F(Threads, LaRemiseSeFaitSurLeFilPrincipalEtRapporteLesErreurs) {
   QThread* principal = QThread::currentThread();
   std::atomic<bool> surPrincipal{false};
   std::atomic<bool> erreurRevenue{false};
@@ -59,7 +61,7 @@ TEST_F(Threads, HandBackRunsOnTheMainThreadAndCarriesExceptionsBack) {
   EXPECT_EQ(ThreadConnectes, nullptr);
 }
 
-TEST_F(Threads, ReleasingAWorkerBlockedInItsHandBackDoesNotDeadlock) {
+TEST_F(Threads, LibererUnFilBloqueDansSaRemiseNeBloquePas) {
   std::atomic<bool> etapeFaite{false};
   auto* t = new ThreadEssai([&](ThreadEssai& moi) { moi.Synchroniser([&] { etapeFaite = true; }); });
   ThreadDedicace = t;
@@ -71,7 +73,7 @@ TEST_F(Threads, ReleasingAWorkerBlockedInItsHandBackDoesNotDeadlock) {
   EXPECT_EQ(ThreadDedicace, nullptr);
 }
 
-TEST_F(Threads, ReleaseWaitsBeyondASecondForTheWorkerToEnd) {
+TEST_F(Threads, LaLiberationAttendLaFinDuFilAuDelaDUneSeconde) {
   std::atomic<bool> fin{false};
   auto* t = new ThreadEssai([&](ThreadEssai&) {
     QThread::msleep(1500);
@@ -83,7 +85,7 @@ TEST_F(Threads, ReleaseWaitsBeyondASecondForTheWorkerToEnd) {
   EXPECT_TRUE(fin);  // freed only once ended
 }
 
-TEST_F(Threads, ReleaseOfAnEmptyReferenceAndAFinishedWorker) {
+TEST_F(Threads, LiberationDUneReferenceVideEtDUnFilTermine) {
   TThreadIndy* vide = nullptr;
   LibererThread(vide);
   auto* t = new ThreadEssai([](ThreadEssai&) {});
@@ -95,7 +97,7 @@ TEST_F(Threads, ReleaseOfAnEmptyReferenceAndAFinishedWorker) {
   EXPECT_EQ(ThreadNewsletter, nullptr);
 }
 
-TEST_F(Threads, ASecondLaunchWaitsForTheFirstWorkerThenStartsTheNewOne) {
+TEST_F(Threads, UnSecondLancementAttendLePremierFilPuisDemarreLeNouveau) {
   std::atomic<bool> premierFini{false};
   std::atomic<bool> secondDemarre{false};
   LancerThread(ThreadConnectes, [&] {
@@ -120,7 +122,7 @@ TEST_F(Threads, ASecondLaunchWaitsForTheFirstWorkerThenStartsTheNewOne) {
   EXPECT_EQ(ThreadConnectes, nullptr);
 }
 
-TEST_F(Threads, WorkersAreReleasedWhenTheApplicationIsAboutToQuit) {
+TEST_F(Threads, LesFilsSontLiberesQuandLApplicationVaQuitter) {
   std::atomic<int> etapes{0};
   InstallerLiberationThreads();
   InstallerLiberationThreads();  // once is enough
@@ -148,6 +150,134 @@ TEST_F(Threads, WorkersAreReleasedWhenTheApplicationIsAboutToQuit) {
   EXPECT_EQ(etapes.load(), 2);
   EXPECT_EQ(ThreadAnnuaire, nullptr);
   EXPECT_EQ(ThreadDedicace, nullptr);
+}
+
+TEST_F(Threads, LaReferenceGardeLeFilJusquASaFin) {
+  // The worker's hand-back runs inside the release's wait: it still sees a
+  // request under way.
+  std::atomic<int> vue{-1};
+  auto* t = new ThreadEssai([&](ThreadEssai& moi) {
+    QThread::msleep(200);
+    moi.Synchroniser([&] { vue = ThreadConnectes != nullptr ? 1 : 0; });
+  });
+  ThreadConnectes = t;
+  t->start();
+  LibererThread(ThreadConnectes);
+  EXPECT_EQ(vue.load(), 1);
+  EXPECT_EQ(ThreadConnectes, nullptr);
+}
+
+TEST_F(Threads, UneLiberationPendantLAttenteDUneAutreNeLibereQuUneFois) {
+  // A request of the same kind made by an event served during the wait: the
+  // first worker is freed once, the new one stays in the reference.
+  std::atomic<bool> secondFini{false};
+  ThreadEssai* second = nullptr;
+  auto* premier = new ThreadEssai([](ThreadEssai&) { QThread::msleep(300); });
+  ThreadConnectes = premier;
+  premier->start();
+  QTimer::singleShot(50, QCoreApplication::instance(), [&] {
+    LancerThread(ThreadConnectes, [&] {
+      EXPECT_TRUE(premier->isFinished());
+      second = new ThreadEssai([&](ThreadEssai&) { secondFini = true; });
+      return second;
+    });
+  });
+  LibererThread(ThreadConnectes);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ThreadConnectes, second);
+  EXPECT_TRUE(second->wait(20000));
+  EXPECT_TRUE(secondFini);
+}
+
+// A worker that makes one request through its prepared client and tells the
+// outcome (on its own thread) as it ends.
+class ThreadRequete : public TThreadIndy {
+ public:
+  using TRappel = std::function<void(bool reussi, const QString& reponse)>;
+  ThreadRequete(const QString& url, bool envoi, TRappel rappel)
+      : TThreadIndy(url, 5000), envoi_(envoi), rappel_(std::move(rappel)) {
+    DelaiTotal = 8000;
+  }
+
+ protected:
+  void run() override {
+    bool reussi = false;
+    try {
+      ClientHttp client;
+      PreparerClient(client);
+      Reponse = envoi_ ? client.PostFormulaire(URL, {{QStringLiteral("email"), QStringLiteral("a@b.c")}})
+                       : client.GetTexte(URL);
+      reussi = true;
+    } catch (const ErreurHttp&) {
+      // The outcome is told below.
+    }
+    rappel_(reussi, Reponse);
+  }
+
+ private:
+  bool envoi_;
+  TRappel rappel_;
+};
+
+struct ThreadsServeur : Threads {
+  station::test::ServeurHttp serveur;
+  void SetUp() override {
+    Threads::SetUp();
+    // One byte every 1.5 s, for ever: never silent long enough for the read
+    // time-out.
+    serveur.serveur.Get("/goutte", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](std::size_t envoye, httplib::DataSink& sink) {
+        if (envoye > 0 && serveur.Suspendre(std::chrono::milliseconds(1500))) return false;
+        return sink.write("x", 1);
+      });
+    });
+    serveur.serveur.Post("/lent", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      res.set_content("merci", "text/plain");
+    });
+    serveur.Demarrer();
+  }
+  QString Url(const char* chemin) { return QString::fromStdString(serveur.Adresse(chemin)); }
+};
+
+TEST_F(ThreadsServeur, UneRequeteQuiDegoutteFinitASaBorneTotale) {
+  std::atomic<int> issue{-1};
+  ThreadRequete t(Url("/goutte"), false, [&](bool reussi, const QString&) { issue = reussi ? 1 : 0; });
+  // Each byte comes well within the read time-out.
+  t.DelaiLecture = 2000;
+  t.DelaiTotal = 4500;
+  QElapsedTimer montre;
+  montre.start();
+  t.start();
+  ASSERT_TRUE(t.wait(20000));
+  EXPECT_EQ(issue.load(), 0);
+  EXPECT_GE(montre.elapsed(), 4400);
+  EXPECT_LT(montre.elapsed(), 15000);
+}
+
+TEST_F(ThreadsServeur, AQuitterUnEnvoiEnCoursFinitLesAutresSArretentAussitot) {
+  QElapsedTimer montre;
+  std::atomic<int> connectes{-1};
+  std::atomic<qint64> finConnectesMs{-1};
+  std::atomic<int> newsletter{-1};
+  ThreadConnectes = new ThreadRequete(Url("/goutte"), false, [&](bool reussi, const QString&) {
+    finConnectesMs = montre.elapsed();
+    connectes = reussi ? 1 : 0;
+  });
+  ThreadNewsletter = new ThreadRequete(Url("/lent"), true, [&](bool reussi, const QString& reponse) {
+    newsletter = reussi && reponse == QStringLiteral("merci") ? 1 : 0;
+  });
+  ThreadConnectes->start();
+  ThreadNewsletter->start();
+  QThread::msleep(300);
+  montre.start();
+  LibererThreads();
+  // The listener count stops at once; the newsletter post gets its answer.
+  EXPECT_EQ(connectes.load(), 0);
+  EXPECT_LT(finConnectesMs.load(), 3000);
+  EXPECT_EQ(newsletter.load(), 1);
+  EXPECT_EQ(ThreadConnectes, nullptr);
+  EXPECT_EQ(ThreadNewsletter, nullptr);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void ComparerAvecReference(const QString& texte) {
   EXPECT_EQ(reference::Difference(*rapide.Document, lent), QString()) << "texte: " << texte.toStdString();
 }
 
-TEST(XMLParser, DeclarationThenPodcasts) {
+TEST(LecteurXML, UneDeclarationPuisLesPodcasts) {
   Lu lu(U("<?xml version=\"1.0\"?><podcasts><podcast id=\"5\"><nom>A</nom></podcast></podcasts>"));
   TXMLTag& r = lu.racine();
   EXPECT_EQ(r.Nom, QStringLiteral("?xml"));
@@ -51,14 +51,14 @@ TEST(XMLParser, DeclarationThenPodcasts) {
   EXPECT_EQ(lu.doc().ChercherBalise(QStringLiteral("podcasts"), &r, true), podcasts);
 }
 
-TEST(XMLParser, WithoutDeclarationTheListIsTheRootAndIsNotFound) {
+TEST(LecteurXML, SansDeclarationLaListeEstLaRacineEtNEstPasTrouvee) {
   Lu lu(U("<podcasts><podcast id=\"5\"><nom>A</nom></podcast></podcasts>"));
   EXPECT_EQ(lu.racine().Nom, QStringLiteral("podcasts"));
   EXPECT_EQ(lu.doc().ChercherBalise(QStringLiteral("podcasts"), &lu.racine(), true), nullptr);
   EXPECT_NE(lu.doc().ChercherBalise(QStringLiteral("nom"), &lu.racine(), true), nullptr);
 }
 
-TEST(XMLParser, SelfClosingChildrenLeaveTheirMarkupAsText) {
+TEST(LecteurXML, DesEnfantsAutofermantsLaissentLeurBalisageEnTexte) {
   Lu lu(U("<r><a><b x=\"1\"/><c/></a></r>"));
   TXMLTag* a = lu.racine().Enfant(0);
   ASSERT_NE(a, nullptr);
@@ -69,7 +69,7 @@ TEST(XMLParser, SelfClosingChildrenLeaveTheirMarkupAsText) {
   EXPECT_EQ(a->Enfant(0)->Niveau, 2);
 }
 
-TEST(XMLParser, CommentsAreListedAndRemoved) {
+TEST(LecteurXML, LesCommentairesSontListesEtRetires) {
   Lu lu(U("<!-- tête --><r><!--x--><a>1</a></r>"));
   EXPECT_EQ(lu.racine().Nom, QStringLiteral("!--"));
   ASSERT_EQ(lu.doc().NombreCommentaires(), 2);
@@ -85,7 +85,7 @@ TEST(XMLParser, CommentsAreListedAndRemoved) {
   EXPECT_EQ(lu.racine().Enfant(0)->Texte, QStringLiteral("1"));
 }
 
-TEST(XMLParser, SearchByOccurrence) {
+TEST(LecteurXML, RechercheParOccurrence) {
   Lu lu(U("<r><item>1</item><x><item>in</item></x><item>2</item><item(3)>t</item(3)></r>"));
   TXMLDocument& d = lu.doc();
   TXMLTag* r = &lu.racine();
@@ -102,7 +102,7 @@ TEST(XMLParser, SearchByOccurrence) {
       EXPECT_EQ(d.ChercherBalise(U(nom), r, recursif), reference::ChercherBalise(U(nom), r, recursif)) << nom;
 }
 
-TEST(XMLParser, AttributesTable) {
+TEST(LecteurXML, TableDesAttributs) {
   struct Cas {
     const char* texte;
     QStringList attendu;  // name=value, in order
@@ -130,14 +130,14 @@ TEST(XMLParser, AttributesTable) {
   }
 }
 
-TEST(XMLParser, RankCountsSiblingsNamedLikeTheTagAsWritten) {
+TEST(LecteurXML, LeRangCompteLesFreresNommesCommeLaBaliseEcrite) {
   Lu lu(U("<r><a x=\"1\"/><a/><a x=\"1\"/><a/></r>"));
   std::vector<int> rangs;
   for (int i = 0; i < lu.racine().NombreEnfants(); ++i) rangs.push_back(lu.racine().Enfant(i)->Rang);
   EXPECT_EQ(rangs, (std::vector<int>{1, 2, 1, 4}));
 }
 
-TEST(XMLParser, MalformedShapesMatchTheStepByStepReader) {
+TEST(LecteurXML, LesFormesMalFaitesSuiventLeLecteurPasAPas) {
   const char* textes[] = {
       "",
       "pas de balise",
@@ -177,7 +177,7 @@ QString TexteAleatoire(QRandomGenerator& alea) {
   return s;
 }
 
-TEST(XMLParser, GeneratedTextsMatchTheStepByStepReader) {
+TEST(LecteurXML, LesTextesEngendresSuiventLeLecteurPasAPas) {
   QRandomGenerator alea(20261215);
   for (int i = 0; i < 4000; ++i) {
     const QString texte = TexteAleatoire(alea);
@@ -186,7 +186,7 @@ TEST(XMLParser, GeneratedTextsMatchTheStepByStepReader) {
   }
 }
 
-TEST(XMLParser, DeepNestingNeedsNoStack) {
+TEST(LecteurXML, UneImbricationProfondeNeDemandePasDePile) {
   const int profondeur = 100000;
   const QString texte = QStringLiteral("<r>") + QStringLiteral("<a>").repeated(profondeur) + QStringLiteral("x") +
                         QStringLiteral("</a>").repeated(profondeur) + QStringLiteral("</r>");
@@ -211,7 +211,7 @@ TEST(XMLParser, DeepNestingNeedsNoStack) {
   EXPECT_EQ(ouvert.Document->Racine->NombreEnfants(), 1);
 }
 
-TEST(XMLParser, OverlappingTagsStopAtTheWorkCap) {
+TEST(LecteurXML, DesBalisesChevauchantesSArretentAuPlafondDeTravail) {
   // Every "<" opens a tag that runs to the one ">": read literally this
   // gives a tree whose size grows with the square of the text.
   const QString texte = QStringLiteral("<r>") + QStringLiteral("<a =").repeated(20000) + QStringLiteral(">") +
@@ -226,7 +226,25 @@ TEST(XMLParser, OverlappingTagsStopAtTheWorkCap) {
   EXPECT_EQ(analyseur.Document->Racine->Enfant(0)->Texte, QStringLiteral("1"));
 }
 
-TEST(XMLDocument, OperationsAndChangeFlag) {
+TEST(LecteurXML, LePlafondDonneParLAppelantBorneLeTravail) {
+  const QString texte = QStringLiteral("<r>") + QStringLiteral("<a =").repeated(2000) + QStringLiteral(">");
+  TXMLParser libre;
+  libre.Analyser(texte);
+  TXMLParser borne;
+  borne.TravailMax = libre.TravailFait / 10;
+  borne.Analyser(texte);
+  EXPECT_TRUE(borne.LimiteAtteinte);
+  EXPECT_LE(borne.TravailFait, borne.TravailMax);
+  EXPECT_LT(borne.TravailFait, libre.TravailFait);
+  // An ordinary text stays within its own work.
+  TXMLParser ordinaire;
+  ordinaire.TravailMax = 1000;
+  ordinaire.Analyser(QStringLiteral("<r><a x=\"1\">1</a></r>"));
+  EXPECT_FALSE(ordinaire.LimiteAtteinte);
+  EXPECT_GT(ordinaire.TravailFait, 0);
+}
+
+TEST(DocumentXML, OperationsEtDrapeauDeChangement) {
   TXMLDocument doc;
   int notifications = 0;
   doc.OnChange = [&](TXMLDocument*, TXMLTag*) { ++notifications; };

@@ -9,15 +9,17 @@
 // too). Ends after N seconds, or when the stream or the file ends. The
 // addresses given are the whole address list: no settings file is read.
 
+#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include <time.h>
 #include <unistd.h>
@@ -27,21 +29,6 @@
 #include "UniteSon.h"
 
 namespace {
-
-class FenetreConsole final : public FenetreAbsente {
- public:
-  QStringList adresses;
-  int volume = 100;
-  int tampon = 5000;
-
-  void LegendeErreurConnexion(const QString& legende) override {
-    if (!legende.isEmpty()) std::printf("%s\n", qPrintable(QString(legende).replace(QLatin1Char('\r'), QLatin1Char(' '))));
-  }
-  void PreparerBarrePodcast(int maximum) override { std::printf("Durée : %d s\n", maximum); }
-  int Volume() const override { return volume; }
-  int DureeTampon() const override { return tampon; }
-  QStringList ListeAdresses() const override { return adresses; }
-};
 
 QString nomIcy(const char* tags) {
   if (!tags) return {};
@@ -85,7 +72,10 @@ int main(int argc, char** argv) {
     if (f) std::fclose(f);
   }
   etape("main");
-  FenetreConsole console;
+  QStringList adresses;
+  int volume = 100;
+  int tampon = 5000;
+  bool tamponNormal = true;
   double secondes = -1;
   bool podcast = false;
   bool bandes = false;
@@ -102,12 +92,12 @@ int main(int argc, char** argv) {
       if (!valeur(secondes)) return usage();
     } else if (a == "--tampon") {
       if (!valeur(v)) return usage();
-      console.tampon = int(v);
+      tampon = int(v);
     } else if (a == "--volume") {
       if (!valeur(v) || v < 0 || v > 100) return usage();
-      console.volume = int(v);
+      volume = int(v);
     } else if (a == "--direct") {
-      TamponNormal = false;
+      tamponNormal = false;
     } else if (a == "--podcast") {
       podcast = true;
     } else if (a == "--bandes") {
@@ -115,53 +105,70 @@ int main(int argc, char** argv) {
     } else if (!a.empty() && a[0] == '-') {
       return usage();
     } else {
-      console.adresses << QString::fromLocal8Bit(a.c_str());
+      adresses << QString::fromLocal8Bit(a.c_str());
     }
   }
-  if (console.adresses.isEmpty()) return usage();
+  if (adresses.isEmpty()) return usage();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-  DefinirFenetreSon(&console);
-  ArreterSon();
-  InitialiserSon();
+  QCoreApplication application(argc, argv);
+  TUniteSon son;
+  QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &son, [](const QString& legende) {
+    if (!legende.isEmpty()) std::printf("%s\n", qPrintable(QString(legende).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+  });
+  QObject::connect(&son, &TUniteSon::PodcastOuvert, &son,
+                   [](int maximum) { std::printf("Durée : %d s\n", maximum); });
+  son.DefinirVolume(volume);
+  son.DefinirTampon(tamponNormal, tampon);
+  son.DefinirAdresses(adresses, {});  // the whole address list: no settings file is read
+  son.ArreterSon();
+  son.InitialiserSon();
   etape("initialise");
   bool joue;
   if (podcast) {
-    joue = JouerPodcast(console.adresses.first());
+    joue = son.JouerPodcast(adresses.first());
   } else {
-    Connecter(true);
-    joue = FluxAudio != 0;
+    son.Connecter(true);
+    joue = son.FluxAudio() != 0;
   }
   etape("connecte");
   if (!joue) {
     std::printf("Echec de connexion\n");
-    ArreterSon();
-    DefinirFenetreSon(nullptr);
+    son.ArreterSon();  // nothing open: the engine is released at once
     return 1;
   }
   std::printf("Sortie : %s\n", MoteurNomSortie());
-  const QString nom = nomIcy(BASS_ChannelGetTags(FluxAudio, MoteurTag::Icy));
+  const QString nom = nomIcy(BASS_ChannelGetTags(son.FluxAudio(), MoteurTag::Icy));
   if (!nom.isEmpty()) std::printf("Nom : %s\n", qPrintable(nom));
 
+  // Every 100 ms: a new title, the end of the stream; every second the level.
   using Horloge = std::chrono::steady_clock;
   const auto debut = Horloge::now();
   auto prochaineSeconde = debut + std::chrono::seconds(1);
   TMusiqueEnCours dernier{QStringLiteral("\x01"), {}};
   TSpectre spectre{};
-  while (secondes < 0 || Horloge::now() - debut < std::chrono::duration<double>(secondes)) {
-    const TMusiqueEnCours musique = MusiqueEnCours();
+  QTimer pas;
+  pas.setInterval(100);
+  QObject::connect(&son, &TUniteSon::ArretTermine, &application, &QCoreApplication::quit);
+  auto tour = [&] {
+    auto finir = [&] {
+      pas.stop();
+      son.ArreterSon();  // fades out, then ArretTermine ends the loop
+    };
+    if (secondes >= 0 && Horloge::now() - debut >= std::chrono::duration<double>(secondes)) return finir();
+    const TMusiqueEnCours musique = son.MusiqueEnCours();
     if (musique.Titre != dernier.Titre || musique.Artiste != dernier.Artiste) {
       dernier = musique;
       std::printf("Titre : %s | Artiste : %s\n", qPrintable(TexteAffiche(musique.Titre)),
                   qPrintable(TexteAffiche(musique.Artiste)));
     }
-    if (!SonActif()) {
+    if (!son.SonActif()) {
       std::printf("Fin du flux\n");
-      break;
+      return finir();
     }
     if (Horloge::now() >= prochaineSeconde) {
       prochaineSeconde += std::chrono::seconds(1);
-      LireSpectre(spectre);
+      son.LireSpectre(spectre);
       std::printf("Niveau : %.3f\n", double(spectre[0]));
       if (bandes) {
         std::printf("Bandes :");
@@ -169,9 +176,9 @@ int main(int argc, char** argv) {
         std::printf("\n");
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ArreterSon();
-  DefinirFenetreSon(nullptr);
-  return 0;
+  };
+  QObject::connect(&pas, &QTimer::timeout, &son, tour);
+  pas.start();
+  QTimer::singleShot(0, &son, tour);
+  return application.exec();
 }

@@ -18,19 +18,22 @@ void LectureSpectre(benchmark::State& etat) {
   ServeurEssai::Route r;
   r.corps = Mp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
   serveur.ajouter("/podcast.mp3", r);
-  ArreterSon();
-  InitialiserSon();
-  if (r.corps.empty() || !JouerPodcast(QString::fromStdString(serveur.adresse("/podcast.mp3")))) {
+  TUniteSon son;
+  son.ArreterSon();
+  son.InitialiserSon();
+  if (r.corps.empty() || !son.JouerPodcast(QString::fromStdString(serveur.adresse("/podcast.mp3")))) {
     etat.SkipWithError("no stream");
     return;
   }
+  // The levels' gain is the channel's volume: no event loop runs the
+  // fade-in here, so a ramp of 0 ms puts the volume at its end at once.
+  son.FonduVolume(0, 100, 100);
   TSpectre sortie{};
   for (auto _ : etat) {
-    benchmark::DoNotOptimize(LireSpectre(sortie));
+    benchmark::DoNotOptimize(son.LireSpectre(sortie));
     benchmark::ClobberMemory();
   }
   if (sortie[0] == 0) etat.SkipWithError("no level: nothing played");
-  ArreterSon();
 }
 BENCHMARK(LectureSpectre)->Unit(benchmark::kMicrosecond);
 
