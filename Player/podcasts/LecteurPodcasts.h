@@ -2,7 +2,7 @@
 #include <QDateTime>
 #include <QObject>
 
-#include "DocumentAnnuaire.h"
+#include "LectureAnnuaire.h"
 
 class QTimer;
 

@@ -213,8 +213,13 @@ void TFicheAmpliphonie::MontrerMessage(const QString& message) {
 void TFicheAmpliphonie::AfficherErreurConnexion(bool visible) { c_.ErreurConnexion->setVisible(visible); }
 
 void TFicheAmpliphonie::LegendeErreurConnexion(const QString& legende) {
+  // The sound unit tries its addresses without returning to the event loop:
+  // the caption is painted at once.
   c_.ErreurConnexion->setText(TexteAffiche(legende));
+  c_.ErreurConnexion->repaint();
 }
+
+void TFicheAmpliphonie::EtiquetteErreurConnexion(int tag) { c_.ErreurConnexion->setProperty("Tag", tag); }
 
 void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   // Hidden in the notification area, the listener sees no cursor of ours.

@@ -106,8 +106,8 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
   // The station link's worker and the sound go before the controls they report to.
   delete annuaire_;
   annuaire_ = nullptr;
-  ArreterSon();
-  DefinirFenetreSon(nullptr);
+  delete son_;
+  son_ = nullptr;
 }
 
 void TFicheAmpliphonie::AfficherAuLancement() {
@@ -160,7 +160,8 @@ void TFicheAmpliphonie::ChangerVolume(int volume, bool force) {
   volume_ = v;
   c_.ImageVolume->setHint(QString::number(v) + u'%');
   TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
-  AppliquerVolume(static_cast<float>(CourbeVolume(static_cast<float>(v))));
+  son_->DefinirVolume(v);
+  son_->AppliquerVolume(static_cast<float>(CourbeVolume(static_cast<float>(v))));
 }
 
 int TFicheAmpliphonie::VolumeDepuisPosition(int x) const {

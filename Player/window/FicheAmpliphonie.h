@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "ControlesFenetre.h"
-#include "FenetreSon.h"
-#include "FenetreStation.h"
 
 class QLabel;
 class TAnnuaire;
@@ -16,13 +14,13 @@ class TAstuceRoue;
 class TBureau;
 class TConnectes;
 class TDedicaces;
-class TDocumentAnnuaire;
 class TLecteurPodcasts;
 class TLecture;
 class TMiseAJour;
 class TNewsletter;
 class TPanneau;
 class TTitreArtiste;
+class TUniteSon;
 enum class TModeLecture;
 
 // The one window of the player. It builds the controls and keeps them to
@@ -31,7 +29,7 @@ enum class TModeLecture;
 // Construction follows a fixed order (later steps read places set by
 // earlier ones): skin pictures, labels and pages, settings, sound, station.
 // Main thread only.
-class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreStation {
+class TFicheAmpliphonie : public QWidget {
   Q_OBJECT
  public:
   // `arguments`: the command line without the program's name.
@@ -50,11 +48,11 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   TPanneau& Panneau() { return *panneau_; }
   TAstuceRoue* InfoBulleRoue() const { return infoBulleRoue_.get(); }
 
-  int Volume() const override { return volume_; }
+  int Volume() const { return volume_; }
   void ChangerVolume(int volume, bool force);
   int VolumeDepuisPosition(int x) const;
   // Taken as unsigned: above 4 (negative included) does nothing.
-  void ChangerSaison(int saison) override;
+  void ChangerSaison(int saison);
 
   static int HauteurPolice(int points);
   static QRect ZoneEcran();
@@ -118,38 +116,10 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   void AfficherNewsletter(bool proposee);
   void MontrerNombreConnectes(const QString& texte);
   void MontrerMessage(const QString& message);
-  void AfficherErreurConnexion(bool visible) override;
-  void LegendeErreurConnexion(const QString& legende) override;
-  void CurseurOccupe(bool occupe) override;
-
-  // --- what the sound unit and the station link still ask through their
-  // interfaces (Passerelle.cpp)
-  bool ApplicationCachee() const override;
-  void EtiquetteErreurConnexion(int tag) override;
-  void LegendeNombreConnectes(const QString& legende) override;
-  bool HorlogeErreurConnexionActive() const override;
-  void ActiverHorlogeErreurConnexion(bool active) override;
-  void IntervalleHorlogeCheckConnectes(int ms) override;
-  void ActiverHorlogePodcast(bool active) override;
-  void ReinitialiserBarrePodcast() override;
-  void PreparerBarrePodcast(int maximumSecondes) override;
-  void PositionBarrePodcast(int secondes) override;
-  bool RelanceSilencieuse() const override;
-  bool RelanceEnMuet() const override;
-  int DureeTampon() const override { return etat_.DureeTampon; }
-  QString FichierIni() const override { return fichierIni_; }
-  QStringList ListeAdresses() const override;
-  QStringList ListeAdressesSecours() const override;
-  void ChangerIntervalleCheckConnectes(int millisecondes) override;
-  void ReinitialiserConnectes() override;
-  void AfficherNombreConnectes(const QString& texte) override;
-  void AfficherMessage(const QString& valeur) override;
-  void AppliquerModeDedicace(int mode) override;
-  void AppliquerNewsletter(const QString& valeur) override;
-  void RemplirListePodcasts() override;
-  QTimer& HorlogeListeIP() override { return *horlogeListeIP_; }
-  QTimer& HorlogeMiseAJour() override;
-  void ChangerRetenterReactive(bool reactive) override;
+  void AfficherErreurConnexion(bool visible);
+  void LegendeErreurConnexion(const QString& legende);
+  void EtiquetteErreurConnexion(int tag);
+  void CurseurOccupe(bool occupe);
 
   TControlesFenetre c_;
   TEtatFenetre etat_;
@@ -162,6 +132,8 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   std::unique_ptr<TAstuceRoue> infoBulleRoue_;
 
   // The rooms, children of the window.
+  TUniteSon* son_ = nullptr;
+  TAnnuaire* annuaire_ = nullptr;
   TLecture* lecture_ = nullptr;
   TTitreArtiste* titreArtiste_ = nullptr;
   TLecteurPodcasts* lecteurPodcasts_ = nullptr;
@@ -170,7 +142,4 @@ class TFicheAmpliphonie : public QWidget, private IFenetreSon, private IFenetreS
   TDedicaces* dedicaces_ = nullptr;
   TNewsletter* newsletter_ = nullptr;
   TBureau* bureau_ = nullptr;
-  std::unique_ptr<TDocumentAnnuaire> document_;
-  TAnnuaire* annuaire_ = nullptr;
-  QTimer* horlogeListeIP_ = nullptr;
 };

@@ -26,15 +26,15 @@ void TFicheAmpliphonie::LireReglages() {
   if (r.options) panneau_->AllerALaPage(1, 60, false, false, 0);
   c_.Option13->setChecked(r.connexionAutomatique);
   c_.Option15->setChecked(r.enDirect);
-  TamponNormal = !c_.Option15->isChecked();
+  son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
   etat_.AstuceRoueVue = r.astuceRoueVue;
   ChangerSaison(r.saison);
   if (!etat_.AstuceRoueVue) CreerInfoBulleRoue();
 
   annuaire_->ChargerSecours();
 
-  ArreterSon();
-  InitialiserSon();
+  son_->ArreterSon();
+  son_->InitialiserSon();
 
   etat_.EcouteAutoDemarrage = etat_.LanceParDemarrage && c_.Option13->isChecked();
   bureau_->VerifierEntreeDemarrage(etat_.Lancements == 0);

@@ -2,7 +2,6 @@
 // them and the window, signal to slot.
 #include <QAction>
 #include <QLabel>
-#include <QTimer>
 
 #include "Annuaire.h"
 #include "Bureau.h"
@@ -11,17 +10,20 @@
 #include "Dedicaces.h"
 #include "DocumentAnnuaire.h"
 #include "FicheAmpliphonie.h"
-#include "Horloge.h"
 #include "ImageReactive.h"
+#include "IniFile.h"
 #include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
 #include "PiconeBarreTache.h"
+#include "Reglages.h"
 #include "TitreArtiste.h"
 #include "UniteSon.h"
 
 void TFicheAmpliphonie::CreerPieces() {
+  son_ = new TUniteSon(this);
+  annuaire_ = new TAnnuaire(fichierIni_, this);
   lecture_ = new TLecture(this);
   titreArtiste_ = new TTitreArtiste(this);
   lecteurPodcasts_ = new TLecteurPodcasts(this);
@@ -30,34 +32,58 @@ void TFicheAmpliphonie::CreerPieces() {
   dedicaces_ = new TDedicaces(this);
   newsletter_ = new TNewsletter(this);
   bureau_ = new TBureau(*c_.PIcone, fichierIni_, this);
-  horlogeListeIP_ = CreerHorloge(this, "HorlogeListeIP", 10000);
-  IFenetreStation& station = *this;
-  document_ = std::make_unique<TDocumentAnnuaire>(station);
-  annuaire_ = new TAnnuaire(station, *document_, fichierIni_, this);
-  DefinirFenetreSon(this);
 }
 
 void TFicheAmpliphonie::Relier() {
   using F = TFicheAmpliphonie;
-  // Playback: its requests to the sound unit, its modes on screen.
-  connect(lecture_, &TLecture::ConnexionDemandee, this, [](bool ordreFixe) { Connecter(ordreFixe); });
-  connect(lecture_, &TLecture::PauseDemandee, this, [] { PauseSon(); });
-  connect(lecture_, &TLecture::ArretDemande, this, [] {
-    ArreterSon();
-    InitialiserSon();
+  using S = TUniteSon;
+  using D = TDocumentAnnuaire;
+  // Playback asks the sound unit; the unit's outcome goes to the rooms and the screen.
+  connect(lecture_, &TLecture::ConnexionDemandee, son_, [this](bool ordreFixe) {
+    // The listener's own address is read at each connection: it may have been edited meanwhile.
+    son_->DefinirReglageIP(TIniFile(fichierIni_).ReadString(kSectionGeneral, QStringLiteral("IP"), QString()));
+    son_->Connecter(ordreFixe);
   });
+  connect(lecture_, &TLecture::PauseDemandee, son_, &S::PauseSon);
+  connect(lecture_, &TLecture::ArretDemande, son_, [this] {
+    son_->ArreterSon();
+    son_->InitialiserSon();
+  });
+  connect(lecture_, &TLecture::RelanceChange, son_, &S::DefinirRelance);
   connect(lecture_, &TLecture::AnnuaireDemande, annuaire_, &TAnnuaire::DemanderAnnuaire);
   connect(lecture_, &TLecture::ModeChange, this, &F::AfficherModeLecture);
-  connect(lecture_, &TLecture::EtiquetteErreurConnexionChange, this,
-          [this](int tag) { c_.ErreurConnexion->setProperty("Tag", tag); });
+  connect(lecture_, &TLecture::EtiquetteErreurConnexionChange, this, &F::EtiquetteErreurConnexion);
+  connect(son_, &S::ConnexionTerminee, lecture_, &TLecture::SurConnexionTerminee);
+  connect(son_, &S::ConnexionTerminee, connectes_, &TConnectes::SurConnexionTerminee);
+  connect(son_, &S::Occupe, this, &F::CurseurOccupe);
+  connect(son_, &S::ErreurConnexionVisible, this, &F::AfficherErreurConnexion);
+  connect(son_, &S::LegendeErreurConnexion, this, &F::LegendeErreurConnexion);
+  connect(son_, &S::TitreChange, titreArtiste_, [this](const TMusiqueEnCours& m) {
+    titreArtiste_->SurTitreChange(m.Titre, m.Artiste);
+  });
+  connect(son_, &S::PodcastOuvert, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastOuvert);
+  connect(son_, &S::PodcastPosition, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastPosition);
+  connect(son_, &S::PodcastFerme, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastFerme);
   QTimer::singleShot(0, lecture_, &TLecture::PremiereInactivite);
 
-  // What is on air, the listener count and the hosts' message.
+  // The station directory and the effects of its document, line by line.
+  const D* document = &annuaire_->Document();
+  connect(annuaire_, &TAnnuaire::AdressesChange, son_, &S::DefinirAdresses);
+  connect(annuaire_, &TAnnuaire::RetenterReactiveChange, c_.ImageRetenter, &TImageReactive::setReactive);
+  connect(annuaire_, &TAnnuaire::DemandeTerminee, miseAJour_, &TMiseAJour::SurDemandeAnnuaireTerminee);
+  connect(document, &D::IntervalleCheckConnectesChange, connectes_, &TConnectes::ChangerIntervalle);
+  connect(document, &D::ConnectesReinitialises, connectes_, &TConnectes::Reinitialiser);
+  connect(document, &D::NombreConnectesChange, connectes_, &TConnectes::AfficherNombre);
+  connect(document, &D::MessageRecu, connectes_, &TConnectes::AfficherMessage);
+  connect(document, &D::ModeDedicaceChange, dedicaces_, &TDedicaces::AppliquerModeDedicace);
+  connect(document, &D::NewsletterChange, newsletter_, &TNewsletter::AppliquerNewsletter);
+  connect(document, &D::SaisonChange, this, &F::ChangerSaison);
+  connect(document, &D::PodcastsChange, lecteurPodcasts_, &TLecteurPodcasts::RemplirListePodcasts);
+
+  // What the rooms announce, on screen.
   connect(titreArtiste_, &TTitreArtiste::TitreArtisteChange, this, &F::AfficherTitreArtiste);
   connect(connectes_, &TConnectes::NombreChange, this, &F::MontrerNombreConnectes);
   connect(connectes_, &TConnectes::MessageChange, this, &F::MontrerMessage);
-
-  // Podcasts, dedications, newsletter.
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePreparee, this, &F::PreparerBarre);
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePosition, this, &F::PlacerBarre);
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarreReinitialisee, this, [this] { PlacerBarre(0); });

@@ -262,7 +262,9 @@ TEST_F(Fenetre, HorlogesCreeesArreteesSaufLesTroisDeLaFin) {
     EXPECT_EQ(h->timerType(), Qt::PreciseTimer) << nom;
   }
   // The directory timer is the station link's: its request may have failed already.
-  EXPECT_NE(f.findChild<QTimer*>(QStringLiteral("HorlogeListeIP")), nullptr);
+  auto* annuaire = f.findChild<TAnnuaire*>();
+  ASSERT_NE(annuaire, nullptr);
+  EXPECT_EQ(annuaire->HorlogeListeIP().objectName(), QStringLiteral("HorlogeListeIP"));
 }
 
 TEST_F(Fenetre, UnDemarrageNormalMontreLaFenetreSansIconeDeNotification) {
@@ -362,7 +364,9 @@ TEST_F(Fenetre, TailleDuTamponLue) {
   const std::pair<const char*, int> cas[] = {{"6000", 5000}, {"-1", 5000}, {"0", 0}, {"3000", 3000}, {"abc", 5000}};
   for (auto [valeur, attendu] : cas) {
     Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(valeur));
-    EXPECT_EQ(Creer().Etat().DureeTampon, attendu) << valeur;
+    TFicheAmpliphonie& f = Creer();
+    EXPECT_EQ(f.Etat().DureeTampon, attendu) << valeur;
+    EXPECT_EQ(f.findChild<TUniteSon*>()->DureeTampon(), attendu) << valeur;
     fenetre_.reset();
   }
 }
@@ -377,7 +381,7 @@ TEST_F(Fenetre, ReglagesLus) {
   EXPECT_EQ(Lire("Volume"), "100");
   EXPECT_FALSE(C<TCaseACocher>("Option13")->isChecked());
   EXPECT_TRUE(C<TCaseACocher>("Option15")->isChecked());
-  EXPECT_FALSE(TamponNormal);
+  EXPECT_FALSE(f.findChild<TUniteSon*>()->TamponNormal());
   EXPECT_TRUE(f.Etat().AstuceRoueVue);
   EXPECT_EQ(f.InfoBulleRoue(), nullptr);
 }
@@ -491,7 +495,7 @@ TEST_F(Fenetre, ListeDeSecoursChargee) {
   Ini().WriteString(S, QStringLiteral("3"), QString());
   Ini().WriteString(S, QStringLiteral("abc"), QStringLiteral("http://10.9.9.9/x"));
   TFicheAmpliphonie& f = Creer();
-  EXPECT_EQ(f.findChild<TAnnuaire*>()->ListeAdressesSecours, QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
+  EXPECT_EQ(f.findChild<TAnnuaire*>()->ListeAdressesSecours(), QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
 }
 
 
