@@ -620,6 +620,7 @@ TEST_F(Fenetre, MoletteEtBoutonsSurLaRoue) {
   TFicheAmpliphonie& f = Creer();
   f.show();
   TImageReactive* roue = Image("ImageRoue");
+  const qint64 imageAuRepos = roue->ImageNormale().cacheKey();
   auto tourner = [&](int distance) {
     QWheelEvent molette(QPointF(10, 10), roue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, distance),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -642,6 +643,10 @@ TEST_F(Fenetre, MoletteEtBoutonsSurLaRoue) {
   AttendreRoue();
   EXPECT_EQ(f.PageCourante(), 0);
   EXPECT_EQ(f.Panneau().EtatRoue().position, 0);
+  // Back at rest, the gear shows the very pictures it was built with: each
+  // angle's pair is drawn once and kept.
+  EXPECT_EQ(roue->ImageNormale().cacheKey(), imageAuRepos);
+  EXPECT_EQ(f.Panneau().ImagesRoue(0).first.cacheKey(), imageAuRepos);
 }
 
 TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
