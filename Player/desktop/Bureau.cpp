@@ -53,6 +53,11 @@ void TBureau::Ouvrir() {
   icone_.setGrandeIconeVisible(true);
 }
 
+void TBureau::Fermer() {
+  icone_.setPetiteIconeVisible(false);
+  icone_.setGrandeIconeVisible(false);
+}
+
 QString TBureau::FichierEntreeDemarrage() {
   return DossierSpecial(kCSIDL_STARTUP) + NomProgramme() + QStringLiteral(".desktop");
 }

@@ -36,6 +36,8 @@ class TBureau : public QObject {
   // Minimise to the notification area (with the next start-up tip), restore.
   void Reduire();
   void Ouvrir();
+  // The window closes: the tray icon and the taskbar button go first.
+  void Fermer();
 
  Q_SIGNALS:
   void EntreeDemarrageChange(bool valide);

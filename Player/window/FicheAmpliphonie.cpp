@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QCloseEvent>
 #include <QResizeEvent>
 #include <QWindowStateChangeEvent>
 #include <QScreen>
@@ -200,6 +201,11 @@ void TFicheAmpliphonie::FormShow() {
 void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   setMask(Geometrie::ContourFenetre(width(), height()));
+}
+
+void TFicheAmpliphonie::closeEvent(QCloseEvent* e) {
+  bureau_->Fermer();
+  QWidget::closeEvent(e);
 }
 
 void TFicheAmpliphonie::changeEvent(QEvent* e) {

@@ -65,6 +65,8 @@ class TFicheAmpliphonie : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Closing hides the tray icon and the taskbar button first.
+  void closeEvent(QCloseEvent* e) override;
   // Minimising the window hides it in the notification area.
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* objet, QEvent* e) override;

@@ -80,6 +80,11 @@ TEST_F(Bureau, UnDemarrageParLEntreeResteDansLaZoneDeNotification) {
   EXPECT_TRUE(bureau_->ApplicationCachee());
   EXPECT_FALSE(fenetre_->isVisible());
   EXPECT_EQ(icone_->Hint(), QString::fromUtf8(kNomProgramme));
+  // Closing takes the icon out of the notification area first.
+  bureau_->Fermer();
+  EXPECT_FALSE(icone_->PetiteIconeVisible());
+  EXPECT_FALSE(icone_->IconeAjoutee());
+  EXPECT_FALSE(icone_->GrandeIconeVisible());
 }
 
 TEST_F(Bureau, ReduireMontreLesTroisAstucesPuisPlusRien) {

@@ -282,6 +282,12 @@ TEST_F(Fenetre, UnDemarrageNormalMontreLaFenetreSansIconeDeNotification) {
   EXPECT_EQ(icone->MenuPop(), C<QMenu>("PopupMenu1"));
   EXPECT_TRUE(icone->Hint().startsWith(QStringLiteral("Ampliphonie le Player")));
   EXPECT_TRUE(f.isVisible());
+  // The tray menu's close item closes the window, the icons first.
+  icone->setPetiteIconeVisible(true);
+  C<QAction>("MenuQuitter")->trigger();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_FALSE(icone->PetiteIconeVisible());
+  EXPECT_FALSE(icone->GrandeIconeVisible());
 }
 
 TEST_F(Fenetre, LeMenuDeLIconeALesCouleursDeLaPeau) {
