@@ -20,15 +20,15 @@ ExceptionNumsImageLIstAffiche::ExceptionNumsImageLIstAffiche()
           "de la liste (ImageList) que vous voulez voir défiler séparés par des virgules") {}
 
 TPiconeBarreTache::TPiconeBarreTache(QWidget* owner) : QObject(owner), owner_(owner) {
-  icone_systeme_ = new QSystemTrayIcon(this);
+  iconeSysteme_ = new QSystemTrayIcon(this);
   minuterieClignotement_ = new QTimer(this);
   minuterieClignotement_->setInterval(1000);
   minuterieAnimation_ = new QTimer(this);
   minuterieAnimation_->setInterval(1000);
   connect(minuterieClignotement_, &QTimer::timeout, this, &TPiconeBarreTache::Clignoter);
   connect(minuterieAnimation_, &QTimer::timeout, this, &TPiconeBarreTache::ImageSuivante);
-  connect(icone_systeme_, &QSystemTrayIcon::activated, this, &TPiconeBarreTache::NotificationIcone);
-  connect(icone_systeme_, &QSystemTrayIcon::messageClicked, this, &TPiconeBarreTache::BulleCliquee);
+  connect(iconeSysteme_, &QSystemTrayIcon::activated, this, &TPiconeBarreTache::NotificationIcone);
+  connect(iconeSysteme_, &QSystemTrayIcon::messageClicked, this, &TPiconeBarreTache::BulleCliquee);
 
   // The program's icon to start with.
   setIcone(QApplication::windowIcon());
@@ -47,7 +47,7 @@ TPiconeBarreTache::TPiconeBarreTache(QWidget* owner) : QObject(owner), owner_(ow
 }
 
 TPiconeBarreTache::~TPiconeBarreTache() {
-  if (iconeAjoutee_) icone_systeme_->hide();
+  if (iconeAjoutee_) iconeSysteme_->hide();
   if (owner_) owner_->removeEventFilter(this);
 }
 
@@ -59,10 +59,10 @@ void TPiconeBarreTache::Charger() {
 }
 
 void TPiconeBarreTache::AjouterIcone() {
-  icone_systeme_->setIcon(IconeAffichee());
-  icone_systeme_->setToolTip(InfoBulle());
+  iconeSysteme_->setIcon(IconeAffichee());
+  iconeSysteme_->setToolTip(InfoBulle());
   if (petiteIconeVisible_) {
-    icone_systeme_->show();
+    iconeSysteme_->show();
     iconeAjoutee_ = true;
   }
 }
@@ -70,7 +70,7 @@ void TPiconeBarreTache::AjouterIcone() {
 void TPiconeBarreTache::ZoneRecreee() {
   if (!iconeAjoutee_) return;
   // Put it there again, as on a first show.
-  icone_systeme_->hide();
+  iconeSysteme_->hide();
   AjouterIcone();
 }
 
@@ -79,7 +79,7 @@ void TPiconeBarreTache::setPetiteIconeVisible(bool v) {
   petiteIconeVisible_ = v;
   if (!chargee_) return;
   if (!v) {
-    if (iconeAjoutee_) icone_systeme_->hide();
+    if (iconeAjoutee_) iconeSysteme_->hide();
     iconeAjoutee_ = false;
   } else {
     AjouterIcone();
@@ -145,7 +145,7 @@ void TPiconeBarreTache::setIconeFileName(const QString& chemin) {
 
 void TPiconeBarreTache::setIcone(const QIcon& icone) {
   icone_ = icone;
-  icone_systeme_->setIcon(IconeAffichee());
+  iconeSysteme_->setIcon(IconeAffichee());
 }
 
 QIcon TPiconeBarreTache::IconeAffichee() const {
@@ -159,12 +159,12 @@ QIcon TPiconeBarreTache::IconeAffichee() const {
 
 void TPiconeBarreTache::setHint(const QString& hint) {
   hint_ = hint;
-  icone_systeme_->setToolTip(InfoBulle());
+  iconeSysteme_->setToolTip(InfoBulle());
 }
 
 void TPiconeBarreTache::setUnicode(bool v) {
   unicode_ = v;
-  icone_systeme_->setToolTip(InfoBulle());
+  iconeSysteme_->setToolTip(InfoBulle());
 }
 
 QString TPiconeBarreTache::InfoBulle() const { return TexteAffiche(CouperInfoBulle(hint_, unicode_)); }
@@ -187,7 +187,7 @@ void TPiconeBarreTache::AfficherBulle(const QString& titre, const QString& texte
 void TPiconeBarreTache::MontrerMessage(const QString& titre, const QString& texte,
                                        QSystemTrayIcon::MessageIcon icone) {
   // Left to the desktop: the balloon only shows while the icon is there.
-  icone_systeme_->showMessage(titre, texte, icone);
+  iconeSysteme_->showMessage(titre, texte, icone);
 }
 
 bool TPiconeBarreTache::ZoneNotificationDisponible() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -259,7 +259,7 @@ void TPiconeBarreTache::setMenuSiClicDroit(bool v) {
 
 void TPiconeBarreTache::AppliquerMenu() {
   // The right-click menu is the desktop's to show (it may draw it itself).
-  icone_systeme_->setContextMenu(menuSiClicDroit_ ? menuPop_.data() : nullptr);
+  iconeSysteme_->setContextMenu(menuSiClicDroit_ ? menuPop_.data() : nullptr);
 }
 
 void TPiconeBarreTache::MenuAuCurseur() {

@@ -150,7 +150,7 @@ class TPiconeBarreTache : public QObject {
   void MenuAuCurseur();
 
   QPointer<QWidget> owner_;
-  QSystemTrayIcon* icone_systeme_ = nullptr;
+  QSystemTrayIcon* iconeSysteme_ = nullptr;
   QTimer* minuterieClignotement_ = nullptr;
   QTimer* minuterieAnimation_ = nullptr;
   QDBusServiceWatcher* observateurZone_ = nullptr;

@@ -12,9 +12,13 @@
 #include "BarrePodcast.h"
 #include "CaseACocher.h"
 #include "Construction.h"
+#include "Horloge.h"
+#include "Noms.h"
+#include "StyleMenu.h"
 #include "FicheAmpliphonie.h"
 #include "ListeImages.h"
 #include "ListePodcasts.h"
+#include "Panneau.h"
 #include "PiconeBarreTache.h"
 #include "Ressources.h"
 #include "BoutonPlat.h"
@@ -58,20 +62,25 @@ QPushButton* BoutonPlat(QWidget* fenetre, const char* nom, const QString& legend
 }  // namespace
 
 void TFicheAmpliphonie::CreerControlesDeclares() {
-  NombreConnectes = Etiquette(this, "NombreConnectes", QStringLiteral("Connectés"));
-  NombreConnectes->setAlignment(Qt::AlignCenter);
-  Passive(NombreConnectes);
-  Titre = Etiquette(this, "Titre");
-  Passive(Titre);
-  Artiste = Etiquette(this, "Artiste");
-  Passive(Artiste);
-  ErreurConnexion = Etiquette(this, "ErreurConnexion");
-  Passive(ErreurConnexion);
-  ErreurConnexion->setAlignment(Qt::AlignCenter);
-  ErreurConnexion->setWordWrap(true);
-  Indication(ErreurConnexion, QStringLiteral("Clique ici pour plus d'informations"));
-  NouvelleVersion = Etiquette(this, "NouvelleVersion", QStringLiteral("Nouvelle version"));
-  NouvelleVersion->hide();
+  // The window's own timers (drag and glide, the gear's turn), created disabled.
+  c_.HorlogeDeplacement = CreerHorloge(this, "HorlogeDeplacement", kIntervalleHorlogeParDefautMs);
+  c_.HorlogeRoue = CreerHorloge(this, "HorlogeRoue", 30);
+  connect(c_.HorlogeRoue, &QTimer::timeout, this, [this] { panneau_->HorlogeRoueTimer(); });
+
+  c_.NombreConnectes = Etiquette(this, "NombreConnectes", QStringLiteral("Connectés"));
+  c_.NombreConnectes->setAlignment(Qt::AlignCenter);
+  Passive(c_.NombreConnectes);
+  c_.Titre = Etiquette(this, "Titre");
+  Passive(c_.Titre);
+  c_.Artiste = Etiquette(this, "Artiste");
+  Passive(c_.Artiste);
+  c_.ErreurConnexion = Etiquette(this, "ErreurConnexion");
+  Passive(c_.ErreurConnexion);
+  c_.ErreurConnexion->setAlignment(Qt::AlignCenter);
+  c_.ErreurConnexion->setWordWrap(true);
+  Indication(c_.ErreurConnexion, QStringLiteral("Clique ici pour plus d'informations"));
+  c_.NouvelleVersion = Etiquette(this, "NouvelleVersion", QStringLiteral("Nouvelle version"));
+  c_.NouvelleVersion->hide();
 
   // The options page: a label beside each box, naming it as its buddy.
   struct Option {
@@ -82,14 +91,15 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
     QString legende;
     QString hint;
   };
+  const QString nom = QString::fromUtf8(kNomProgramme);
   const Option options[] = {
-      {LabelOption12, Option12, "LabelOption12", "Option12",
-       QStringLiteral("Lancer Ampliphonie le Player au démarrage de Windows"),
-       QStringLiteral("Lance Ampliphonie le Player à chaque démarrage de l'ordinateur")},
-      {LabelOption13, Option13, "LabelOption13", "Option13",
-       QStringLiteral("Ecouter la radio au lancement de Ampliphonie le Player"),
-       QStringLiteral("Lance automatiquement l'écoute à l'ouverture de Ampliphonie le Player")},
-      {LabelOption15, Option15, "LabelOption15", "Option15",
+      {c_.LabelOption12, c_.Option12, "LabelOption12", "Option12",
+       QStringLiteral("Lancer %1 au démarrage de Windows").arg(nom),
+       QStringLiteral("Lance %1 à chaque démarrage de l'ordinateur").arg(nom)},
+      {c_.LabelOption13, c_.Option13, "LabelOption13", "Option13",
+       QStringLiteral("Ecouter la radio au lancement de %1").arg(nom),
+       QStringLiteral("Lance automatiquement l'écoute à l'ouverture de %1").arg(nom)},
+      {c_.LabelOption15, c_.Option15, "LabelOption15", "Option15",
        QStringLiteral("Minimiser le décalage lors de l'écoute en direct"),
        QStringLiteral("Réduit la taille de la mémoire tampon")},
   };
@@ -103,24 +113,24 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
     o.label->setBuddy(o.boite);
   }
 
-  AProposCree = Etiquette(this, "AProposCree", QStringLiteral("Une création Ampliphonie"));
-  AProposMail = Etiquette(this, "AProposMail");
-  Indication(AProposMail, QStringLiteral("Envoyer un mail à l'auteur"));
-  AProposDesigner = Etiquette(this, "AProposDesigner");
-  AProposDesigner2 = Etiquette(this, "AProposDesigner2");
-  AProposMailDesigner2 = Etiquette(this, "AProposMailDesigner2");
-  Indication(AProposMailDesigner2, QStringLiteral("Envoyer un mail au designer"));
-  AProposDesigner3 = Etiquette(this, "AProposDesigner3");
-  AProposCopyright = Etiquette(this, "AProposCopyright", QStringLiteral("Copyright © 2026"));
-  AProposPropriete = Etiquette(this, "AProposPropriete");
+  c_.AProposCree = Etiquette(this, "AProposCree", QStringLiteral("Une création Ampliphonie"));
+  c_.AProposMail = Etiquette(this, "AProposMail");
+  Indication(c_.AProposMail, QStringLiteral("Envoyer un mail à l'auteur"));
+  c_.AProposDesigner = Etiquette(this, "AProposDesigner");
+  c_.AProposDesigner2 = Etiquette(this, "AProposDesigner2");
+  c_.AProposMailDesigner2 = Etiquette(this, "AProposMailDesigner2");
+  Indication(c_.AProposMailDesigner2, QStringLiteral("Envoyer un mail au designer"));
+  c_.AProposDesigner3 = Etiquette(this, "AProposDesigner3");
+  c_.AProposCopyright = Etiquette(this, "AProposCopyright", QStringLiteral("Copyright © 2026"));
+  c_.AProposPropriete = Etiquette(this, "AProposPropriete");
 
-  DediTitre = Etiquette(this, "DediTitre");
-  DediLabel1 = Etiquette(this, "DediLabel1", QStringLiteral("Ton pseudo :"));
-  DediLabel2 = Etiquette(this, "DediLabel2");
-  DediLabel3 = Etiquette(this, "DediLabel3", QStringLiteral("Ta dédicace :"));
-  DediInfo = Etiquette(this, "DediInfo");
-  DediInfo->setAlignment(Qt::AlignCenter);
-  DediInfo->setWordWrap(true);
+  c_.DediTitre = Etiquette(this, "DediTitre");
+  c_.DediLabel1 = Etiquette(this, "DediLabel1", QStringLiteral("Ton pseudo :"));
+  c_.DediLabel2 = Etiquette(this, "DediLabel2");
+  c_.DediLabel3 = Etiquette(this, "DediLabel3", QStringLiteral("Ta dédicace :"));
+  c_.DediInfo = Etiquette(this, "DediInfo");
+  c_.DediInfo->setAlignment(Qt::AlignCenter);
+  c_.DediInfo->setWordWrap(true);
   auto saisie = [this](QLineEdit*& e, const char* nom) {
     e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nom));
@@ -130,95 +140,100 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
     e->setContextMenuPolicy(Qt::PreventContextMenu);
     e->resize(140, 21);
   };
-  saisie(DediEdit1, "DediEdit1");
-  saisie(DediEdit2, "DediEdit2");
-  DediMemo = new QPlainTextEdit(this);
-  DediMemo->setObjectName(QStringLiteral("DediMemo"));
-  DediMemo->setFrameShape(QFrame::NoFrame);
-  CouleursSaisie(DediMemo);
-  DediMemo->setContextMenuPolicy(Qt::PreventContextMenu);
-  DediMemo->setTabChangesFocus(true);
-  DediEnvoyer = BoutonPlat(this, "DediEnvoyer", QStringLiteral("Envoyer"));
-  Indication(DediEnvoyer, QStringLiteral("Envoie ta dédicace !"));
-  NewsLetterEnvoyer = BoutonPlat(this, "NewsLetterEnvoyer", QStringLiteral("M'inscrire"));
-  NewsLetterEnvoyer->hide();
+  saisie(c_.DediEdit1, "DediEdit1");
+  saisie(c_.DediEdit2, "DediEdit2");
+  c_.DediMemo = new QPlainTextEdit(this);
+  c_.DediMemo->setObjectName(QStringLiteral("DediMemo"));
+  c_.DediMemo->setFrameShape(QFrame::NoFrame);
+  CouleursSaisie(c_.DediMemo);
+  c_.DediMemo->setContextMenuPolicy(Qt::PreventContextMenu);
+  c_.DediMemo->setTabChangesFocus(true);
+  c_.DediEnvoyer = BoutonPlat(this, "DediEnvoyer", QStringLiteral("Envoyer"));
+  Indication(c_.DediEnvoyer, QStringLiteral("Envoie ta dédicace !"));
+  c_.NewsLetterEnvoyer = BoutonPlat(this, "NewsLetterEnvoyer", QStringLiteral("M'inscrire"));
+  c_.NewsLetterEnvoyer->hide();
 
-  Podcast_Liste = new TListePodcasts(this);
-  Podcast_Liste->setObjectName(QStringLiteral("Podcast_Liste"));
-  Podcast_Liste->setProperty("HelpContext", 1);
-  Podcast_Liste->hide();
-  Podcast_ListeScrollBar = new TPodcastScrollBar(this);
-  Podcast_ListeScrollBar->setObjectName(QStringLiteral("Podcast_ListeScrollBar"));
-  Podcast_ListeScrollBar->setKind(Qt::Vertical);
-  Podcast_ListeScrollBar->BarColor = QColor(255, 128, 64);
-  Podcast_ListeScrollBar->ArrowColor = QColor(255, 255, 0);
-  Podcast_ListeScrollBar->Color = QColor(196, 24, 0);
-  Podcast_ListeScrollBar->BorderColor = QColor(128, 0, 0);
-  Podcast_ListeScrollBar->resize(16, Podcast_ListeScrollBar->height());
-  Podcast_ListeScrollBar->hide();
-  Podcast_Barre = new TBarrePodcast(this);
-  Podcast_Barre->setObjectName(QStringLiteral("Podcast_Barre"));
-  Podcast_Barre->setProperty("HelpContext", 1);
-  Podcast_Barre->resize(200, 20);
-  Podcast_Barre->hide();
-  Podcast_Titre = Etiquette(this, "Podcast_Titre");
-  Podcast_Position = Etiquette(this, "Podcast_Position", QStringLiteral("00:00:00"));
-  Podcast_Fin = Etiquette(this, "Podcast_Fin", QStringLiteral("00:00:00"));
-  for (QLabel* l : {Podcast_Position, Podcast_Fin}) {
+  c_.Podcast_Liste = new TListePodcasts(this);
+  c_.Podcast_Liste->setObjectName(QStringLiteral("Podcast_Liste"));
+  c_.Podcast_Liste->setProperty("HelpContext", 1);
+  c_.Podcast_Liste->hide();
+  c_.Podcast_ListeScrollBar = new TPodcastScrollBar(this);
+  c_.Podcast_ListeScrollBar->setObjectName(QStringLiteral("Podcast_ListeScrollBar"));
+  c_.Podcast_ListeScrollBar->setKind(Qt::Vertical);
+  c_.Podcast_ListeScrollBar->BarColor = QColor(255, 128, 64);
+  c_.Podcast_ListeScrollBar->ArrowColor = QColor(255, 255, 0);
+  c_.Podcast_ListeScrollBar->Color = QColor(196, 24, 0);
+  c_.Podcast_ListeScrollBar->BorderColor = QColor(128, 0, 0);
+  c_.Podcast_ListeScrollBar->resize(16, c_.Podcast_ListeScrollBar->height());
+  c_.Podcast_ListeScrollBar->hide();
+  c_.Podcast_Barre = new TBarrePodcast(this);
+  c_.Podcast_Barre->setObjectName(QStringLiteral("Podcast_Barre"));
+  c_.Podcast_Barre->setProperty("HelpContext", 1);
+  c_.Podcast_Barre->resize(200, 20);
+  c_.Podcast_Barre->hide();
+  c_.Podcast_Titre = Etiquette(this, "Podcast_Titre");
+  c_.Podcast_Position = Etiquette(this, "Podcast_Position", QStringLiteral("00:00:00"));
+  c_.Podcast_Fin = Etiquette(this, "Podcast_Fin", QStringLiteral("00:00:00"));
+  for (QLabel* l : {c_.Podcast_Position, c_.Podcast_Fin}) {
     l->setAlignment(Qt::AlignCenter);
     l->resize(60, l->height());
   }
-  Podcast_Chargement = Etiquette(this, "Podcast_Chargement", QStringLiteral("Chargement..."));
+  c_.Podcast_Chargement = Etiquette(this, "Podcast_Chargement", QStringLiteral("Chargement..."));
 
-  LeBalloonHint = new TALHintBalloonControl(this);
-  LeBalloonHint->setObjectName(QStringLiteral("LeBalloonHint"));
+  c_.LeBalloonHint = new TALHintBalloonControl(this);
+  c_.LeBalloonHint->setObjectName(QStringLiteral("LeBalloonHint"));
 }
 
 void TFicheAmpliphonie::CreerMenusEtBarreTache() {
-  // Popup menus in the skin's colours.
+  // Popup menus in the skin's colours, drawn by their own style (icon
+  // column, separators, selection).
+  auto* style = new TStyleMenu;
+  style->setParent(this);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(255, 11, 40));
+  palette.setColor(QPalette::Window, TStyleMenu::CouleurMenu);
   palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
   palette.setColor(QPalette::ButtonText, QColor(255, 255, 0));
   palette.setColor(QPalette::Text, QColor(255, 255, 0));
-  palette.setColor(QPalette::Highlight, QColor(193, 211, 253));
+  palette.setColor(QPalette::Highlight, TStyleMenu::CouleurSelection);
   palette.setColor(QPalette::HighlightedText, Qt::black);
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(64, 62, 63));
-  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 62, 63));
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(64, 62, 63));
-  auto habiller = [this, &palette](QMenu* menu) {
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, TStyleMenu::CouleurDesactive);
+  auto habiller = [this, &palette, style](QMenu* menu) {
+    menu->setStyle(style);
     menu->setPalette(palette);
-    menu->setFont(font());
+    QFont police = font();
+    police.setPixelSize(13);
+    menu->setFont(police);
   };
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  habiller(PopupMenu1);
-  MenuOuvrir = PopupMenu1->addAction(QStringLiteral("Ouvrir"));
-  MenuOuvrir->setObjectName(QStringLiteral("MenuOuvrir"));
-  PopupMenu1->setDefaultAction(MenuOuvrir);
-  PopupMenu1->addSeparator();
-  MenuPlayPause = PopupMenu1->addAction(QStringLiteral("Ecouter en direct"));
-  MenuPlayPause->setObjectName(QStringLiteral("MenuPlayPause"));
-  MenuStop = PopupMenu1->addAction(QStringLiteral("Arrêter"));
-  MenuStop->setObjectName(QStringLiteral("MenuStop"));
-  MenuStop->setEnabled(false);
-  PopupMenu1->addSeparator();
-  MenuQuitter = PopupMenu1->addAction(QStringLiteral("Fermer"));
-  MenuQuitter->setObjectName(QStringLiteral("MenuQuitter"));
-  MenuOuvrir->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[0])));
-  MenuPlayPause->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[1])));
-  MenuStop->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[3])));
-  MenuQuitter->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[4])));
+  c_.PopupMenu1 = new QMenu(this);
+  c_.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  habiller(c_.PopupMenu1);
+  c_.MenuOuvrir = c_.PopupMenu1->addAction(QStringLiteral("Ouvrir"));
+  c_.MenuOuvrir->setObjectName(QStringLiteral("MenuOuvrir"));
+  c_.PopupMenu1->setDefaultAction(c_.MenuOuvrir);
+  c_.PopupMenu1->addSeparator();
+  c_.MenuPlayPause = c_.PopupMenu1->addAction(QStringLiteral("Ecouter en direct"));
+  c_.MenuPlayPause->setObjectName(QStringLiteral("MenuPlayPause"));
+  c_.MenuStop = c_.PopupMenu1->addAction(QStringLiteral("Arrêter"));
+  c_.MenuStop->setObjectName(QStringLiteral("MenuStop"));
+  c_.MenuStop->setEnabled(false);
+  c_.PopupMenu1->addSeparator();
+  c_.MenuQuitter = c_.PopupMenu1->addAction(QStringLiteral("Fermer"));
+  c_.MenuQuitter->setObjectName(QStringLiteral("MenuQuitter"));
+  c_.MenuOuvrir->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[0])));
+  c_.MenuPlayPause->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[1])));
+  c_.MenuStop->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[5])));
+  c_.MenuQuitter->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[4])));
 
-  MenuCopier = new QMenu(this);
-  MenuCopier->setObjectName(QStringLiteral("MenuCopier"));
-  habiller(MenuCopier);
-  Copier = MenuCopier->addAction(QStringLiteral("Copier les informations"));
-  Copier->setObjectName(QStringLiteral("Copier"));
+  c_.MenuCopier = new QMenu(this);
+  c_.MenuCopier->setObjectName(QStringLiteral("MenuCopier"));
+  habiller(c_.MenuCopier);
+  c_.Copier = c_.MenuCopier->addAction(QStringLiteral("Copier les informations"));
+  c_.Copier->setObjectName(QStringLiteral("Copier"));
 
-  PIcone = new TPiconeBarreTache(this);
-  PIcone->setObjectName(QStringLiteral("PIcone"));
-  PIcone->setMenuPop(PopupMenu1);
-  PIcone->setImageList(CreerIcones(PIcone));
-  PIcone->setIcone(Ressources::IconeProgramme());
+  c_.PIcone = new TPiconeBarreTache(this);
+  c_.PIcone->setObjectName(QStringLiteral("PIcone"));
+  c_.PIcone->setMenuPop(c_.PopupMenu1);
+  c_.PIcone->setImageList(CreerIcones(c_.PIcone));
+  c_.PIcone->setIcone(Ressources::IconeProgramme());
 }

@@ -13,6 +13,7 @@
 #include "ImageReactive.h"
 #include "ListePodcasts.h"
 #include "MiniSpectrum.h"
+#include "Noms.h"
 #include "Outils.h"
 #include "Ressources.h"
 #include "Texte.h"
@@ -46,68 +47,60 @@ void Centrer(QLabel* l, int largeurFenetre, int top) {
   l->move((largeurFenetre - l->width()) / 2, top);
 }
 
-QString VersionProgramme() {
-  try {
-    return VersionFichier(CheminProgramme(), 4);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 }  // namespace
 
 void TFicheAmpliphonie::DisposerPagePodcasts() {
-  Podcast_Liste->setGeometry(8, 210, 0, 80);
-  Podcast_Liste->resize(width() - 2 * Podcast_Liste->x() - Podcast_ListeScrollBar->width() - 1, 80);
-  Police(Podcast_Liste, HauteurPolice(9));
-  Curseur(Podcast_Liste, Ressources::CurseurClic);
-  Curseur(Podcast_Liste->viewport(), Ressources::CurseurClic);
+  c_.Podcast_Liste->setGeometry(8, 210, 0, 80);
+  c_.Podcast_Liste->resize(width() - 2 * c_.Podcast_Liste->x() - c_.Podcast_ListeScrollBar->width() - 1, 80);
+  Police(c_.Podcast_Liste, HauteurPolice(9));
+  Curseur(c_.Podcast_Liste, Ressources::CurseurClic);
+  Curseur(c_.Podcast_Liste->viewport(), Ressources::CurseurClic);
 
-  Podcast_ListeScrollBar->setGeometry(Podcast_Liste->x() + Podcast_Liste->width(), Podcast_Liste->y(),
-                                      Podcast_ListeScrollBar->width(), Podcast_Liste->height());
-  Curseur(Podcast_ListeScrollBar, Ressources::CurseurClic);
-  Podcast_ListeScrollBar->LargeChange = 5 * TListePodcasts::HauteurLigne;
-  Podcast_ListeScrollBar->SmallChange = TListePodcasts::HauteurLigne;
-  Podcast_ListeScrollBar->setMin(0);
+  c_.Podcast_ListeScrollBar->setGeometry(c_.Podcast_Liste->x() + c_.Podcast_Liste->width(), c_.Podcast_Liste->y(),
+                                      c_.Podcast_ListeScrollBar->width(), c_.Podcast_Liste->height());
+  Curseur(c_.Podcast_ListeScrollBar, Ressources::CurseurClic);
+  c_.Podcast_ListeScrollBar->LargeChange = 5 * TListePodcasts::HauteurLigne;
+  c_.Podcast_ListeScrollBar->SmallChange = TListePodcasts::HauteurLigne;
+  c_.Podcast_ListeScrollBar->setMin(0);
 
-  Podcast_Barre->setGeometry(95, 298, 200, Podcast_Barre->height());
-  Curseur(Podcast_Barre, Ressources::CurseurClic);
-  const QRect barre = Podcast_Barre->geometry();
-  const QRect play = ImagePodcastPlay->geometry();
+  c_.Podcast_Barre->setGeometry(95, 298, 200, c_.Podcast_Barre->height());
+  Curseur(c_.Podcast_Barre, Ressources::CurseurClic);
+  const QRect barre = c_.Podcast_Barre->geometry();
+  const QRect play = c_.ImagePodcastPlay->geometry();
 
-  Police(Podcast_Position, -10, false);
-  Couleur(Podcast_Position, Qt::white);
-  Podcast_Position->resize(60, Podcast_Position->sizeHint().height());
-  Podcast_Position->move(play.x() + play.width() + (barre.x() - play.x() - play.width() - Podcast_Position->width()) / 2,
+  Police(c_.Podcast_Position, -10, false);
+  Couleur(c_.Podcast_Position, Qt::white);
+  c_.Podcast_Position->resize(60, c_.Podcast_Position->sizeHint().height());
+  c_.Podcast_Position->move(play.x() + play.width() + (barre.x() - play.x() - play.width() - c_.Podcast_Position->width()) / 2,
                          barre.y() + 1);
-  Police(Podcast_Fin, -10, false);
-  Couleur(Podcast_Fin, Qt::white);
-  Podcast_Fin->resize(60, Podcast_Fin->sizeHint().height());
-  Podcast_Fin->move(barre.x() + barre.width() + Podcast_Position->x() - play.x() - play.width() - 2,
-                    Podcast_Position->y() - 1);
-  Police(Podcast_Chargement, -10, false, true);
-  Podcast_Chargement->adjustSize();
-  Podcast_Chargement->move((barre.width() - Podcast_Chargement->width()) / 2 + barre.x(),
+  Police(c_.Podcast_Fin, -10, false);
+  Couleur(c_.Podcast_Fin, Qt::white);
+  c_.Podcast_Fin->resize(60, c_.Podcast_Fin->sizeHint().height());
+  c_.Podcast_Fin->move(barre.x() + barre.width() + c_.Podcast_Position->x() - play.x() - play.width() - 2,
+                    c_.Podcast_Position->y() - 1);
+  Police(c_.Podcast_Chargement, -10, false, true);
+  c_.Podcast_Chargement->adjustSize();
+  c_.Podcast_Chargement->move((barre.width() - c_.Podcast_Chargement->width()) / 2 + barre.x(),
                            barre.y() + barre.height() - 3);
-  Police(Podcast_Titre, HauteurPolice(12));
-  Podcast_Titre->adjustSize();
+  Police(c_.Podcast_Titre, HauteurPolice(12));
+  c_.Podcast_Titre->adjustSize();
 }
 
 void TFicheAmpliphonie::DisposerPageOptions() {
   const QFontMetrics mesure(font());
   int w = 0;
-  for (QLabel* l : {LabelOption12, LabelOption13, LabelOption15})
+  for (QLabel* l : {c_.LabelOption12, c_.LabelOption13, c_.LabelOption15})
     w = std::max(w, mesure.horizontalAdvance(l->text()));
-  Option12->move((width() - w - 20) / 2, 200);
-  Option13->move(Option12->x(), Option12->y() + 40);
-  Option15->move(Option12->x(), Option13->y() + 40);
+  c_.Option12->move((width() - w - 20) / 2, 200);
+  c_.Option13->move(c_.Option12->x(), c_.Option12->y() + 40);
+  c_.Option15->move(c_.Option12->x(), c_.Option13->y() + 40);
   const std::pair<TCaseACocher*, QLabel*> paires[] = {
-      {Option12, LabelOption12}, {Option13, LabelOption13}, {Option15, LabelOption15}};
+      {c_.Option12, c_.LabelOption12}, {c_.Option13, c_.LabelOption13}, {c_.Option15, c_.LabelOption15}};
   for (auto [boite, label] : paires) {
     boite->setToolTip(label->toolTip());
     boite->hide();
     label->adjustSize();
-    label->move(Option12->x() + 20, boite->y() - 1);
+    label->move(c_.Option12->x() + 20, boite->y() - 1);
     Curseur(label, Ressources::CurseurClic);
   }
 }
@@ -115,124 +108,115 @@ void TFicheAmpliphonie::DisposerPageOptions() {
 void TFicheAmpliphonie::DisposerPageAPropos() {
   const int W = width();
   const QColor lien(119, 207, 255);
-  Police(AProposCree, -13);
-  Centrer(AProposCree, W, 190);
-  Curseur(AProposCree, Ressources::CurseurNormal);
+  Police(c_.AProposCree, -13);
+  Centrer(c_.AProposCree, W, 190);
+  Curseur(c_.AProposCree, Ressources::CurseurNormal);
 
-  Police(AProposMail, -13);
-  Legende(AProposMail, MailAuteur());
-  Couleur(AProposMail, lien);
-  Centrer(AProposMail, W, AProposCree->y() + 20);
-  Curseur(AProposMail, Ressources::CurseurClic);
+  Police(c_.AProposMail, -13);
+  Legende(c_.AProposMail, MailAuteur());
+  Couleur(c_.AProposMail, lien);
+  Centrer(c_.AProposMail, W, c_.AProposCree->y() + 20);
+  Curseur(c_.AProposMail, Ressources::CurseurClic);
 
-  Police(AProposDesigner, -13);
-  Legende(AProposDesigner, QStringLiteral("Skin rouge et or"));
-  Centrer(AProposDesigner, W, AProposMail->y() + 25);
-  Curseur(AProposDesigner, Ressources::CurseurNormal);
+  Police(c_.AProposDesigner, -13);
+  Legende(c_.AProposDesigner, QStringLiteral("Skin rouge et or"));
+  Centrer(c_.AProposDesigner, W, c_.AProposMail->y() + 25);
+  Curseur(c_.AProposDesigner, Ressources::CurseurNormal);
 
   // One line of three labels, centred as a whole.
-  Police(AProposDesigner2, -13);
-  Legende(AProposDesigner2, QStringLiteral("Graphismes ("));
-  Police(AProposMailDesigner2, -13);
-  Legende(AProposMailDesigner2, MailGraphiste());
-  Couleur(AProposMailDesigner2, lien);
-  Police(AProposDesigner3, -13);
-  Legende(AProposDesigner3, QStringLiteral(")"));
-  const int ligne = AProposDesigner->y() + 25;
-  AProposDesigner2->move((W - AProposDesigner2->width() - AProposMailDesigner2->width() - AProposDesigner3->width()) / 2,
+  Police(c_.AProposDesigner2, -13);
+  Legende(c_.AProposDesigner2, QStringLiteral("Graphismes ("));
+  Police(c_.AProposMailDesigner2, -13);
+  Legende(c_.AProposMailDesigner2, MailGraphiste());
+  Couleur(c_.AProposMailDesigner2, lien);
+  Police(c_.AProposDesigner3, -13);
+  Legende(c_.AProposDesigner3, QStringLiteral(")"));
+  const int ligne = c_.AProposDesigner->y() + 25;
+  c_.AProposDesigner2->move((W - c_.AProposDesigner2->width() - c_.AProposMailDesigner2->width() - c_.AProposDesigner3->width()) / 2,
                          ligne);
-  AProposMailDesigner2->move(AProposDesigner2->x() + AProposDesigner2->width(), ligne);
-  AProposDesigner3->move(AProposMailDesigner2->x() + AProposMailDesigner2->width(), ligne);
-  Curseur(AProposDesigner2, Ressources::CurseurNormal);
-  Curseur(AProposMailDesigner2, Ressources::CurseurClic);
-  Curseur(AProposDesigner3, Ressources::CurseurNormal);
+  c_.AProposMailDesigner2->move(c_.AProposDesigner2->x() + c_.AProposDesigner2->width(), ligne);
+  c_.AProposDesigner3->move(c_.AProposMailDesigner2->x() + c_.AProposMailDesigner2->width(), ligne);
+  Curseur(c_.AProposDesigner2, Ressources::CurseurNormal);
+  Curseur(c_.AProposMailDesigner2, Ressources::CurseurClic);
+  Curseur(c_.AProposDesigner3, Ressources::CurseurNormal);
 
-  Police(AProposCopyright, -12);
-  Legende(AProposCopyright, AProposCopyright->text() + QStringLiteral(" Ampliphonie le Player ") + VersionProgramme());
-  Centrer(AProposCopyright, W, AProposMailDesigner2->y() + 25);
-  Curseur(AProposCopyright, Ressources::CurseurNormal);
+  Police(c_.AProposCopyright, -12);
+  Legende(c_.AProposCopyright, c_.AProposCopyright->text() + u' ' + QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme());
+  Centrer(c_.AProposCopyright, W, c_.AProposMailDesigner2->y() + 25);
+  Curseur(c_.AProposCopyright, Ressources::CurseurNormal);
 
-  Police(AProposPropriete, -9);
-  Legende(AProposPropriete, QStringLiteral("Ce logiciel est la propriété de la radio Ampliphonie. Tous droits réservés."));
-  Centrer(AProposPropriete, W, AProposCopyright->y() + 20);
-  Curseur(AProposPropriete, Ressources::CurseurNormal);
+  Police(c_.AProposPropriete, -9);
+  Legende(c_.AProposPropriete, QStringLiteral("Ce logiciel est la propriété de la radio Ampliphonie. Tous droits réservés."));
+  Centrer(c_.AProposPropriete, W, c_.AProposCopyright->y() + 20);
+  Curseur(c_.AProposPropriete, Ressources::CurseurNormal);
 }
 
 void TFicheAmpliphonie::DisposerEtiquettes() {
-  Curseur(NouvelleVersion, Ressources::CurseurClic);
-  Police(NouvelleVersion, -13);
-  Couleur(NouvelleVersion, QColor(255, 255, 0));
-  NouvelleVersion->adjustSize();
-  NouvelleVersion->move(11, 142);
+  Curseur(c_.NouvelleVersion, Ressources::CurseurClic);
+  Police(c_.NouvelleVersion, -13);
+  Couleur(c_.NouvelleVersion, QColor(255, 255, 0));
+  c_.NouvelleVersion->adjustSize();
+  c_.NouvelleVersion->move(11, 142);
 
-  Police(Titre, -32);
-  Legende(Titre, QString());
-  Titre->move(179, 67);
-  Titre->raise();
-  Police(Artiste, -32);
-  Legende(Artiste, QString());
-  Artiste->move(179, Titre->y() + 30);
-  Artiste->raise();
+  Police(c_.Titre, -32);
+  Legende(c_.Titre, QString());
+  c_.Titre->move(179, 67);
+  c_.Titre->raise();
+  Police(c_.Artiste, -32);
+  Legende(c_.Artiste, QString());
+  c_.Artiste->move(179, c_.Titre->y() + 30);
+  c_.Artiste->raise();
 
-  Legende(ErreurConnexion, QString());
-  Couleur(ErreurConnexion, Qt::white);
-  Police(ErreurConnexion, -15);
-  ErreurConnexion->setGeometry(180, 67, 225, 50);
-  ErreurConnexion->hide();
-  Curseur(ErreurConnexion, Ressources::CurseurClic);
-  ErreurConnexion->raise();
+  Legende(c_.ErreurConnexion, QString());
+  Couleur(c_.ErreurConnexion, Qt::white);
+  Police(c_.ErreurConnexion, -15);
+  c_.ErreurConnexion->setGeometry(180, 67, 225, 50);
+  c_.ErreurConnexion->hide();
+  Curseur(c_.ErreurConnexion, Ressources::CurseurClic);
+  c_.ErreurConnexion->raise();
 
-  Police(NombreConnectes, -12);
-  NombreConnectes->setGeometry(225, 127, 130, NombreConnectes->sizeHint().height());
-  NombreConnectes->raise();
+  Police(c_.NombreConnectes, -12);
+  c_.NombreConnectes->setGeometry(225, 127, 130, c_.NombreConnectes->sizeHint().height());
+  c_.NombreConnectes->raise();
 
-  ImageRoue->raise();
-  ReinitialiserConnectes();
+  c_.ImageRoue->raise();
 }
 
 void TFicheAmpliphonie::DisposerPageDedicaces() {
-  for (QWidget* c : std::initializer_list<QWidget*>{DediLabel1, DediLabel2, DediLabel3, DediInfo, DediEdit1, DediEdit2,
-                                                   DediMemo, DediEnvoyer, NewsLetterEnvoyer})
+  for (QWidget* c : std::initializer_list<QWidget*>{c_.DediLabel1, c_.DediLabel2, c_.DediLabel3, c_.DediInfo, c_.DediEdit1, c_.DediEdit2,
+                                                   c_.DediMemo, c_.DediEnvoyer, c_.NewsLetterEnvoyer})
     Police(c, -12);
-  Police(DediTitre, -16);
-  DediTitre->move(8, 184);
-  Legende(DediTitre, QStringLiteral("Dédicaces désactivées"));
-  DediLabel1->adjustSize();
-  DediLabel1->move(DediTitre->x(), DediTitre->y() + 40);
-  Legende(DediLabel2, QStringLiteral("Ton mail :"));
-  DediLabel2->move(DediLabel1->x(), DediLabel1->y() + 32);
-  DediEdit1->move(DediLabel1->x() + DediLabel1->width() + 5, DediLabel1->y() - 4);
-  DediEdit2->move(DediEdit1->x(), DediLabel2->y() - 4);
-  Legende(DediInfo, QString());
-  Couleur(DediInfo, Qt::white);
-  DediInfo->setGeometry(DediLabel2->x(), DediEdit2->y() + DediEdit2->height(),
-                        DediEdit2->x() + DediEdit2->width() - DediLabel2->x(), 40);
-  DediLabel3->adjustSize();
-  DediLabel3->move(DediEdit1->x() + DediEdit2->width() + 5, DediEdit1->y() - DediLabel3->height() - 15);
-  DediMemo->setGeometry(DediLabel3->x(), DediEdit1->y() - 10, width() - DediLabel3->x() - 10, 75);
-  NewsLetterEnvoyer->move(DediMemo->x() + 5, DediMemo->y() + DediMemo->height() + 5);
-  Curseur(NewsLetterEnvoyer, Ressources::CurseurClic);
-  NewsLetterEnvoyer->hide();
-  NewsletterProposee = false;
-  DediEnvoyer->move((DediMemo->width() - DediEnvoyer->width()) / 2 + DediMemo->x(), NewsLetterEnvoyer->y());
-  Curseur(DediEnvoyer, Ressources::CurseurClic);
+  Police(c_.DediTitre, -16);
+  c_.DediTitre->move(8, 184);
+  Legende(c_.DediTitre, QStringLiteral("Dédicaces désactivées"));
+  c_.DediLabel1->adjustSize();
+  c_.DediLabel1->move(c_.DediTitre->x(), c_.DediTitre->y() + 40);
+  Legende(c_.DediLabel2, QStringLiteral("Ton mail :"));
+  c_.DediLabel2->move(c_.DediLabel1->x(), c_.DediLabel1->y() + 32);
+  c_.DediEdit1->move(c_.DediLabel1->x() + c_.DediLabel1->width() + 5, c_.DediLabel1->y() - 4);
+  c_.DediEdit2->move(c_.DediEdit1->x(), c_.DediLabel2->y() - 4);
+  Legende(c_.DediInfo, QString());
+  Couleur(c_.DediInfo, Qt::white);
+  c_.DediInfo->setGeometry(c_.DediLabel2->x(), c_.DediEdit2->y() + c_.DediEdit2->height(),
+                        c_.DediEdit2->x() + c_.DediEdit2->width() - c_.DediLabel2->x(), 40);
+  c_.DediLabel3->adjustSize();
+  c_.DediLabel3->move(c_.DediEdit1->x() + c_.DediEdit2->width() + 5, c_.DediEdit1->y() - c_.DediLabel3->height() - 15);
+  c_.DediMemo->setGeometry(c_.DediLabel3->x(), c_.DediEdit1->y() - 10, width() - c_.DediLabel3->x() - 10, 75);
+  c_.NewsLetterEnvoyer->move(c_.DediMemo->x() + 5, c_.DediMemo->y() + c_.DediMemo->height() + 5);
+  Curseur(c_.NewsLetterEnvoyer, Ressources::CurseurClic);
+  c_.NewsLetterEnvoyer->hide();
+  etat_.NewsletterProposee = false;
+  c_.DediEnvoyer->move((c_.DediMemo->width() - c_.DediEnvoyer->width()) / 2 + c_.DediMemo->x(), c_.NewsLetterEnvoyer->y());
+  Curseur(c_.DediEnvoyer, Ressources::CurseurClic);
 }
 
-void TFicheAmpliphonie::RelierControles() {
+void TFicheAmpliphonie::DirigerLesPressions() {
   const QCursor clic = Ressources::CurseurProgramme(Ressources::CurseurClic);
   for (QObject* objet : children()) {
     if (auto* b = qobject_cast<TImageReactive*>(objet)) {
       connect(b, &TImageReactive::OnMouseDown, this,
               [this](TImageReactive* s, Qt::MouseButton bouton, Qt::KeyboardModifiers etat, int x, int y) {
                 ImageReactiveMouseDown(s, bouton, etat, x, y);
-              });
-      connect(b, &TImageReactive::OnMouseMove, this,
-              [this](TImageReactive* s, Qt::MouseButtons boutons, Qt::KeyboardModifiers etat, int x, int y) {
-                ImageReactiveMouseMove(s, boutons, etat, x, y);
-              });
-      connect(b, &TImageReactive::OnMouseUp, this,
-              [this](TImageReactive* s, Qt::MouseButton bouton, Qt::KeyboardModifiers etat, int x, int y) {
-                ImageReactiveMouseUp(s, bouton, etat, x, y);
               });
       if (b->Reactive() && !b->Curseur()) b->setCurseur(clic);
     } else if (auto* image = qobject_cast<QLabel*>(objet); image && image->property("Image").toBool()) {
@@ -241,34 +225,34 @@ void TFicheAmpliphonie::RelierControles() {
       boite->CheckColor = QColor(150, 0, 0);
       boite->setCursor(clic);
       const QPoint centre(boite->x() + boite->width() / 2, boite->y() + boite->height() / 2);
-      if (FondFenetre.valid(centre)) boite->Color = FondFenetre.pixelColor(centre);
+      if (c_.FondFenetre.valid(centre)) boite->Color = c_.FondFenetre.pixelColor(centre);
     }
   }
-  ImageRoue->installEventFilter(this);  // the mouse wheel over the gear
+  c_.ImageRoue->installEventFilter(this);  // the mouse wheel over the gear
 }
 
 void TFicheAmpliphonie::ConstruirePagesMenu() {
-  PagesMenu[1] = {Podcast_Liste,
-                  {Podcast_Liste, Podcast_Barre, Podcast_Titre, ImagePodcastPlay, Podcast_Position, Podcast_Fin,
-                   ImagePodcastInfo, Podcast_ListeScrollBar, ImagePodcastPause, Podcast_Chargement, ImageRetenter}};
-  PagesMenu[2] = {DediEdit1,
-                  {DediEdit1, DediEdit2, DediMemo, NewsLetterEnvoyer, DediEnvoyer, DediInfo, DediLabel1, DediLabel2,
-                   DediLabel3, DediTitre}};
-  PagesMenu[3] = {Option12, {Option12, Option13, Option15, LabelOption12, LabelOption13, LabelOption15}};
-  PagesMenu[4] = {nullptr,
-                  {AProposCree, AProposMail, AProposCopyright, AProposDesigner, AProposDesigner2, AProposMailDesigner2,
-                   AProposDesigner3, AProposPropriete, ImageSiteAuteur}};
+  c_.PagesMenu[1] = {c_.Podcast_Liste,
+                  {c_.Podcast_Liste, c_.Podcast_Barre, c_.Podcast_Titre, c_.ImagePodcastPlay, c_.Podcast_Position, c_.Podcast_Fin,
+                   c_.ImagePodcastInfo, c_.Podcast_ListeScrollBar, c_.ImagePodcastPause, c_.Podcast_Chargement, c_.ImageRetenter}};
+  c_.PagesMenu[2] = {c_.DediEdit1,
+                  {c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.NewsLetterEnvoyer, c_.DediEnvoyer, c_.DediInfo, c_.DediLabel1, c_.DediLabel2,
+                   c_.DediLabel3, c_.DediTitre}};
+  c_.PagesMenu[3] = {c_.Option12, {c_.Option12, c_.Option13, c_.Option15, c_.LabelOption12, c_.LabelOption13, c_.LabelOption15}};
+  c_.PagesMenu[4] = {nullptr,
+                  {c_.AProposCree, c_.AProposMail, c_.AProposCopyright, c_.AProposDesigner, c_.AProposDesigner2, c_.AProposMailDesigner2,
+                   c_.AProposDesigner3, c_.AProposPropriete, c_.ImageSiteAuteur}};
   for (int i = 1; i <= 4; ++i)
-    for (QWidget* c : PagesMenu[i].controles) {
+    for (QWidget* c : c_.PagesMenu[i].controles) {
       c->hide();
       c->setProperty("Tag", c->x());
     }
-  for (QWidget* c : PagesMenu[2].controles)
-    if (c != DediTitre) c->setEnabled(false);
+  for (QWidget* c : c_.PagesMenu[2].controles)
+    if (c != c_.DediTitre) c->setEnabled(false);
 
   // Windowed controls are drawn over the skin's pictures and labels.
-  for (QWidget* c : std::initializer_list<QWidget*>{Podcast_Liste, Podcast_ListeScrollBar, Podcast_Barre, Option12,
-                                                   Option13, Option15, DediEdit1, DediEdit2, DediMemo, DediEnvoyer,
-                                                   NewsLetterEnvoyer})
+  for (QWidget* c : std::initializer_list<QWidget*>{c_.Podcast_Liste, c_.Podcast_ListeScrollBar, c_.Podcast_Barre, c_.Option12,
+                                                   c_.Option13, c_.Option15, c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.DediEnvoyer,
+                                                   c_.NewsLetterEnvoyer})
     c->raise();
 }

@@ -8,24 +8,13 @@
 #include "Geometrie.h"
 #include "ImageReactive.h"
 #include "MiniSpectrum.h"
+#include "Panneau.h"
 #include "Ressources.h"
 #include "Texte.h"
 
 QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
   const QString chemin = Ressources::CheminImage(ressource);
   return chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
-}
-
-QPixmap TFicheAmpliphonie::BitmapTransparent(const QImage& bitmap) {
-  if (bitmap.isNull()) return {};
-  QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
-  const QRgb transparente = image.pixel(0, image.height() - 1);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* ligne = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if ((ligne[x] & 0xFFFFFF) == (transparente & 0xFFFFFF)) ligne[x] = 0;
-  }
-  return QPixmap::fromImage(image);
 }
 
 TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const QString& normale,
@@ -64,19 +53,19 @@ void TFicheAmpliphonie::MontrerCalque(QLabel* calque) {
 
 void TFicheAmpliphonie::CreerImagesPeau() {
   const QString aucune;
-  ImageFond = CreerImage(aucune, QStringLiteral("lecteur"), 0, 0);
-  ImageFond->setObjectName(QStringLiteral("ImageFond"));
-  ImageFond->lower();
-  FondFenetre = ImageFond->pixmap().toImage();
+  c_.ImageFond = CreerImage(aucune, QStringLiteral("lecteur"), 0, 0);
+  c_.ImageFond->setObjectName(QStringLiteral("ImageFond"));
+  c_.ImageFond->lower();
+  c_.FondFenetre = c_.ImageFond->pixmap().toImage();
 
-  Spectre = new TMiniSpectrum(this);
-  Spectre->setObjectName(QStringLiteral("Spectre"));
-  Spectre->setGeometry(180, 70, 230, 49);
-  Spectre->setEnabled(false);
+  c_.Spectre = new TMiniSpectrum(this);
+  c_.Spectre->setObjectName(QStringLiteral("Spectre"));
+  c_.Spectre->setGeometry(180, 70, 230, 49);
+  c_.Spectre->setEnabled(false);
   // Presses over it reach the background beneath, a drag surface.
-  Spectre->setAttribute(Qt::WA_TransparentForMouseEvents);
+  c_.Spectre->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  setFixedSize(ImageFond->width(), 190);
+  setFixedSize(c_.ImageFond->width(), 190);
   const int W = width();
   const int H = height();
 
@@ -87,10 +76,10 @@ void TFicheAmpliphonie::CreerImagesPeau() {
     const char* ressource;
     int code;
   };
-  const Overlay overlays[] = {{ImageSaisonAutomne, "ImageSaisonAutomne", "skin_automne", 4},
-                              {ImageSaisonPrintemps, "ImageSaisonPrintemps", "skin_printemps", 2},
-                              {ImageSaisonEte, "ImageSaisonEte", "skin_ete", 3},
-                              {ImageSaisonHiver, "ImageSaisonHiver", "skin_hiver", 1}};
+  const Overlay overlays[] = {{c_.ImageSaisonAutomne, "ImageSaisonAutomne", "skin_automne", 4},
+                              {c_.ImageSaisonPrintemps, "ImageSaisonPrintemps", "skin_printemps", 2},
+                              {c_.ImageSaisonEte, "ImageSaisonEte", "skin_ete", 3},
+                              {c_.ImageSaisonHiver, "ImageSaisonHiver", "skin_hiver", 1}};
   for (const Overlay& o : overlays) {
     // Placed at the size of its picture; the picture itself is decoded the
     // first time the overlay shows (most starts show none or one).
@@ -113,60 +102,61 @@ void TFicheAmpliphonie::CreerImagesPeau() {
     b->setObjectName(QString::fromLatin1(nom));
   };
 
-  bouton(ImageFermer, "ImageFermer", QStringLiteral("Fermer"), "fermerOFF", "fermerON", "", W - 36, 0);
-  bouton(ImageReduire, "ImageReduire", QStringLiteral("Réduire\r(Alt + F4)"), "reduireOFF", "reduireON", "", 0, 0,
-         ImageFermer);
-  bouton(ImageLogo, "ImageLogo", aucune, "ampliphonieOFF", "ampliphonieON", "", 3, 8);
-  ImageLogo->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurNormal));
-  bouton(ImageLeSon, "ImageLeSon",
+  bouton(c_.ImageFermer, "ImageFermer", QStringLiteral("Fermer"), "fermerOFF", "fermerON", "", W - 36, 0);
+  bouton(c_.ImageReduire, "ImageReduire", QStringLiteral("Réduire\r(Alt + F4)"), "reduireOFF", "reduireON", "", 0, 0,
+         c_.ImageFermer);
+  bouton(c_.ImageLogo, "ImageLogo", aucune, "ampliphonieOFF", "ampliphonieON", "", 3, 8);
+  c_.ImageLogo->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurNormal));
+  bouton(c_.ImageLeSon, "ImageLeSon",
          QStringLiteral("Accéder au site pour tout savoir sur les groupes rocks diffusés !"), "lesonOFF", "lesonON",
          "", 3, 168);
-  ImageLeSon->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurClic));
+  c_.ImageLeSon->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurClic));
 
-  ImageBarreVolume = CreerImage(QStringLiteral("Volume"), QStringLiteral("barrevolume"), 270, 23);
-  ImageBarreVolume->setObjectName(QStringLiteral("ImageBarreVolume"));
-  ImageBarreVolume->setCursor(Ressources::CurseurProgramme(Ressources::CurseurClic));
-  VolumeMin = Geometrie::VolumeMin(ImageBarreVolume->x());
-  VolumeMax = Geometrie::VolumeMax(ImageBarreVolume->x(), ImageBarreVolume->width());
-  const QRect barre = ImageBarreVolume->geometry();
+  c_.ImageBarreVolume = CreerImage(QStringLiteral("Volume"), QStringLiteral("barrevolume"), 270, 23);
+  c_.ImageBarreVolume->setObjectName(QStringLiteral("ImageBarreVolume"));
+  c_.ImageBarreVolume->setCursor(Ressources::CurseurProgramme(Ressources::CurseurClic));
+  etat_.VolumeMin = Geometrie::VolumeMin(c_.ImageBarreVolume->x());
+  etat_.VolumeMax = Geometrie::VolumeMax(c_.ImageBarreVolume->x(), c_.ImageBarreVolume->width());
+  const QRect barre = c_.ImageBarreVolume->geometry();
 
-  bouton(ImageVolumeMoins, "ImageVolumeMoins", QStringLiteral("Diminuer le volume\r(Alt + Flèche Gauche)"),
+  bouton(c_.ImageVolumeMoins, "ImageVolumeMoins", QStringLiteral("Diminuer le volume\r(Alt + Flèche Gauche)"),
          "volumeMOINSOFF", "volumeMOINSON", "", barre.x() - 20, barre.y());
-  bouton(ImageVolumePlus, "ImageVolumePlus", QStringLiteral("Augmenter le volume\r(Alt + Flèche Droite)"),
-         "volumePLUSOFF", "volumePLUSON", "", barre.x() + barre.width() + 2, ImageVolumeMoins->y() - 5);
-  bouton(ImageVolume, "ImageVolume", aucune, "volumeOFF", "volumeON", "", 42, ImageVolumeMoins->y() - 3);
-  bouton(ImageChat, "ImageChat", QStringLiteral("Viens nous faire partager tes impressions !"), "chatOFF", "chatON",
+  bouton(c_.ImageVolumePlus, "ImageVolumePlus", QStringLiteral("Augmenter le volume\r(Alt + Flèche Droite)"),
+         "volumePLUSOFF", "volumePLUSON", "", barre.x() + barre.width() + 2, c_.ImageVolumeMoins->y() - 5);
+  bouton(c_.ImageVolume, "ImageVolume", aucune, "volumeOFF", "volumeON", "", 42, c_.ImageVolumeMoins->y() - 3);
+  bouton(c_.ImageChat, "ImageChat", QStringLiteral("Viens nous faire partager tes impressions !"), "chatOFF", "chatON",
          "", 270, 147);
-  bouton(ImageContacts, "ImageContacts", QStringLiteral("Envoie un message aux animateurs !"), "contactsOFF",
+  bouton(c_.ImageContacts, "ImageContacts", QStringLiteral("Envoie un message aux animateurs !"), "contactsOFF",
          "contactsON", "", 313, 147);
-  bouton(ImageRetenter, "ImageRetenter", QStringLiteral("Actualiser"), "retenterOFF", "retenterON", "retenterNO",
+  bouton(c_.ImageRetenter, "ImageRetenter", QStringLiteral("Actualiser"), "retenterOFF", "retenterON", "retenterNO",
          (W - 26) / 2, 260);
 
   // The gear: two bitmaps on white, white made transparent.
-  ImageRoue = CreerImageReactive(QStringLiteral("Montrer les options\r(Alt + O)"), QString(), QString(), QString(),
+  c_.ImageRoue = CreerImageReactive(QStringLiteral("Montrer les options\r(Alt + O)"), QString(), QString(), QString(),
                                  W - 65, H - 60, nullptr, true);
-  ImageRoue->setObjectName(QStringLiteral("ImageRoue"));
-  ImageRoue->setImageNormale(BitmapTransparent(QImage(QString::fromLatin1(Ressources::roueOFF))));
-  ImageRoue->setImageSurvol(BitmapTransparent(QImage(QString::fromLatin1(Ressources::roueON))));
-  ImageRoue->setReactive(true);
-  ImageRoue->MettreAJourImage();
+  c_.ImageRoue->setObjectName(QStringLiteral("ImageRoue"));
+  const auto& [roueNormale, roueSurvol] = panneau_->ImagesRoue(0);
+  c_.ImageRoue->setImageNormale(roueNormale);
+  c_.ImageRoue->setImageSurvol(roueSurvol);
+  c_.ImageRoue->setReactive(true);
+  c_.ImageRoue->MettreAJourImage();
 
-  bouton(ImageOptions, "ImageOptions", QStringLiteral("Cacher les options\r(Alt + C)"), "optionUPOFF", "optionUPON",
+  bouton(c_.ImageOptions, "ImageOptions", QStringLiteral("Cacher les options\r(Alt + C)"), "optionUPOFF", "optionUPON",
          "", W - 43, 298);
-  bouton(ImageSiteAuteur, "ImageSiteAuteur", QStringLiteral("Site web de l'auteur"), "homeOFF", "homeON", "",
+  bouton(c_.ImageSiteAuteur, "ImageSiteAuteur", QStringLiteral("Site web de l'auteur"), "homeOFF", "homeON", "",
          W - 105, 200);
-  bouton(ImageStop, "ImageStop", QStringLiteral("Arrêter la radio\r(Ctrl + S)"), "stopOFF", "stopON", "stopNO", 293,
+  bouton(c_.ImageStop, "ImageStop", QStringLiteral("Arrêter la radio\r(Ctrl + S)"), "stopOFF", "stopON", "stopNO", 293,
          39, nullptr, false);
-  bouton(ImagePlay, "ImagePlay",
+  bouton(c_.ImagePlay, "ImagePlay",
          QStringLiteral("Ecouter en direct\r(Ctrl + P)\r\rLancer l'écoute en appuyant sur Shift\rpour tenter de "
                         "changer de serveur"),
          "playOFF", "playON", "", 320, 39);
-  bouton(ImagePause, "ImagePause", QStringLiteral("Pause (muet)\r(Ctrl + P)"), "pauseOFF", "pauseON", "", 320, 39);
-  ImagePause->hide();
-  bouton(ImagePodcastPlay, "ImagePodcastPlay", QStringLiteral("Ecouter le podcast"), "playOFF", "playON", "", 15,
+  bouton(c_.ImagePause, "ImagePause", QStringLiteral("Pause (muet)\r(Ctrl + P)"), "pauseOFF", "pauseON", "", 320, 39);
+  c_.ImagePause->hide();
+  bouton(c_.ImagePodcastPlay, "ImagePodcastPlay", QStringLiteral("Ecouter le podcast"), "playOFF", "playON", "", 15,
          295);
-  bouton(ImagePodcastPause, "ImagePodcastPause", QStringLiteral("Pause (podcast)"), "pauseOFF", "pauseON", "", 15,
+  bouton(c_.ImagePodcastPause, "ImagePodcastPause", QStringLiteral("Pause (podcast)"), "pauseOFF", "pauseON", "", 15,
          295);
-  bouton(ImagePodcastInfo, "ImagePodcastInfo", QStringLiteral("En savoir plus sur "), "homeMiniOFF", "homeMiniON",
+  bouton(c_.ImagePodcastInfo, "ImagePodcastInfo", QStringLiteral("En savoir plus sur "), "homeMiniOFF", "homeMiniON",
          "homeMiniNO", 345, 295);
 }

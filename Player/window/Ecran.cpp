@@ -1,5 +1,5 @@
-// The desktop around the window: whether windows can fade, and the mouse
-// routing of the plain skin pictures and of the wheel over the gear.
+// The desktop around the window: whether windows can fade, and the presses
+// on the plain skin pictures and the wheel over the gear.
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,12 +18,13 @@ bool TFicheAmpliphonie::AnimationPossible() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection()) return false;
   xcb_connection_t* c = x11->connection();
+  // The screen number ends the display name, after the last '.' that
+  // follows the last ':' ("host:0.1"), read from a copy held meanwhile.
   int ecran = 0;
-  if (const char* affichage = qgetenv("DISPLAY").constData()) {
-    const char* point = strrchr(affichage, '.');
-    const char* deuxPoints = strrchr(affichage, ':');
-    if (point && deuxPoints && point > deuxPoints) ecran = atoi(point + 1);
-  }
+  const QByteArray affichage = qgetenv("DISPLAY");
+  const qsizetype deuxPoints = affichage.lastIndexOf(':');
+  const qsizetype point = affichage.lastIndexOf('.');
+  if (deuxPoints >= 0 && point > deuxPoints) ecran = affichage.mid(point + 1).toInt();
   const QByteArray nom = "_NET_WM_CM_S" + QByteArray::number(ecran);
   xcb_intern_atom_reply_t* atome =
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(nom.size()), nom.constData()), nullptr);
@@ -40,39 +41,23 @@ bool TFicheAmpliphonie::AnimationPossible() {
 }
 
 bool TFicheAmpliphonie::eventFilter(QObject* objet, QEvent* e) {
-  if (objet == ImageRoue && e->type() == QEvent::Wheel) {
-    // The wheel turns the gear: down for the next page, up for the previous one.
+  if (objet == c_.ImageRoue && e->type() == QEvent::Wheel) {
+    // The wheel turns the gear: a forward turn (away from the listener,
+    // positive distance) for the next page, a backward one for the previous.
     auto* molette = static_cast<QWheelEvent*>(e);
     const int delta = molette->angleDelta().y();
-    if (delta != 0 && ImageRoue->Reactive()) {
+    if (delta != 0 && c_.ImageRoue->Reactive()) {
       const QPoint p = molette->position().toPoint();
-      ImageReactiveMouseDown(ImageRoue, delta < 0 ? Qt::LeftButton : Qt::RightButton, molette->modifiers(), p.x(),
+      ImageReactiveMouseDown(c_.ImageRoue, delta > 0 ? Qt::LeftButton : Qt::RightButton, molette->modifiers(), p.x(),
                              p.y());
     }
     return true;
   }
-  if (qobject_cast<QLabel*>(objet) && objet->parent() == this) {
-    switch (e->type()) {
-      case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint p = m->position().toPoint();
-        ImageReactiveMouseDown(objet, m->button(), m->modifiers(), p.x(), p.y());
-        break;
-      }
-      case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint p = m->position().toPoint();
-        ImageReactiveMouseMove(objet, m->buttons(), m->modifiers(), p.x(), p.y());
-        break;
-      }
-      case QEvent::MouseButtonRelease: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint p = m->position().toPoint();
-        ImageReactiveMouseUp(objet, m->button(), m->modifiers(), p.x(), p.y());
-        break;
-      }
-      default: break;
-    }
+  if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(objet) && objet->parent() == this) {
+    // Plain pictures: their presses go to the same dispatcher as the skin buttons'.
+    auto* m = static_cast<QMouseEvent*>(e);
+    const QPoint p = m->position().toPoint();
+    ImageReactiveMouseDown(objet, m->button(), m->modifiers(), p.x(), p.y());
   }
   return QWidget::eventFilter(objet, e);
 }

@@ -6,14 +6,15 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QCloseEvent>
 #include <QResizeEvent>
 #include <QWindowStateChangeEvent>
 #include <QScreen>
 
 #include "Annuaire.h"
 #include "AstuceRoue.h"
-#include "CaseACocher.h"
 #include "DocumentAnnuaire.h"
+#include "CaseACocher.h"
 #include "Geometrie.h"
 #include "Outils.h"
 #include "Texte.h"
@@ -23,11 +24,12 @@
 #include "PiconeBarreTache.h"
 #include "Reglages.h"
 #include "Ressources.h"
+#include "Bureau.h"
+#include "Lecture.h"
+#include "Noms.h"
 #include "UniteSon.h"
 
 namespace {
-const QString kNomProgramme = QStringLiteral("Ampliphonie le Player");
-
 // The skin's font is the bundled Comic Neue Bold. Only that face is loaded
 // here: the other bundled fonts (for dialogs and balloons) cost about 1.5 MB
 // each process and are registered when those are first shown.
@@ -56,21 +58,15 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
     : QWidget(parent), titreLogiciel_(titreLogiciel), fichierIni_(fichierIni), arguments_(arguments) {
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   panneau_ = std::make_unique<TPanneau>(*this);
-  document_ = std::make_unique<TDocumentAnnuaire>(*this);
 
-  // Random numbers (address shuffling) come from Qt's global generator,
-  // seeded by the system for every process. The podcast list starts empty.
-  document_->Podcasts.clear();
-  QTimer::singleShot(0, this, [this] { PremiereInactivite(); });
-
-  PositionSourisDemarrage = QCursor::pos();
+  etat_.PositionSourisDemarrage = QCursor::pos();
   const QTime maintenant = QTime::currentTime();
-  Nuit = Geometrie::EstNuit(maintenant.hour() * 60 + maintenant.minute(), Geometrie::DebutNuit, Geometrie::FinNuit);
+  etat_.Nuit = Geometrie::EstNuit(maintenant.hour() * 60 + maintenant.minute(), Geometrie::DebutNuit, Geometrie::FinNuit);
   // The taskbar entry has no system menu of ours on this desktop.
 
-  LanceParDemarrage = Geometrie::LanceParDemarrage(arguments_);
+  etat_.LanceParDemarrage = Geometrie::LanceParDemarrage(arguments_);
   QApplication::setApplicationDisplayName(QString());
-  QApplication::setApplicationName(kNomProgramme);
+  QApplication::setApplicationName(QString::fromUtf8(kNomProgramme));
   setWindowTitle(titreLogiciel_);
   setWindowIcon(IconeFenetre());
 
@@ -83,7 +79,6 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
   setPalette(palette);
 
-  CreerHorloges();
   CreerControlesDeclares();
   CreerMenusEtBarreTache();
 
@@ -98,50 +93,26 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   DisposerPageAPropos();
   DisposerEtiquettes();
   DisposerPageDedicaces();
-  RelierControles();
-  RemplirListePodcasts();
-  ImageOptions->raise();
+  DirigerLesPressions();
+  c_.ImageOptions->raise();
   ConstruirePagesMenu();
 
-  annuaire_ = new TAnnuaire(*this, *document_, fichierIni_, this);
-  DefinirFenetreSon(this);
-  LireReglages();  // steps on the settings, the backup list, the sound and the shortcut
-
-  if (LanceParDemarrage) {
-    PIcone->setPetiteIconeVisible(true);
-    PIcone->Charger();
-    PIcone->CacherApplication();
-    if (EcouteAutoDemarrage) DemarrageAutomatique(true);
-    else annuaire_->DemanderAnnuaire(false);
-  } else {
-    annuaire_->DemanderAnnuaire(false);
-    PIcone->setGrandeIconeVisible(true);
-    PIcone->Charger();
-  }
-
-  HorlogeSpectrum->start();
-  HorlogeCheckConnectes->start();
-  HorlogeAfficheTitreArtiste->start();
-  construite_ = true;
-
-  QString version;
-  try {
-    version = VersionFichier(CheminProgramme(), 4);
-  } catch (const std::exception&) {
-  }
-  PIcone->setHint(kNomProgramme + u' ' + version);
+  CreerPieces();
+  Relier();
+  LireReglages();  // steps on the settings, the backup list, the sound and the start-up entry
+  Demarrer();
 }
 
 TFicheAmpliphonie::~TFicheAmpliphonie() {
   // The station link's worker and the sound go before the controls they report to.
   delete annuaire_;
   annuaire_ = nullptr;
-  ArreterSon();
-  DefinirFenetreSon(nullptr);
+  delete son_;
+  son_ = nullptr;
 }
 
 void TFicheAmpliphonie::AfficherAuLancement() {
-  if (!LanceParDemarrage) show();
+  if (!etat_.LanceParDemarrage) show();
 }
 
 void TFicheAmpliphonie::ReveilDemande() {
@@ -152,6 +123,7 @@ void TFicheAmpliphonie::ReveilDemande() {
   update();
   raise();
   activateWindow();
+  lecture_->DemarrageAutomatique(false);  // a wake-up cancels the start-up countdown
   Q_EMIT Reveille();
 }
 
@@ -165,40 +137,36 @@ QRect TFicheAmpliphonie::ZoneEcran() {
 
 int TFicheAmpliphonie::PageCourante() const { return panneau_->PageCourante(); }
 
-void TFicheAmpliphonie::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, int sens) {
-  panneau_->AllerALaPage(page, duree, pause, suivreSouris, sens);
-}
 
 void TFicheAmpliphonie::ChangerSaison(int saison) {
   const unsigned n = static_cast<unsigned>(saison);
   if (n > 4) return;
-  try {
-    TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Saison"), static_cast<int>(n));
-    QLabel* overlays[] = {ImageSaisonHiver, ImageSaisonPrintemps, ImageSaisonEte, ImageSaisonAutomne};
-    if (n == 0) {
-      for (QLabel* o : overlays) o->hide();
-      return;
-    }
-    QLabel* choisi = overlays[n - 1];
-    if (choisi->isVisibleTo(this)) return;
+  // A settings file that cannot be written changes nothing on screen.
+  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Saison"), static_cast<int>(n));
+  QLabel* overlays[] = {c_.ImageSaisonHiver, c_.ImageSaisonPrintemps, c_.ImageSaisonEte, c_.ImageSaisonAutomne};
+  if (n == 0) {
     for (QLabel* o : overlays) o->hide();
-    MontrerCalque(choisi);
-  } catch (...) {
+    return;
   }
+  QLabel* choisi = overlays[n - 1];
+  if (choisi->isVisibleTo(this)) return;
+  for (QLabel* o : overlays) o->hide();
+  MontrerCalque(choisi);
 }
 
 void TFicheAmpliphonie::ChangerVolume(int volume, bool force) {
   const int v = std::clamp(volume, 0, 100);
   if (!force && v == volume_) return;
-  ImageVolume->move(Geometrie::PositionVolume(VolumeMin, VolumeMax, v), ImageVolume->y());
+  c_.ImageVolume->move(Geometrie::PositionVolume(etat_.VolumeMin, etat_.VolumeMax, v), c_.ImageVolume->y());
   volume_ = v;
-  ImageVolume->setHint(QString::number(v) + u'%');
+  c_.ImageVolume->setHint(QString::number(v) + u'%');
   TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
-  AppliquerVolume(static_cast<float>(CourbeVolume(static_cast<float>(v))));
+  son_->DefinirVolume(v);
+  son_->AppliquerVolume(static_cast<float>(CourbeVolume(static_cast<float>(v))));
 }
 
 int TFicheAmpliphonie::VolumeDepuisPosition(int x) const {
-  return Geometrie::VolumeDepuisPosition(x, VolumeMin, VolumeMax);
+  return Geometrie::VolumeDepuisPosition(x, etat_.VolumeMin, etat_.VolumeMax);
 }
 
 void TFicheAmpliphonie::showEvent(QShowEvent* e) {
@@ -207,7 +175,7 @@ void TFicheAmpliphonie::showEvent(QShowEvent* e) {
 }
 
 void TFicheAmpliphonie::FormShow() {
-  HorlogeDeplacement->stop();
+  c_.HorlogeDeplacement->stop();
   const QRect travail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 0, 0);
   const QPoint centre = Geometrie::PositionCentree(travail, width(), height());
@@ -227,7 +195,7 @@ void TFicheAmpliphonie::FormShow() {
     activateWindow();
   }
 
-  if (!LanceParDemarrage && EtatEcouteLancement == 0 && Option13->isChecked()) EtatEcouteLancement = 1;
+  if (!etat_.LanceParDemarrage && c_.Option13->isChecked()) lecture_->PreparerEcouteAuLancement();
 }
 
 void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
@@ -235,95 +203,27 @@ void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   setMask(Geometrie::ContourFenetre(width(), height()));
 }
 
+void TFicheAmpliphonie::closeEvent(QCloseEvent* e) {
+  bureau_->Fermer();
+  QWidget::closeEvent(e);
+}
+
 void TFicheAmpliphonie::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange) return;
   const auto avant = static_cast<QWindowStateChangeEvent*>(e)->oldState();
-  if (isMinimized() && !(avant & Qt::WindowMinimized)) Reduire();
-  else if (!isMinimized() && (avant & Qt::WindowMinimized)) Ouvrir();
+  if (isMinimized() && !(avant & Qt::WindowMinimized)) bureau_->Reduire();
+  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) bureau_->Ouvrir();
 }
 
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
 
-// --- handlers that later work fills in
-
-void TFicheAmpliphonie::PremiereInactivite() {}
-void TFicheAmpliphonie::DemarrageAutomatique(bool) {}
-void TFicheAmpliphonie::Ouvrir() {}
-void TFicheAmpliphonie::Reduire() {}
-
-void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers,
-                                               int x, int) {
-  // The press dispatcher: the gear for now.
-  if (sender == ImageRoue) panneau_->AppuiRoue(bouton, x);
+QString TFicheAmpliphonie::VersionProgramme() {
+  try {
+    return VersionFichier(CheminProgramme(), 4);
+  } catch (const std::exception&) {
+    // A program file without its version block (a build without it): the
+    // texts show the name alone.
+    return {};
+  }
 }
-
-void TFicheAmpliphonie::ImageReactiveMouseMove(QObject*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {}
-void TFicheAmpliphonie::ImageReactiveMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-// --- IFenetreSon
-
-void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
-  if (occupe) QApplication::setOverrideCursor(Ressources::CurseurProgramme(Ressources::CurseurOccupe));
-  else
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-bool TFicheAmpliphonie::ApplicationCachee() const { return PIcone && PIcone->ApplicationCachee(); }
-
-void TFicheAmpliphonie::AfficherErreurConnexion(bool visible) { ErreurConnexion->setVisible(visible); }
-
-void TFicheAmpliphonie::LegendeErreurConnexion(const QString& legende) {
-  ErreurConnexion->setText(TexteAffiche(legende));
-  ErreurConnexion->repaint();
-}
-
-void TFicheAmpliphonie::EtiquetteErreurConnexion(int tag) { ErreurConnexion->setProperty("Tag", tag); }
-
-void TFicheAmpliphonie::LegendeNombreConnectes(const QString& legende) { AfficherNombreConnectes(legende); }
-
-bool TFicheAmpliphonie::HorlogeErreurConnexionActive() const { return HorlogeErreurConnexion->isActive(); }
-
-void TFicheAmpliphonie::ActiverHorlogeErreurConnexion(bool active) {
-  if (active) HorlogeErreurConnexion->start();
-  else HorlogeErreurConnexion->stop();
-}
-
-void TFicheAmpliphonie::IntervalleHorlogeCheckConnectes(int ms) { HorlogeCheckConnectes->setInterval(ms); }
-
-void TFicheAmpliphonie::ActiverHorlogePodcast(bool active) {
-  if (active) HorlogePodcast->start();
-  else HorlogePodcast->stop();
-}
-
-// The podcast player gives these their behaviour.
-void TFicheAmpliphonie::ReinitialiserBarrePodcast() {}
-void TFicheAmpliphonie::PreparerBarrePodcast(int) {}
-void TFicheAmpliphonie::PositionBarrePodcast(int) {}
-
-QStringList TFicheAmpliphonie::ListeAdresses() const { return annuaire_ ? annuaire_->ListeAdresses : QStringList(); }
-
-QStringList TFicheAmpliphonie::ListeAdressesSecours() const {
-  return annuaire_ ? annuaire_->ListeAdressesSecours : QStringList();
-}
-
-// --- IFenetreStation
-
-void TFicheAmpliphonie::ChangerIntervalleCheckConnectes(int millisecondes) {
-  HorlogeCheckConnectes->setInterval(millisecondes);
-}
-
-// The listener count, the hosts' messages, the dedications, the newsletter
-// and the podcast list give these their behaviour.
-void TFicheAmpliphonie::ReinitialiserConnectes() {}
-void TFicheAmpliphonie::AfficherMessage(const QString&) {}
-bool TFicheAmpliphonie::RemplissageDedicace() const { return false; }
-void TFicheAmpliphonie::AppliquerModeDedicace(int) {}
-void TFicheAmpliphonie::AppliquerNewsletter(const QString&) {}
-void TFicheAmpliphonie::RemplirListePodcasts() {}
-
-void TFicheAmpliphonie::AfficherNombreConnectes(const QString& texte) {
-  NombreConnectes->setText(TexteAffiche(texte));
-}
-
-void TFicheAmpliphonie::ChangerRetenterReactive(bool reactive) { ImageRetenter->setReactive(reactive); }

@@ -1,9 +1,6 @@
 #include "Panneau.h"
 
-#include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,132 +36,163 @@ void Deplacer(QWidget* c, int left) {
   if (qobject_cast<TBarrePodcast*>(c)) c->repaint();
 }
 
-// Shows the gear turned by `angle` degrees: both pictures turned on white,
-// white made transparent, and the one of the hover state displayed.
-void ImageRoueTournee(TFicheAmpliphonie& f, double angle) {
-  const QImage survol(QString::fromLatin1(Ressources::roueON));
-  const QImage normale(QString::fromLatin1(Ressources::roueOFF));
-  const QRgb blanc = qRgb(255, 255, 255);
-  f.ImageRoue->setImageSurvol(TFicheAmpliphonie::BitmapTransparent(Roue::TournerBitmap(survol, blanc, angle)));
-  f.ImageRoue->setImageNormale(TFicheAmpliphonie::BitmapTransparent(Roue::TournerBitmap(normale, blanc, angle)));
-  f.ImageRoue->setPicture(f.ImageRoue->Survole() ? f.ImageRoue->ImageSurvol() : f.ImageRoue->ImageNormale());
-}
-
 }  // namespace
 
+TPanneau::TPanneau(TFicheAmpliphonie& fenetre) : fenetre_(fenetre) {
+  pas_.setInterval(10);
+  pas_.setTimerType(Qt::PreciseTimer);
+  pas_.callOnTimeout([this] { Pas(); });
+}
+
+const std::pair<QPixmap, QPixmap>& TPanneau::ImagesRoue(double angle) {
+  if (roueNormale_.isNull()) {
+    roueNormale_ = QImage(QString::fromLatin1(Ressources::roueOFF));
+    roueSurvol_ = QImage(QString::fromLatin1(Ressources::roueON));
+  }
+  const int cle = qRound(angle * 2);
+  auto trouve = imagesRoue_.constFind(cle);
+  if (trouve != imagesRoue_.constEnd()) return *trouve;
+  const QRgb blanc = qRgb(255, 255, 255);
+  auto tourner = [&](const QImage& image) {
+    return QPixmap::fromImage(Roue::BlancTransparent(Roue::TournerBitmap(image, blanc, angle)));
+  };
+  return *imagesRoue_.insert(cle, {tourner(roueNormale_), tourner(roueSurvol_)});
+}
+
 bool TPanneau::AppuiRoue(Qt::MouseButton bouton, int x) {
-  const Roue::Decision d = Roue::Appuyer(pageCourante_, BoutonRoue(bouton), x, roue_.position,
-                                         fenetre_.HorlogeRoue->isActive(), changementPage_, roue_.tag);
+  QTimer& horloge = *fenetre_.c_.HorlogeRoue;
+  const Roue::Decision d =
+      Roue::Appuyer(pageCourante_, BoutonRoue(bouton), x, roue_.position, horloge.isActive(), changementPage_, roue_.tag);
   if (d.ignoree) return false;
   roue_.tag = d.tag;
   roue_.tour = d.tour;
-  ChangerTagHorloge(*fenetre_.HorlogeRoue, roue_.tag);
-  fenetre_.HorlogeRoue->start();
+  horloge.setProperty("Tag", roue_.tag);
+  horloge.start();
   AllerALaPage(d.cible, 60, true, d.suivreSouris, d.sens);
   return true;
 }
 
 void TPanneau::HorlogeRoueTimer() {
   const bool encore = Roue::Tick(roue_);
-  ImageRoueTournee(fenetre_, roue_.angle);
-  ChangerTagHorloge(*fenetre_.HorlogeRoue, roue_.tag);
-  if (!encore) fenetre_.HorlogeRoue->stop();
-}
-
-void TPanneau::Attendre10ms() {
-  QElapsedTimer chrono;
-  chrono.start();
-  QEventLoop boucle;
-  QTimer::singleShot(10, &boucle, &QEventLoop::quit);
-  boucle.exec();
-  while (chrono.elapsed() < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const auto& [normale, survol] = ImagesRoue(roue_.angle);
+  TImageReactive* image = fenetre_.c_.ImageRoue;
+  image->setImageNormale(normale);
+  image->setImageSurvol(survol);
+  image->setPicture(image->Survole() ? survol : normale);
+  fenetre_.c_.HorlogeRoue->setProperty("Tag", roue_.tag);
+  if (!encore) fenetre_.c_.HorlogeRoue->stop();
 }
 
 void TPanneau::MontrerSelonMarque(QWidget* c, bool pageVisee) {
-  if (c == fenetre_.NewsLetterEnvoyer && pageVisee) c->setVisible(fenetre_.NewsletterProposee);
+  if (c == fenetre_.c_.NewsLetterEnvoyer && pageVisee) c->setVisible(fenetre_.etat_.NewsletterProposee);
   else c->setVisible(pageVisee && MarquePage(c) == 0);
 }
 
 void TPanneau::DonnerFocus(int page) {
-  QWidget* c = fenetre_.PagesMenu[page].focus;
+  QWidget* c = fenetre_.c_.PagesMenu[page].focus;
   if (c && fenetre_.isVisible() && c->isVisible() && c->isEnabled() && c->focusPolicy() != Qt::NoFocus) c->setFocus();
 }
 
 void TPanneau::RetirerAstuce() {
-  try {
-    fenetre_.RetirerInfoBulleRoue();
-    fenetre_.AstuceRoueVue = true;
-    TIniFile(fenetre_.FichierIni()).WriteBool(kSectionGeneral, QStringLiteral("Balloon2"), true);
-  } catch (...) {
-  }
+  fenetre_.RetirerInfoBulleRoue();
+  fenetre_.etat_.AstuceRoueVue = true;
+  // A settings file that cannot be written only means the tip comes back
+  // at the next start.
+  TIniFile(fenetre_.fichierIni_).WriteBool(kSectionGeneral, QStringLiteral("Balloon2"), true);
 }
 
 void TPanneau::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, int sens) {
   if (page >= -5 && page <= -1) page = 0;
-  if (page < 0 || page > 4 || page == pageCourante_) return;
-  if (page > 1 && !fenetre_.AstuceRoueVue && fenetre_.InfoBulleRoue()) RetirerAstuce();
+  if (page < 0 || page > 4 || page == pageCourante_ || changementPage_) return;
+  if (page > 1 && !fenetre_.etat_.AstuceRoueVue && fenetre_.InfoBulleRoue()) RetirerAstuce();
 
   changementPage_ = true;
-  const bool vertical = pageCourante_ == 0 || page == 0;
-  const int n = std::max(1, duree / 10);
+  Changement& c = changement_;
+  c = Changement{};
+  c.page = page;
+  c.vertical = pageCourante_ == 0 || page == 0;
+  c.suivreSouris = suivreSouris;
+  c.n = std::max(1, duree / 10);
+  c.ancienne = pageCourante_;
   const int largeur = fenetre_.width();
+  const auto& pages = fenetre_.c_.PagesMenu;
 
-  if (vertical) {
+  if (c.vertical) {
     if (pageCourante_ == 0) {
       for (int i = 1; i <= 4; ++i)
-        for (QWidget* c : fenetre_.PagesMenu[i].controles) {
-          if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) memo->clear();
-          MontrerSelonMarque(c, i == page);
-          c->move(i == page ? Tag(c) : Tag(c) + largeur, c->y());
+        for (QWidget* w : pages[i].controles) {
+          if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->clear();
+          MontrerSelonMarque(w, i == page);
+          w->move(i == page ? Tag(w) : Tag(w) + largeur, w->y());
         }
       DonnerFocus(page);
     }
-    const int de = pageCourante_ == 0 ? HauteurFermee : HauteurOuverte;
-    const int vers = pageCourante_ == 0 ? HauteurOuverte : HauteurFermee;
-    const int t0 = fenetre_.y();
-    for (int r = 1; r <= n; ++r) {
-      const int hauteur = de + Geometrie::Arrondi(static_cast<double>(vers - de) / n * r);
-      fenetre_.setFixedSize(largeur, hauteur);
-      const QPoint place = Geometrie::PlacerDansZone(fenetre_.pos(), largeur, hauteur, TFicheAmpliphonie::ZoneEcran());
-      if (place.y() != fenetre_.y()) {
-        const int d = QCursor::pos().y() - fenetre_.y();
-        fenetre_.move(fenetre_.x(), place.y());
-        if (suivreSouris) QCursor::setPos(QCursor::pos().x(), place.y() + d);
-      }
-      if (pause) Attendre10ms();
-    }
-    if (fenetre_.height() != vers) fenetre_.setFixedSize(largeur, vers);
-    if (fenetre_.y() != t0) TIniFile(fenetre_.FichierIni()).WriteInteger(kSectionGeneral, QStringLiteral("Top"), fenetre_.y());
-    if (page == 0)
-      for (int i = 1; i <= 4; ++i)
-        for (QWidget* c : fenetre_.PagesMenu[i].controles) c->hide();
+    c.de = pageCourante_ == 0 ? HauteurFermee : HauteurOuverte;
+    c.vers = pageCourante_ == 0 ? HauteurOuverte : HauteurFermee;
+    c.topDepart = fenetre_.y();
   } else {
-    const int q = page;
-    const int o = pageCourante_;
-    const int s = sens;
-    for (QWidget* c : fenetre_.PagesMenu[q].controles) {
-      if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) memo->clear();
-      MontrerSelonMarque(c, true);
-      c->move(s == -1 ? Tag(c) + largeur : Tag(c) - largeur, c->y());
+    c.sens = sens;
+    for (QWidget* w : pages[page].controles) {
+      if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->clear();
+      MontrerSelonMarque(w, true);
+      w->move(sens == -1 ? Tag(w) + largeur : Tag(w) - largeur, w->y());
     }
-    const int dx = Geometrie::Arrondi(static_cast<double>(largeur) / n) * s;
-    for (int k = 0; k < n; ++k) {
-      for (QWidget* c : fenetre_.PagesMenu[q].controles) Deplacer(c, c->x() + dx);
-      for (QWidget* c : fenetre_.PagesMenu[o].controles) Deplacer(c, c->x() + dx);
-      if (pause) Attendre10ms();
-    }
-    for (QWidget* c : fenetre_.PagesMenu[q].controles) Deplacer(c, Tag(c));
-    for (QWidget* c : fenetre_.PagesMenu[o].controles) {
-      c->move(Tag(c) + s * largeur, c->y());
-      c->hide();
-    }
-    DonnerFocus(q);
+    c.dx = Geometrie::Arrondi(static_cast<double>(largeur) / c.n) * sens;
   }
 
-  if (pageCourante_ == 2) fenetre_.DediInfo->clear();
-  if (page == 2 && fenetre_.NewsletterProposee)
-    fenetre_.DediInfo->setText(TexteAffiche(QStringLiteral("Clique sur \"M'inscrire\" pour\rt'abonner à notre newsletter")));
+  if (pause) {
+    pas_.start();
+    return;
+  }
+  while (changementPage_) Pas();
+}
+
+void TPanneau::Pas() {
+  Changement& c = changement_;
+  ++c.pas;
+  if (c.vertical) {
+    const int largeur = fenetre_.width();
+    const int hauteur = c.de + Geometrie::Arrondi(static_cast<double>(c.vers - c.de) / c.n * c.pas);
+    fenetre_.setFixedSize(largeur, hauteur);
+    const QPoint place = Geometrie::PlacerDansZone(fenetre_.pos(), largeur, hauteur, TFicheAmpliphonie::ZoneEcran());
+    if (place.y() != fenetre_.y()) {
+      const int d = QCursor::pos().y() - fenetre_.y();
+      fenetre_.move(fenetre_.x(), place.y());
+      if (c.suivreSouris) QCursor::setPos(QCursor::pos().x(), place.y() + d);
+    }
+  } else {
+    for (QWidget* w : fenetre_.c_.PagesMenu[c.page].controles) Deplacer(w, w->x() + c.dx);
+    for (QWidget* w : fenetre_.c_.PagesMenu[c.ancienne].controles) Deplacer(w, w->x() + c.dx);
+  }
+  if (c.pas >= c.n) Finir();
+}
+
+void TPanneau::Finir() {
+  pas_.stop();
+  Changement& c = changement_;
+  const int largeur = fenetre_.width();
+  const auto& pages = fenetre_.c_.PagesMenu;
+  if (c.vertical) {
+    if (fenetre_.height() != c.vers) fenetre_.setFixedSize(largeur, c.vers);
+    if (fenetre_.y() != c.topDepart)
+      TIniFile(fenetre_.fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Top"), fenetre_.y());
+    if (c.page == 0)
+      for (int i = 1; i <= 4; ++i)
+        for (QWidget* w : pages[i].controles) w->hide();
+  } else {
+    for (QWidget* w : pages[c.page].controles) Deplacer(w, Tag(w));
+    for (QWidget* w : pages[c.ancienne].controles) {
+      w->move(Tag(w) + c.sens * largeur, w->y());
+      w->hide();
+    }
+    DonnerFocus(c.page);
+  }
+
+  if (c.ancienne == 2) fenetre_.c_.DediInfo->clear();
+  if (c.page == 2 && fenetre_.etat_.NewsletterProposee)
+    fenetre_.c_.DediInfo->setText(
+        TexteAffiche(QStringLiteral("Clique sur \"M'inscrire\" pour\rt'abonner à notre newsletter")));
   changementPage_ = false;
-  pageCourante_ = page;
-  if (vertical) fenetre_.EnregistrerOptions();
+  pageCourante_ = c.page;
+  if (c.vertical) fenetre_.EnregistrerOptions();
 }

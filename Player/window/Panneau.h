@@ -1,5 +1,11 @@
 #pragma once
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
 #include <Qt>
+
+#include <utility>
 
 #include "Roue.h"
 
@@ -9,10 +15,12 @@ class QWidget;
 // The panel under the window's fixed top part and the gear that cycles its
 // four pages: the page change with its two animations (the window growing
 // or shrinking, the pages sliding sideways) and the gear's quarter turns.
-// Main thread only; holds a reference to the window that owns it.
+// An animated change runs step by step on a 10 ms timer: the event loop
+// keeps running between steps, and ChangementPage refuses other changes
+// meanwhile. Main thread only; part of the window that owns it.
 class TPanneau {
  public:
-  explicit TPanneau(TFicheAmpliphonie& fenetre) : fenetre_(fenetre) {}
+  explicit TPanneau(TFicheAmpliphonie& fenetre);
 
   static constexpr int HauteurFermee = 190;
   static constexpr int HauteurOuverte = 328;
@@ -26,16 +34,22 @@ class TPanneau {
   // when the press was ignored.
   bool AppuiRoue(Qt::MouseButton bouton, int x);
 
-  // Shows page 0..4 (0 closes the panel) in duree / 10 steps, with a 10 ms
-  // pause after each when `pause`; `suivreSouris` moves the cursor with the
-  // window when it has to be lifted; `sens` is the slide direction.
+  // Shows page 0..4 (0 closes the panel) in duree / 10 steps, 10 ms apart
+  // when `pause` (all at once otherwise); `suivreSouris` moves the cursor
+  // with the window when it has to be lifted; `sens` is the slide direction.
   void AllerALaPage(int page, int duree, bool pause, bool suivreSouris, int sens);
 
   // One step of the gear's turn (its timer's handler).
   void HorlogeRoueTimer();
 
+  // The gear's normal and hover pictures turned by `angle` degrees, white
+  // made transparent. The two bitmaps are decoded once, and each angle's
+  // pair (a turn passes through 16 of them) is drawn once.
+  const std::pair<QPixmap, QPixmap>& ImagesRoue(double angle);
+
  private:
-  void Attendre10ms();
+  void Pas();
+  void Finir();
   void MontrerSelonMarque(QWidget* c, bool pageVisee);
   void DonnerFocus(int page);
   void RetirerAstuce();
@@ -44,4 +58,24 @@ class TPanneau {
   int pageCourante_ = 0;
   bool changementPage_ = false;
   Roue::Etat roue_;
+
+  // The change in progress.
+  struct Changement {
+    int page = 0;
+    bool vertical = false;
+    bool suivreSouris = false;
+    int pas = 0;     // steps done
+    int n = 1;       // steps to do
+    int de = 0;      // vertical: heights
+    int vers = 0;
+    int topDepart = 0;
+    int sens = 0;    // horizontal: direction and step in pixels
+    int dx = 0;
+    int ancienne = 0;
+  } changement_;
+  QTimer pas_;
+
+  QImage roueNormale_;
+  QImage roueSurvol_;
+  QHash<int, std::pair<QPixmap, QPixmap>> imagesRoue_;  // by half-degrees
 };

@@ -1,10 +1,13 @@
 // What the window reads from the settings file at start, the options it
-// stores, the start-up entry, and the sound and station-link start.
-#include <QDir>
-#include <QFileInfo>
+// stores, and the end of construction that starts the rooms.
 #include <QLabel>
 
 #include "Annuaire.h"
+#include "Bureau.h"
+#include "Connectes.h"
+#include "Lecture.h"
+#include "Panneau.h"
+#include "TitreArtiste.h"
 #include "AstuceRoue.h"
 #include "CaseACocher.h"
 #include "FicheAmpliphonie.h"
@@ -14,71 +17,47 @@
 #include "Reglages.h"
 #include "UniteSon.h"
 
-namespace {
-const QString kNomRaccourci = QStringLiteral("Ampliphonie le Player");
-
-QString FichierRaccourciDemarrage() { return DossierSpecial(kCSIDL_STARTUP) + kNomRaccourci + QStringLiteral(".desktop"); }
-}  // namespace
-
 void TFicheAmpliphonie::LireReglages() {
   TIniFile ini(fichierIni_);
   const ReglagesGeneraux r = LireReglagesGeneraux(ini);
-  dureeTampon_ = r.dureeTampon;
-  Lancements = CompterLancement(ini);
+  etat_.DureeTampon = r.dureeTampon;
+  etat_.Lancements = CompterLancement(ini);
   ChangerVolume(r.volume, true);
-  if (r.options) AllerALaPage(1, 60, false, false, 0);
-  Option13->setChecked(r.connexionAutomatique);
-  Option15->setChecked(r.enDirect);
-  TamponNormal = !Option15->isChecked();
-  AstuceRoueVue = r.astuceRoueVue;
+  if (r.options) panneau_->AllerALaPage(1, 60, false, false, 0);
+  c_.Option13->setChecked(r.connexionAutomatique);
+  c_.Option15->setChecked(r.enDirect);
+  son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
+  etat_.AstuceRoueVue = r.astuceRoueVue;
   ChangerSaison(r.saison);
-  if (!AstuceRoueVue) {
-    try {
-      CreerInfoBulleRoue();
-    } catch (...) {
-    }
-  }
+  if (!etat_.AstuceRoueVue) CreerInfoBulleRoue();
 
-  try {
-    annuaire_->ChargerSecours();
-  } catch (...) {
-  }
+  annuaire_->ChargerSecours();
 
-  ArreterSon();
-  InitialiserSon();
+  son_->ArreterSon();
+  son_->InitialiserSon();
 
-  EcouteAutoDemarrage = LanceParDemarrage && Option13->isChecked();
-
-  if (Lancements == 0) CreerRaccourciDemarrage();
-  Option12->setChecked(RaccourciDemarrageValide());
+  etat_.EcouteAutoDemarrage = etat_.LanceParDemarrage && c_.Option13->isChecked();
+  bureau_->VerifierEntreeDemarrage(etat_.Lancements == 0);
 }
 
-void TFicheAmpliphonie::CreerInfoBulleRoue() { infoBulleRoue_ = std::make_unique<TAstuceRoue>(this, ImageRoue); }
+void TFicheAmpliphonie::Demarrer() {
+  bureau_->Charger(etat_.LanceParDemarrage, VersionProgramme());
+  if (etat_.EcouteAutoDemarrage) lecture_->DemarrageAutomatique(true);
+  else annuaire_->DemanderAnnuaire(false);
+  lecture_->Demarrer();
+  connectes_->Demarrer();
+  titreArtiste_->Demarrer();
+  construite_ = true;
+}
+
+void TFicheAmpliphonie::CreerInfoBulleRoue() { infoBulleRoue_ = std::make_unique<TAstuceRoue>(this, c_.ImageRoue); }
 
 void TFicheAmpliphonie::EnregistrerOptions() {
   // Nothing is written before the window is fully built: the opening of
   // page 1 during construction leaves the settings as they were.
-  if (!HorlogeAfficheTitreArtiste->isActive()) return;
+  if (!construite_) return;
   TIniFile ini(fichierIni_);
   ini.WriteBool(kSectionGeneral, QStringLiteral("Options"), PageCourante() != 0);
-  ini.WriteBool(kSectionGeneral, QStringLiteral("Connexion automatique"), Option13->isChecked());
-  ini.WriteBool(kSectionGeneral, QStringLiteral("En direct"), Option15->isChecked());
-}
-
-void TFicheAmpliphonie::CreerRaccourciDemarrage() {
-  // The start-up folder may not exist yet on a fresh account.
-  QDir().mkpath(DossierSpecial(kCSIDL_STARTUP));
-  CreerRaccourci(CheminProgramme(), DossierSpecial(kCSIDL_STARTUP) + kNomRaccourci, kNomRaccourci,
-                 QStringLiteral("/P"));
-}
-
-bool TFicheAmpliphonie::RaccourciDemarrageValide() {
-  try {
-    const QString fichier = FichierRaccourciDemarrage();
-    if (!QFileInfo::exists(fichier)) return false;
-    return LireRaccourci(fichier, 1).compare(CheminProgramme(), Qt::CaseInsensitive) == 0 &&
-           LireRaccourci(fichier, 2).compare(QLatin1String("/P"), Qt::CaseInsensitive) == 0;
-  } catch (...) {
-    return false;
-  }
+  ini.WriteBool(kSectionGeneral, QStringLiteral("Connexion automatique"), c_.Option13->isChecked());
+  ini.WriteBool(kSectionGeneral, QStringLiteral("En direct"), c_.Option15->isChecked());
 }

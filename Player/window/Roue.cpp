@@ -86,4 +86,16 @@ QImage TournerBitmap(const QImage& image, QRgb fond, double angle) {
   return resultat;
 }
 
+QImage BlancTransparent(const QImage& bitmap) {
+  if (bitmap.isNull()) return {};
+  QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparente = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* ligne = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((ligne[x] & 0xFFFFFF) == (transparente & 0xFFFFFF)) ligne[x] = 0;
+  }
+  return image;
+}
+
 }  // namespace Roue

@@ -43,4 +43,8 @@ bool Tick(Etat& etat);
 // source gets `fond`. Quarter turns of even-sized pictures are exact.
 QImage TournerBitmap(const QImage& image, QRgb fond, double angle);
 
+// The picture with its transparent colour (that of its bottom-left pixel,
+// the gear's white) made fully transparent.
+QImage BlancTransparent(const QImage& image);
+
 }  // namespace Roue

@@ -21,7 +21,9 @@ TEST(OrdreAnimation, ValiditeEtNombreDEntrees) {
   for (const Cas& c : cas) {
     const QString ordre = QString::fromUtf8(c.ordre);
     EXPECT_EQ(OrdreValide(ordre), c.valide) << c.ordre;
-    if (c.valide) EXPECT_EQ(NombreEntrees(ordre), c.entrees) << c.ordre;
+    if (c.valide) {
+      EXPECT_EQ(NombreEntrees(ordre), c.entrees) << c.ordre;
+    }
   }
 }
 

@@ -45,7 +45,7 @@ QIcon IconeUnie(QColor couleur) {
   return QIcon(p);
 }
 
-class PiconeTest : public ::testing::Test {
+class Picone : public ::testing::Test {
  protected:
   void SetUp() override {
     fenetre_ = std::make_unique<QWidget>();
@@ -66,7 +66,7 @@ class PiconeTest : public ::testing::Test {
   std::unique_ptr<TListeImages> liste_;
 };
 
-TEST_F(PiconeTest, ValeursParDefaut) {
+TEST_F(Picone, ValeursParDefaut) {
   EXPECT_TRUE(icone_->OuvreSiClicGauche());
   EXPECT_TRUE(icone_->MenuSiClicDroit());
   EXPECT_FALSE(icone_->MenuSiClicGauche());
@@ -89,7 +89,7 @@ TEST_F(PiconeTest, ValeursParDefaut) {
   EXPECT_FALSE(systeme_->icon().isNull());
 }
 
-TEST_F(PiconeTest, LaPetiteIconeAvantEtApresLeChargement) {
+TEST_F(Picone, LaPetiteIconeAvantEtApresLeChargement) {
   // Before the owner has loaded, the value is only recorded.
   icone_->setPetiteIconeVisible(false);
   icone_->setPetiteIconeVisible(true);
@@ -123,7 +123,7 @@ TEST_F(PiconeTest, LaPetiteIconeAvantEtApresLeChargement) {
   EXPECT_FALSE(cachee.findChild<QSystemTrayIcon*>()->isVisible());
 }
 
-TEST_F(PiconeTest, InfoBulleCoupeeEtAfficheeCommeTexte) {
+TEST_F(Picone, InfoBulleCoupeeEtAfficheeCommeTexte) {
   icone_->setHint(QString(200, u'a'));
   EXPECT_EQ(systeme_->toolTip(), QString(127, u'a'));
   EXPECT_EQ(icone_->Hint().size(), 200);
@@ -133,7 +133,7 @@ TEST_F(PiconeTest, InfoBulleCoupeeEtAfficheeCommeTexte) {
   EXPECT_EQ(systeme_->toolTip(), QString::fromUtf8("Rock & Roll\nEn direct Ω"));
 }
 
-TEST_F(PiconeTest, OrdreDAnimation) {
+TEST_F(Picone, OrdreDAnimation) {
   icone_->setImageList(liste_.get());
   icone_->setOrdreImageListAffiche(QStringLiteral("0,1"));
   EXPECT_EQ(icone_->NombreImages(), 2);
@@ -167,7 +167,7 @@ TEST_F(PiconeTest, OrdreDAnimation) {
   EXPECT_EQ(icone_->NombreImages(), 0);
 }
 
-TEST_F(PiconeTest, ImagesHorsListeIgnoreesEtListeDetruite) {
+TEST_F(Picone, ImagesHorsListeIgnoreesEtListeDetruite) {
   icone_->setImageList(liste_.get());
   icone_->AfficherImage(1);
   EXPECT_TRUE(Affiche(1));
@@ -182,7 +182,7 @@ TEST_F(PiconeTest, ImagesHorsListeIgnoreesEtListeDetruite) {
   EXPECT_EQ(icone_->ImageCourante(), 300);
 }
 
-TEST_F(PiconeTest, LAnimationTourneEtSArreteSurLImageDeRepos) {
+TEST_F(Picone, LAnimationTourneEtSArreteSurLImageDeRepos) {
   icone_->setImageList(liste_.get());
   icone_->setOrdreImageListAffiche(QStringLiteral("0,1"));
   icone_->setIntervalAnimation(5);
@@ -206,7 +206,7 @@ TEST_F(PiconeTest, LAnimationTourneEtSArreteSurLImageDeRepos) {
   EXPECT_TRUE(Affiche(1));
 }
 
-TEST_F(PiconeTest, ClicsSurLIcone) {
+TEST_F(Picone, ClicsSurLIcone) {
   auto* menu = new QMenu;
   icone_->setMenuPop(menu);
   EXPECT_EQ(systeme_->contextMenu(), menu);
@@ -255,7 +255,7 @@ TEST_F(PiconeTest, ClicsSurLIcone) {
   EXPECT_EQ(icone_->MenuPop(), nullptr);
 }
 
-TEST_F(PiconeTest, CacherEtMontrerLApplication) {
+TEST_F(Picone, CacherEtMontrerLApplication) {
   fenetre_->show();
   icone_->setApplicationCachee(true);
   EXPECT_FALSE(fenetre_->isVisible());
@@ -282,7 +282,7 @@ TEST_F(PiconeTest, CacherEtMontrerLApplication) {
   EXPECT_FALSE(fenetre_->isMinimized());
 }
 
-TEST_F(PiconeTest, SansZoneDeNotificationLaFenetreNeDisparaitJamais) {
+TEST_F(Picone, SansZoneDeNotificationLaFenetreNeDisparaitJamais) {
   icone_->zone = false;
   fenetre_->show();
   icone_->setApplicationCachee(true);
@@ -301,7 +301,7 @@ TEST_F(PiconeTest, SansZoneDeNotificationLaFenetreNeDisparaitJamais) {
   EXPECT_TRUE(fenetre_->isVisible());
 }
 
-TEST_F(PiconeTest, FermerEtMinimiserSelonLesProprietes) {
+TEST_F(Picone, FermerEtMinimiserSelonLesProprietes) {
   fenetre_->show();
   icone_->setReduireSiFin(true);
   EXPECT_FALSE(fenetre_->close());
@@ -320,7 +320,7 @@ TEST_F(PiconeTest, FermerEtMinimiserSelonLesProprietes) {
   EXPECT_TRUE(fenetre_->close());
 }
 
-TEST_F(PiconeTest, BullesCoupeesEtIconeSelonLeGenre) {
+TEST_F(Picone, BullesCoupeesEtIconeSelonLeGenre) {
   const struct {
     int genre;
     QSystemTrayIcon::MessageIcon icone;
@@ -338,7 +338,7 @@ TEST_F(PiconeTest, BullesCoupeesEtIconeSelonLeGenre) {
   EXPECT_EQ(icone_->bulles.last().texte, QStringLiteral("ligne 1\nligne 2"));
 }
 
-TEST_F(PiconeTest, LIconeRevientQuandLaZoneRedemarre) {
+TEST_F(Picone, LIconeRevientQuandLaZoneRedemarre) {
   icone_->setHint(QStringLiteral("Ampliphonie le Player 1.0.0.0"));
   icone_->Charger();
   // The area's host went away and came back.
@@ -353,7 +353,7 @@ TEST_F(PiconeTest, LIconeRevientQuandLaZoneRedemarre) {
   EXPECT_FALSE(systeme_->isVisible());
 }
 
-TEST_F(PiconeTest, IconeDepuisUnFichier) {
+TEST_F(Picone, IconeDepuisUnFichier) {
   const QString chemin = QDir(amp::test::dossierAccueil()).filePath(QStringLiteral("icone.png"));
   QPixmap p(16, 16);
   p.fill(Qt::blue);
@@ -374,7 +374,7 @@ TEST_F(PiconeTest, IconeDepuisUnFichier) {
   }
 }
 
-TEST_F(PiconeTest, LesTroisAstucesDansLOrdrePuisPlusRien) {
+TEST_F(Picone, LesTroisAstucesDansLOrdrePuisPlusRien) {
   TIniFile reglages(QDir(amp::test::dossierAccueil()).filePath(QStringLiteral("astuces.ini")));
   icone_->Charger();
   // While the icon is not shown, no tip and no count.

@@ -15,7 +15,7 @@
 
 namespace {
 
-class Ressources_ : public ::testing::Test {
+class RessourcesDuProgramme : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (QCoreApplication::instance() == nullptr) {
@@ -51,7 +51,7 @@ constexpr Taille ImagesFenetre[] = {
     {"homeMiniNO", 22, 22},       {"miniicone", 14, 16},
 };
 
-TEST_F(Ressources_, ChaqueImageDeLaFenetreExisteASaTaille) {
+TEST_F(RessourcesDuProgramme, ChaqueImageDeLaFenetreExisteASaTaille) {
   for (const auto& t : ImagesFenetre) {
     const QString chemin = Ressources::CheminImage(QLatin1String(t.nom));
     ASSERT_FALSE(chemin.isEmpty()) << t.nom;
@@ -62,7 +62,7 @@ TEST_F(Ressources_, ChaqueImageDeLaFenetreExisteASaTaille) {
   EXPECT_EQ(Ressources::NomsImagesPeau().size(), qsizetype(std::size(ImagesFenetre)));
 }
 
-TEST_F(Ressources_, LeFondEstOpaquePartout) {
+TEST_F(RessourcesDuProgramme, LeFondEstOpaquePartout) {
   // The window cuts its own outline; the background must not let the
   // desktop show through anywhere inside it, nor in the page well.
   const QImage fond = QImage(QLatin1String(Ressources::lecteur)).convertToFormat(QImage::Format_ARGB32);
@@ -73,7 +73,7 @@ TEST_F(Ressources_, LeFondEstOpaquePartout) {
   EXPECT_EQ(transparents, 0);
 }
 
-TEST_F(Ressources_, LesCheminsNommesSontCeuxDeLaTable) {
+TEST_F(RessourcesDuProgramme, LesCheminsNommesSontCeuxDeLaTable) {
   EXPECT_STREQ(Ressources::playOFF, ":/skin/playOFF.png");
   EXPECT_STREQ(Ressources::roueON, ":/skin/roueON.bmp");
   EXPECT_EQ(Ressources::CheminImage(QStringLiteral("skin_ete")), QLatin1String(Ressources::skin_ete));
@@ -86,7 +86,7 @@ TEST_F(Ressources_, LesCheminsNommesSontCeuxDeLaTable) {
   EXPECT_EQ(fichiers, noms);
 }
 
-TEST_F(Ressources_, UnNomInconnuNeDonneAucunChemin) {
+TEST_F(RessourcesDuProgramme, UnNomInconnuNeDonneAucunChemin) {
   for (const char* nom : {"", "PLAYOFF", "playoff", "playOFF.png", "skin/playOFF", " playOFF", "play",
                           "roue", "../lecteur", "lecteur\n"}) {
     EXPECT_TRUE(Ressources::CheminImage(QString::fromLatin1(nom)).isEmpty()) << '"' << nom << '"';
@@ -111,7 +111,7 @@ double Ecart(const QImage& a, const QImage& b) {
   return peints == 0 ? 0.0 : somme / (4.0 * peints);
 }
 
-TEST_F(Ressources_, LesEtatsDUnBoutonSeDistinguentAuPremierCoupDOeil) {
+TEST_F(RessourcesDuProgramme, LesEtatsDUnBoutonSeDistinguentAuPremierCoupDOeil) {
   const char* boutons[] = {"fermer", "reduire", "ampliphonie", "leson", "volumeMOINS", "volumePLUS",
                            "volume", "chat", "contacts", "retenter", "roue", "optionUP",
                            "home", "stop", "play", "pause", "homeMini"};
@@ -129,7 +129,7 @@ TEST_F(Ressources_, LesEtatsDUnBoutonSeDistinguentAuPremierCoupDOeil) {
   }
 }
 
-TEST_F(Ressources_, LaRoueEstOpaqueSurBlancSansTrouBlanc) {
+TEST_F(RessourcesDuProgramme, LaRoueEstOpaqueSurBlancSansTrouBlanc) {
   for (const char* nom : {"roueOFF", "roueON"}) {
     const QImage roue(Ressources::CheminImage(QLatin1String(nom)));
     ASSERT_EQ(roue.size(), QSize(56, 54)) << nom;
@@ -164,7 +164,7 @@ TEST_F(Ressources_, LaRoueEstOpaqueSurBlancSansTrouBlanc) {
   }
 }
 
-TEST_F(Ressources_, LaPetiteIconeDuMenuEstSurUnBlancDUnSeulTenant) {
+TEST_F(RessourcesDuProgramme, LaPetiteIconeDuMenuEstSurUnBlancDUnSeulTenant) {
   // The menu recolours the white background by a flood fill from (0, 0):
   // every white pixel must be reached, and nothing of the drawing.
   const QImage mini(QLatin1String(Ressources::miniicone));
@@ -187,7 +187,7 @@ TEST_F(Ressources_, LaPetiteIconeDuMenuEstSurUnBlancDUnSeulTenant) {
   EXPECT_GT(14 * 16 - blancs, 60) << "the drawing is almost empty";
 }
 
-TEST_F(Ressources_, LesSaisonsLaissentVoirLAfficheur) {
+TEST_F(RessourcesDuProgramme, LesSaisonsLaissentVoirLAfficheur) {
   // The display (title lines and spectrum) spans x 180..410, y 67..119 of the
   // window; an overlay sits against the right edge, from the top.
   const QRect afficheur(180, 67, 230, 52);
@@ -223,7 +223,7 @@ struct CasCurseur {
   bool pointe; // the tip of an arrow sits on the hot spot
 };
 
-TEST_F(Ressources_, LesCurseursOntLeurPointChaudEnHautAGauche) {
+TEST_F(RessourcesDuProgramme, LesCurseursOntLeurPointChaudEnHautAGauche) {
   const CasCurseur cas[] = {{101, ":/cursors/CURSEUR.png", qRgb(255, 255, 0), true},
                             {102, ":/cursors/CURSEUR2.png", qRgb(255, 0, 0), true},
                             {103, ":/cursors/CURSEUR3.png", qRgb(255, 255, 0), false}};
@@ -259,7 +259,7 @@ TEST_F(Ressources_, LesCurseursOntLeurPointChaudEnHautAGauche) {
   }
 }
 
-TEST_F(Ressources_, IconesDeLaBarreDuMenuDesPodcastsEtDesBulles) {
+TEST_F(RessourcesDuProgramme, IconesDeLaBarreDuMenuDesPodcastsEtDesBulles) {
   struct Cas {
     const char* chemin;
     int cote;
@@ -295,7 +295,7 @@ TEST_F(Ressources_, IconesDeLaBarreDuMenuDesPodcastsEtDesBulles) {
   }
 }
 
-TEST_F(Ressources_, LesPolicesEmbarqueesSEnregistrent) {
+TEST_F(RessourcesDuProgramme, LesPolicesEmbarqueesSEnregistrent) {
   const auto polices = Ressources::EnregistrerPolices();
   EXPECT_EQ(polices.Comic, QLatin1String("Comic Neue"));
   EXPECT_EQ(polices.DejaVu, QLatin1String("DejaVu Sans"));

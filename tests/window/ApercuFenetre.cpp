@@ -10,6 +10,8 @@
 
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "Panneau.h"
+#include "ImageReactive.h"
 #include "Ressources.h"
 #include "Roue.h"
 
@@ -48,22 +50,22 @@ int main(int argc, char** argv) {
 
     // A hovered button: the mouse enters the play button.
     QEnterEvent entree(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(fenetre.ImagePlay, &entree);
-    fenetre.ImagePlay->update();
+    QApplication::sendEvent(fenetre.findChild<TImageReactive*>(QStringLiteral("ImagePlay")), &entree);
+    fenetre.findChild<TImageReactive*>(QStringLiteral("ImagePlay"))->update();
     ok &= Enregistrer(fenetre, sortie, QStringLiteral("survol_play"));
     QEvent sortieSouris(QEvent::Leave);
-    QApplication::sendEvent(fenetre.ImagePlay, &sortieSouris);
+    QApplication::sendEvent(fenetre.findChild<TImageReactive*>(QStringLiteral("ImagePlay")), &sortieSouris);
 
     for (int page = 1; page <= 4; ++page) {
-      fenetre.AllerALaPage(page, 60, true, false, -1);
+      fenetre.Panneau().AllerALaPage(page, 60, false, false, -1);
       ok &= Enregistrer(fenetre, sortie, QStringLiteral("page%1").arg(page));
     }
     // A disabled button: "Actualiser" on the podcast page while a request runs.
-    fenetre.AllerALaPage(1, 60, true, false, -1);
-    fenetre.ImageRetenter->setReactive(false);
+    fenetre.Panneau().AllerALaPage(1, 60, false, false, -1);
+    fenetre.findChild<TImageReactive*>(QStringLiteral("ImageRetenter"))->setReactive(false);
     ok &= Enregistrer(fenetre, sortie, QStringLiteral("desactive_retenter"));
-    fenetre.ImageRetenter->setReactive(true);
-    fenetre.AllerALaPage(0, 60, true, false, 0);
+    fenetre.findChild<TImageReactive*>(QStringLiteral("ImageRetenter"))->setReactive(true);
+    fenetre.Panneau().AllerALaPage(0, 60, false, false, 0);
 
     const char* saisons[] = {"", "hiver", "printemps", "ete", "automne"};
     for (int n = 1; n <= 4; ++n) {
@@ -73,9 +75,7 @@ int main(int argc, char** argv) {
     fenetre.ChangerSaison(0);
 
     // The gear half-way through a quarter turn, as its timer draws it.
-    const QImage roue(QString::fromLatin1(Ressources::roueOFF));
-    fenetre.ImageRoue->setPicture(
-        TFicheAmpliphonie::BitmapTransparent(Roue::TournerBitmap(roue, qRgb(255, 255, 255), 45)));
+    fenetre.findChild<TImageReactive*>(QStringLiteral("ImageRoue"))->setPicture(fenetre.Panneau().ImagesRoue(45).first);
     ok &= Enregistrer(fenetre, sortie, QStringLiteral("roue_45"));
   }
   return ok ? 0 : 1;

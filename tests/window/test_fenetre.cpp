@@ -6,21 +6,29 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
+#include "Annuaire.h"
 #include "AstuceRoue.h"
+#include "Bureau.h"
+#include "Lecture.h"
 #include "CaseACocher.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "IniFile.h"
 #include "Outils.h"
 #include "Panneau.h"
+#include "PiconeBarreTache.h"
 #include "Reglages.h"
 #include "Ressources.h"
 #include "UniteSon.h"
@@ -33,6 +41,16 @@ namespace {
 const bool kSansStation = qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
 
 const QString G = kSectionGeneral;
+
+// The controls of the four panel pages, in their order.
+const std::vector<std::vector<const char*>> kPages = {
+      {"Podcast_Liste", "Podcast_Barre", "Podcast_Titre", "ImagePodcastPlay", "Podcast_Position", "Podcast_Fin",
+       "ImagePodcastInfo", "Podcast_ListeScrollBar", "ImagePodcastPause", "Podcast_Chargement", "ImageRetenter"},
+      {"DediEdit1", "DediEdit2", "DediMemo", "NewsLetterEnvoyer", "DediEnvoyer", "DediInfo", "DediLabel1",
+       "DediLabel2", "DediLabel3", "DediTitre"},
+      {"Option12", "Option13", "Option15", "LabelOption12", "LabelOption13", "LabelOption15"},
+      {"AProposCree", "AProposMail", "AProposCopyright", "AProposDesigner", "AProposDesigner2",
+       "AProposMailDesigner2", "AProposDesigner3", "AProposPropriete", "ImageSiteAuteur"}};
 
 // Each test gets its own configuration folder (settings file and start-up
 // entries), so a first start stays a first start.
@@ -56,10 +74,27 @@ class Fenetre : public ::testing::Test {
   TIniFile Ini() const { return TIniFile(ini_); }
   QString Lire(const QString& cle) const { return Ini().ReadString(G, cle, QStringLiteral("<absent>")); }
 
-  // Waits (bounded) until the gear has stopped turning.
-  void AttendreRoue() { QTRY_VERIFY_WITH_TIMEOUT(!fenetre_->HorlogeRoue->isActive(), 10000); }
+  // A control, timer or room of the window, found by its name.
+  template <class T = QWidget>
+  T* C(const char* nom) const {
+    auto* objet = fenetre_->findChild<T*>(QString::fromLatin1(nom));
+    EXPECT_NE(objet, nullptr) << nom;
+    return objet;
+  }
+  TImageReactive* Image(const char* nom) const { return C<TImageReactive>(nom); }
 
-  bool AppuyerRoue(Qt::MouseButton bouton, int x = 5) { return fenetre_->Panneau().AppuiRoue(bouton, x); }
+  // Waits (bounded) until the gear has stopped turning and the page change is over.
+  void AttendreRoue() {
+    QTRY_VERIFY_WITH_TIMEOUT(!C<QTimer>("HorlogeRoue")->isActive() && !fenetre_->Panneau().ChangementPage(), 10000);
+  }
+  void AttendreChangement() { QTRY_VERIFY_WITH_TIMEOUT(!fenetre_->Panneau().ChangementPage(), 10000); }
+
+  // A press on the gear, and the page change it starts run to its end.
+  bool AppuyerRoue(Qt::MouseButton bouton, int x = 5) {
+    const bool accepte = fenetre_->Panneau().AppuiRoue(bouton, x);
+    AttendreChangement();
+    return accepte;
+  }
 
   QTemporaryDir config_;
   QByteArray ancienneConfig_;
@@ -148,36 +183,34 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
     }
     EXPECT_EQ(!c->isHidden(), p.montre);
     // "Actualiser" is switched off while the directory request runs.
-    if (c == f.ImageRetenter) continue;
+    if (c == Image("ImageRetenter")) continue;
     if (auto* b = qobject_cast<TImageReactive*>(c)) EXPECT_EQ(b->Reactive(), p.actif);
     else EXPECT_EQ(c->isEnabled(), p.actif);
   }
 
   // The options: boxes in a column, each label 20 pixels right of the boxes, one higher.
-  EXPECT_EQ(f.Option13->x(), f.Option12->x());
-  EXPECT_EQ(f.Option15->x(), f.Option12->x());
-  EXPECT_EQ(f.LabelOption13->x(), f.Option12->x() + 20);
-  EXPECT_EQ(f.LabelOption15->y(), f.Option15->y() - 1);
-  EXPECT_EQ(f.Option12->toolTip(), f.LabelOption12->toolTip());
+  EXPECT_EQ(C<TCaseACocher>("Option13")->x(), C<TCaseACocher>("Option12")->x());
+  EXPECT_EQ(C<TCaseACocher>("Option15")->x(), C<TCaseACocher>("Option12")->x());
+  EXPECT_EQ(C<QLabel>("LabelOption13")->x(), C<TCaseACocher>("Option12")->x() + 20);
+  EXPECT_EQ(C<QLabel>("LabelOption15")->y(), C<TCaseACocher>("Option15")->y() - 1);
+  EXPECT_EQ(C<TCaseACocher>("Option12")->toolTip(), C<QLabel>("LabelOption12")->toolTip());
   // The about page: centred labels, the designer's line centred as a whole.
-  EXPECT_LE(std::abs(f.AProposMail->x() * 2 + f.AProposMail->width() - 420), 1);
-  EXPECT_EQ(f.AProposMailDesigner2->x(), f.AProposDesigner2->x() + f.AProposDesigner2->width());
-  EXPECT_EQ(f.AProposDesigner3->x(), f.AProposMailDesigner2->x() + f.AProposMailDesigner2->width());
+  EXPECT_LE(std::abs(C<QLabel>("AProposMail")->x() * 2 + C<QLabel>("AProposMail")->width() - 420), 1);
+  EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(), C<QLabel>("AProposDesigner2")->x() + C<QLabel>("AProposDesigner2")->width());
+  EXPECT_EQ(C<QLabel>("AProposDesigner3")->x(), C<QLabel>("AProposMailDesigner2")->x() + C<QLabel>("AProposMailDesigner2")->width());
   // The dedications page.
-  EXPECT_EQ(f.DediEdit1->x(), f.DediLabel1->x() + f.DediLabel1->width() + 5);
-  EXPECT_EQ(f.DediMemo->x() + f.DediMemo->width(), 410);
-  EXPECT_EQ(f.DediEdit1->maxLength(), 50);
-  EXPECT_EQ(f.DediInfo->y(), f.DediEdit2->y() + f.DediEdit2->height());
+  EXPECT_EQ(C<QLineEdit>("DediEdit1")->x(), C<QLabel>("DediLabel1")->x() + C<QLabel>("DediLabel1")->width() + 5);
+  EXPECT_EQ(C<QPlainTextEdit>("DediMemo")->x() + C<QPlainTextEdit>("DediMemo")->width(), 410);
+  EXPECT_EQ(C<QLineEdit>("DediEdit1")->maxLength(), 50);
+  EXPECT_EQ(C<QLabel>("DediInfo")->y(), C<QLineEdit>("DediEdit2")->y() + C<QLineEdit>("DediEdit2")->height());
 
   // Page controls keep their home Left in their Tag; all start hidden.
-  for (int page = 1; page <= 4; ++page)
-    for (QWidget* c : f.PagesMenu[page].controles) {
-      EXPECT_EQ(c->property("Tag").toInt(), c->x()) << c->objectName().toStdString();
-      EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+  for (const auto& page : kPages)
+    for (const char* nom : page) {
+      QWidget* c = C(nom);
+      EXPECT_EQ(c->property("Tag").toInt(), c->x()) << nom;
+      EXPECT_TRUE(c->isHidden()) << nom;
     }
-  EXPECT_EQ(f.PagesMenu[1].controles.size(), 11);
-  EXPECT_EQ(f.PagesMenu[2].focus, f.DediEdit1);
-  EXPECT_EQ(f.PagesMenu[4].focus, nullptr);
   EXPECT_EQ(f.PageCourante(), 0);
 
   // Every skin button with a hint is named by it; the active ones show the clicking cursor.
@@ -187,64 +220,133 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
     if (!b->Hint().isEmpty()) {
       EXPECT_FALSE(b->accessibleName().isEmpty());
     }
-    if (b->Reactive() && b != f.ImageLogo) {
+    if (b->Reactive() && b != Image("ImageLogo")) {
       ASSERT_TRUE(b->Curseur().has_value());
       EXPECT_EQ(b->Curseur()->pixmap().toImage(), clic);
     }
   }
-  EXPECT_EQ(f.ImageFermer->accessibleName(), QStringLiteral("Fermer"));
-  EXPECT_EQ(f.ImageVolume->Hint(), QStringLiteral("50%"));
+  EXPECT_EQ(Image("ImageFermer")->accessibleName(), QStringLiteral("Fermer"));
+  EXPECT_EQ(Image("ImageVolume")->Hint(), QStringLiteral("50%"));
 
   // The check boxes take the colour of the skin beneath them.
-  const QPoint centre = f.Option13->geometry().center();
-  EXPECT_EQ(f.Option13->Color, f.FondFenetre.pixelColor(f.Option13->x() + f.Option13->width() / 2,
-                                                        f.Option13->y() + f.Option13->height() / 2));
+  const QPoint centre = C<TCaseACocher>("Option13")->geometry().center();
+  EXPECT_EQ(C<TCaseACocher>("Option13")->Color, C<QLabel>("ImageFond")->pixmap().toImage().pixelColor(C<TCaseACocher>("Option13")->x() + C<TCaseACocher>("Option13")->width() / 2,
+                                                        C<TCaseACocher>("Option13")->y() + C<TCaseACocher>("Option13")->height() / 2));
   (void)centre;
-  EXPECT_EQ(f.Option13->CheckColor, QColor(150, 0, 0));
+  EXPECT_EQ(C<TCaseACocher>("Option13")->CheckColor, QColor(150, 0, 0));
 }
 
 TEST_F(Fenetre, HorlogesCreeesArreteesSaufLesTroisDeLaFin) {
   TFicheAmpliphonie& f = Creer();
-  const std::tuple<const char*, int, bool> horloges[] = {
-      {"HorlogeMiseAJour", 10000, false},     {"HorlogeErreurConnexion", 1000, false},
-      {"HorlogeCheckConnectes", 1000, true},  {"HorlogeAfficheTitreArtiste", 500, true},
-      {"HorlogeSpectrum", 80, true},          {"HorlogeDemarrageAutomatique", 1000, false},
-      {"HorlogeRelanceConnexion", 30000, false}, {"HorlogeDeplacement", 1000, false},
-      {"HorlogeRoue", 30, false},             {"HorlogeMessageDefilant", 150, false},
-      {"HorlogeTitreArtisteDefilant", 150, false}, {"HorlogeTextePodcast", 150, false},
-      {"HorlogePodcast", 200, false}};
-  for (auto [nom, intervalle, actif] : horloges) {
+  // Each timer is its room's: the window keeps only the drag's and the gear's.
+  const std::tuple<const char*, const char*, int, bool> horloges[] = {
+      {"HorlogeMiseAJour", "MiseAJour", 10000, false},
+      {"HorlogeErreurConnexion", "Lecture", 1000, false},
+      {"HorlogeCheckConnectes", "Connectes", 1000, true},
+      {"HorlogeAfficheTitreArtiste", "TitreArtiste", 500, true},
+      {"HorlogeSpectrum", "Lecture", 80, true},
+      {"HorlogeDemarrageAutomatique", "Lecture", 1000, false},
+      {"HorlogeRelanceConnexion", "Lecture", 30000, false},
+      {"HorlogeDeplacement", "FicheAmpliphonie", 1000, false},
+      {"HorlogeRoue", "FicheAmpliphonie", 30, false},
+      {"HorlogeMessageDefilant", "Connectes", 150, false},
+      {"HorlogeTitreArtisteDefilant", "TitreArtiste", 150, false},
+      {"HorlogeTextePodcast", "LecteurPodcasts", 150, false},
+      {"HorlogePodcast", "LecteurPodcasts", 200, false}};
+  for (auto [nom, piece, intervalle, actif] : horloges) {
     auto* h = f.findChild<QTimer*>(QString::fromLatin1(nom));
     ASSERT_NE(h, nullptr) << nom;
+    EXPECT_EQ(h->parent()->objectName(), QString::fromLatin1(piece)) << nom;
     EXPECT_EQ(h->interval(), intervalle) << nom;
     EXPECT_EQ(h->isActive(), actif) << nom;
+    EXPECT_EQ(h->timerType(), Qt::PreciseTimer) << nom;
   }
   // The directory timer is the station link's: its request may have failed already.
-  EXPECT_NE(f.findChild<QTimer*>(QStringLiteral("HorlogeListeIP")), nullptr);
+  auto* annuaire = f.findChild<TAnnuaire*>();
+  ASSERT_NE(annuaire, nullptr);
+  EXPECT_EQ(annuaire->HorlogeListeIP().objectName(), QStringLiteral("HorlogeListeIP"));
+}
+
+TEST_F(Fenetre, UnDemarrageNormalMontreLaFenetreSansIconeDeNotification) {
+  TFicheAmpliphonie& f = Creer();
+  f.AfficherAuLancement();
+  auto* icone = C<TPiconeBarreTache>("PIcone");
+  EXPECT_TRUE(icone->Chargee());
+  EXPECT_FALSE(icone->PetiteIconeVisible());
+  EXPECT_FALSE(icone->IconeAjoutee());
+  EXPECT_TRUE(icone->GrandeIconeVisible());
+  EXPECT_FALSE(icone->ApplicationCachee());
+  EXPECT_EQ(icone->OrdreImageListAffiche(), QStringLiteral("0,1"));
+  EXPECT_EQ(icone->IntervalAnimation(), 800);
+  EXPECT_FALSE(icone->Animation());
+  EXPECT_EQ(icone->MenuPop(), C<QMenu>("PopupMenu1"));
+  EXPECT_TRUE(icone->Hint().startsWith(QStringLiteral("Ampliphonie le Player")));
+  EXPECT_TRUE(f.isVisible());
+  // The tray menu's close item closes the window, the icons first.
+  icone->setPetiteIconeVisible(true);
+  C<QAction>("MenuQuitter")->trigger();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_FALSE(icone->PetiteIconeVisible());
+  EXPECT_FALSE(icone->GrandeIconeVisible());
+}
+
+TEST_F(Fenetre, LeMenuDeLIconeALesCouleursDeLaPeau) {
+  Creer();
+  auto* menu = C<QMenu>("PopupMenu1");
+  auto* ouvrir = C<QAction>("MenuOuvrir");
+  auto* stop = C<QAction>("MenuStop");
+  // Stopped at start: "Arrêter", greyed, with the greyed stop picture.
+  EXPECT_EQ(stop->text(), QStringLiteral("Arrêter"));
+  EXPECT_FALSE(stop->isEnabled());
+  EXPECT_EQ(stop->icon().pixmap(16).toImage(),
+            QIcon(QString::fromLatin1(Ressources::ImageList4[5])).pixmap(16).toImage());
+
+  menu->ensurePolished();
+  menu->adjustSize();
+  menu->setActiveAction(ouvrir);
+  const QImage image = menu->grab().toImage();
+  const QRect rOuvrir = menu->actionGeometry(ouvrir);
+  QRect rSeparateur;
+  for (QAction* a : menu->actions())
+    if (a->isSeparator()) {
+      rSeparateur = menu->actionGeometry(a);
+      break;
+    }
+  ASSERT_TRUE(rSeparateur.isValid());
+  const int y = rSeparateur.center().y();
+  const qreal echelle = image.devicePixelRatio();
+  auto pixel = [&](int px, int py) { return image.pixelColor(qRound(px * echelle), qRound(py * echelle)); };
+  EXPECT_EQ(pixel(1, y), QColor(71, 71, 70));              // the icon column
+  EXPECT_EQ(pixel(rSeparateur.right() - 4, y), QColor(240, 251, 255));  // the separator
+  EXPECT_EQ(pixel(rSeparateur.right() - 4, y - 2), QColor(255, 11, 40));  // the menu beside it
+  // The selected item: a black border around a gradient.
+  EXPECT_EQ(pixel(rOuvrir.left() + 40, rOuvrir.top()), QColor(Qt::black));
+  EXPECT_EQ(pixel(rOuvrir.left(), rOuvrir.top() + 5), QColor(Qt::black));
+  EXPECT_NE(pixel(rOuvrir.right() - 3, rOuvrir.top() + 1), pixel(rOuvrir.right() - 3, rOuvrir.bottom() - 2));
 }
 
 TEST_F(Fenetre, PremierDemarrageSansReglages) {
   ASSERT_FALSE(QFileInfo::exists(ini_));
   TFicheAmpliphonie& f = Creer();
   EXPECT_EQ(f.Volume(), 50);
-  EXPECT_EQ(f.ImageVolume->x(), 312);
-  EXPECT_TRUE(f.Option13->isChecked());
-  EXPECT_FALSE(f.Option15->isChecked());
+  EXPECT_EQ(Image("ImageVolume")->x(), 312);
+  EXPECT_TRUE(C<TCaseACocher>("Option13")->isChecked());
+  EXPECT_FALSE(C<TCaseACocher>("Option15")->isChecked());
   EXPECT_EQ(f.PageCourante(), 0);
-  for (QLabel* o : {f.ImageSaisonHiver, f.ImageSaisonPrintemps, f.ImageSaisonEte, f.ImageSaisonAutomne})
+  for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"), C<QLabel>("ImageSaisonAutomne")})
     EXPECT_TRUE(o->isHidden());
-  EXPECT_EQ(f.Lancements, 0);
+  EXPECT_EQ(f.Etat().Lancements, 0);
   EXPECT_EQ(Lire("Lancements"), "1");
   EXPECT_EQ(Lire("Volume"), "50");
-  EXPECT_EQ(f.DureeTampon(), 5000);
+  EXPECT_EQ(f.Etat().DureeTampon, 5000);
   // The start-up entry was created, starts this program with "/P".
   const QString entree = DossierSpecial(kCSIDL_STARTUP) + QStringLiteral("Ampliphonie le Player.desktop");
   ASSERT_TRUE(QFileInfo::exists(entree));
   EXPECT_EQ(LireRaccourci(entree, 1), CheminProgramme());
   EXPECT_EQ(LireRaccourci(entree, 2), QStringLiteral("/P"));
-  EXPECT_TRUE(f.Option12->isChecked());
+  EXPECT_TRUE(C<TCaseACocher>("Option12")->isChecked());
   EXPECT_NE(f.InfoBulleRoue(), nullptr);
-  EXPECT_FALSE(f.LanceParDemarrage);
+  EXPECT_FALSE(f.Etat().LanceParDemarrage);
   // Nothing of the options is written at construction.
   EXPECT_EQ(Lire("Options"), "<absent>");
   EXPECT_EQ(Lire("Connexion automatique"), "<absent>");
@@ -252,22 +354,25 @@ TEST_F(Fenetre, PremierDemarrageSansReglages) {
 
 TEST_F(Fenetre, DemarrageSuivantNeRecreePasLEntreeDeDemarrage) {
   Ini().WriteInteger(G, QStringLiteral("Lancements"), 3);
-  TFicheAmpliphonie& f = Creer();
-  EXPECT_FALSE(f.Option12->isChecked());
+  Creer();
+  EXPECT_FALSE(C<TCaseACocher>("Option12")->isChecked());
   EXPECT_FALSE(QFileInfo::exists(DossierSpecial(kCSIDL_STARTUP) + QStringLiteral("Ampliphonie le Player.desktop")));
   EXPECT_EQ(Lire("Lancements"), "4");
   fenetre_.reset();
   // An entry that passes other arguments does not count.
   CreerRaccourci(CheminProgramme(), DossierSpecial(kCSIDL_STARTUP) + QStringLiteral("Ampliphonie le Player"),
                  QStringLiteral("x"), QStringLiteral("/Q"));
-  EXPECT_FALSE(Creer().Option12->isChecked());
+  Creer();
+  EXPECT_FALSE(C<TCaseACocher>("Option12")->isChecked());
 }
 
 TEST_F(Fenetre, TailleDuTamponLue) {
   const std::pair<const char*, int> cas[] = {{"6000", 5000}, {"-1", 5000}, {"0", 0}, {"3000", 3000}, {"abc", 5000}};
   for (auto [valeur, attendu] : cas) {
     Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(valeur));
-    EXPECT_EQ(Creer().DureeTampon(), attendu) << valeur;
+    TFicheAmpliphonie& f = Creer();
+    EXPECT_EQ(f.Etat().DureeTampon, attendu) << valeur;
+    EXPECT_EQ(f.findChild<TUniteSon*>()->DureeTampon(), attendu) << valeur;
     fenetre_.reset();
   }
 }
@@ -280,55 +385,55 @@ TEST_F(Fenetre, ReglagesLus) {
   TFicheAmpliphonie& f = Creer();
   EXPECT_EQ(f.Volume(), 100);
   EXPECT_EQ(Lire("Volume"), "100");
-  EXPECT_FALSE(f.Option13->isChecked());
-  EXPECT_TRUE(f.Option15->isChecked());
-  EXPECT_FALSE(TamponNormal);
-  EXPECT_TRUE(f.AstuceRoueVue);
+  EXPECT_FALSE(C<TCaseACocher>("Option13")->isChecked());
+  EXPECT_TRUE(C<TCaseACocher>("Option15")->isChecked());
+  EXPECT_FALSE(f.findChild<TUniteSon*>()->TamponNormal());
+  EXPECT_TRUE(f.Etat().AstuceRoueVue);
   EXPECT_EQ(f.InfoBulleRoue(), nullptr);
 }
 
 TEST_F(Fenetre, SaisonLigneDeCommandeEtReglage) {
   {
-    TFicheAmpliphonie& f = Creer({"/3"});
-    EXPECT_FALSE(f.ImageSaisonEte->isHidden());
-    EXPECT_TRUE(f.ImageSaisonHiver->isHidden());
+    Creer({"/3"});
+    EXPECT_FALSE(C<QLabel>("ImageSaisonEte")->isHidden());
+    EXPECT_TRUE(C<QLabel>("ImageSaisonHiver")->isHidden());
     EXPECT_EQ(Lire("Saison"), "<absent>");
   }
   Ini().WriteInteger(G, QStringLiteral("Saison"), 0);
   {
-    TFicheAmpliphonie& f = Creer({"/3"});
-    for (QLabel* o : {f.ImageSaisonHiver, f.ImageSaisonPrintemps, f.ImageSaisonEte, f.ImageSaisonAutomne})
+    Creer({"/3"});
+    for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"), C<QLabel>("ImageSaisonAutomne")})
       EXPECT_TRUE(o->isHidden());
   }
   Ini().WriteInteger(G, QStringLiteral("Saison"), 7);
   {
-    TFicheAmpliphonie& f = Creer({"/3"});
-    EXPECT_FALSE(f.ImageSaisonEte->isHidden());
+    Creer({"/3"});
+    EXPECT_FALSE(C<QLabel>("ImageSaisonEte")->isHidden());
     EXPECT_EQ(Lire("Saison"), "7");
   }
   Ini().WriteInteger(G, QStringLiteral("Saison"), 1);
   {
-    TFicheAmpliphonie& f = Creer({"/3"});
-    EXPECT_FALSE(f.ImageSaisonHiver->isHidden());
-    EXPECT_TRUE(f.ImageSaisonEte->isHidden());
+    Creer({"/3"});
+    EXPECT_FALSE(C<QLabel>("ImageSaisonHiver")->isHidden());
+    EXPECT_TRUE(C<QLabel>("ImageSaisonEte")->isHidden());
   }
 }
 
 TEST_F(Fenetre, ChangerSaison) {
   TFicheAmpliphonie& f = Creer();
   f.ChangerSaison(2);
-  EXPECT_FALSE(f.ImageSaisonPrintemps->isHidden());
+  EXPECT_FALSE(C<QLabel>("ImageSaisonPrintemps")->isHidden());
   EXPECT_EQ(Lire("Saison"), "2");
   f.ChangerSaison(4);
-  EXPECT_FALSE(f.ImageSaisonAutomne->isHidden());
-  EXPECT_TRUE(f.ImageSaisonPrintemps->isHidden());
+  EXPECT_FALSE(C<QLabel>("ImageSaisonAutomne")->isHidden());
+  EXPECT_TRUE(C<QLabel>("ImageSaisonPrintemps")->isHidden());
   // Out of range (negative included): nothing changes, nothing written.
   f.ChangerSaison(-1);
   f.ChangerSaison(5);
-  EXPECT_FALSE(f.ImageSaisonAutomne->isHidden());
+  EXPECT_FALSE(C<QLabel>("ImageSaisonAutomne")->isHidden());
   EXPECT_EQ(Lire("Saison"), "4");
   f.ChangerSaison(0);
-  for (QLabel* o : {f.ImageSaisonHiver, f.ImageSaisonPrintemps, f.ImageSaisonEte, f.ImageSaisonAutomne})
+  for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"), C<QLabel>("ImageSaisonAutomne")})
     EXPECT_TRUE(o->isHidden());
   EXPECT_EQ(Lire("Saison"), "0");
 }
@@ -336,23 +441,23 @@ TEST_F(Fenetre, ChangerSaison) {
 TEST_F(Fenetre, LancementDepuisLEntreeDeDemarrage) {
   {
     TFicheAmpliphonie& f = Creer({"/p"});
-    EXPECT_TRUE(f.LanceParDemarrage);
-    EXPECT_TRUE(f.EcouteAutoDemarrage);
+    EXPECT_TRUE(f.Etat().LanceParDemarrage);
+    EXPECT_TRUE(f.Etat().EcouteAutoDemarrage);
     f.AfficherAuLancement();
     // Hidden in the notification area; minimised where the desktop has none.
     EXPECT_TRUE(!f.isVisible() || f.isMinimized());
-    EXPECT_TRUE(f.ApplicationCachee() || f.isMinimized());
+    EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee() || f.isMinimized());
   }
   {
     TFicheAmpliphonie& f = Creer({"/P", "x"});
-    EXPECT_FALSE(f.LanceParDemarrage);
+    EXPECT_FALSE(f.Etat().LanceParDemarrage);
     f.AfficherAuLancement();
     EXPECT_TRUE(f.isVisible());
     // Shown at a normal start with the option on: listening waits for the first idle moment.
-    EXPECT_EQ(f.EtatEcouteLancement, 1);
+    EXPECT_EQ(C<TLecture>("Lecture")->EtatEcouteLancement(), 1);
   }
   Ini().WriteBool(G, QStringLiteral("Connexion automatique"), false);
-  EXPECT_FALSE(Creer({"/P"}).EcouteAutoDemarrage);
+  EXPECT_FALSE(Creer({"/P"}).Etat().EcouteAutoDemarrage);
 }
 
 TEST_F(Fenetre, VolumeAuxBornes) {
@@ -361,12 +466,12 @@ TEST_F(Fenetre, VolumeAuxBornes) {
   for (auto [demande, volume, left] : cas) {
     f.ChangerVolume(demande, false);
     EXPECT_EQ(f.Volume(), volume) << demande;
-    EXPECT_EQ(f.ImageVolume->x(), left) << demande;
-    EXPECT_EQ(f.ImageVolume->Hint(), QString::number(volume) + u'%');
+    EXPECT_EQ(Image("ImageVolume")->x(), left) << demande;
+    EXPECT_EQ(Image("ImageVolume")->Hint(), QString::number(volume) + u'%');
     EXPECT_EQ(Lire("Volume"), QString::number(volume));
   }
-  EXPECT_EQ(f.VolumeDepuisPosition(f.VolumeMin), 0);
-  EXPECT_EQ(f.VolumeDepuisPosition(f.VolumeMax), 100);
+  EXPECT_EQ(f.VolumeDepuisPosition(f.Etat().VolumeMin), 0);
+  EXPECT_EQ(f.VolumeDepuisPosition(f.Etat().VolumeMax), 100);
   // The same volume again without force writes nothing.
   Ini().WriteInteger(G, QStringLiteral("Volume"), 7);
   f.ChangerVolume(0, false);
@@ -396,7 +501,7 @@ TEST_F(Fenetre, ListeDeSecoursChargee) {
   Ini().WriteString(S, QStringLiteral("3"), QString());
   Ini().WriteString(S, QStringLiteral("abc"), QStringLiteral("http://10.9.9.9/x"));
   TFicheAmpliphonie& f = Creer();
-  EXPECT_EQ(f.ListeAdressesSecours(), QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
+  EXPECT_EQ(f.findChild<TAnnuaire*>()->ListeAdressesSecours(), QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
 }
 
 
@@ -408,37 +513,37 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   EXPECT_EQ(f.height(), TPanneau::HauteurOuverte);
   EXPECT_EQ(Lire("Options"), "1");
   // A control whose page mark is 1 stays hidden when its page comes in.
-  EXPECT_TRUE(f.Podcast_Liste->isHidden());
-  EXPECT_TRUE(f.Podcast_Barre->isHidden());
-  EXPECT_FALSE(f.ImageRetenter->isHidden());
-  EXPECT_EQ(f.ImageRetenter->x(), f.ImageRetenter->property("Tag").toInt());
-  EXPECT_TRUE(f.DediTitre->isHidden());
+  EXPECT_TRUE(C<TListePodcasts>("Podcast_Liste")->isHidden());
+  EXPECT_TRUE(C<TBarrePodcast>("Podcast_Barre")->isHidden());
+  EXPECT_FALSE(Image("ImageRetenter")->isHidden());
+  EXPECT_EQ(Image("ImageRetenter")->x(), Image("ImageRetenter")->property("Tag").toInt());
+  EXPECT_TRUE(C<QLabel>("DediTitre")->isHidden());
   // Page 1 keeps the gear tip.
   EXPECT_NE(f.InfoBulleRoue(), nullptr);
   AttendreRoue();
   EXPECT_EQ(f.Panneau().EtatRoue().position, 1);
 
-  f.DediMemo->setPlainText(QStringLiteral("ancienne dédicace"));
+  C<QPlainTextEdit>("DediMemo")->setPlainText(QStringLiteral("ancienne dédicace"));
   ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
   EXPECT_EQ(f.PageCourante(), 2);
-  EXPECT_TRUE(f.ImageRetenter->isHidden());
-  EXPECT_EQ(f.ImageRetenter->x(), f.ImageRetenter->property("Tag").toInt() - 420);
-  EXPECT_FALSE(f.DediTitre->isHidden());
-  EXPECT_EQ(f.DediTitre->x(), 8);
-  EXPECT_TRUE(f.DediMemo->toPlainText().isEmpty());
-  EXPECT_TRUE(f.NewsLetterEnvoyer->isHidden());
+  EXPECT_TRUE(Image("ImageRetenter")->isHidden());
+  EXPECT_EQ(Image("ImageRetenter")->x(), Image("ImageRetenter")->property("Tag").toInt() - 420);
+  EXPECT_FALSE(C<QLabel>("DediTitre")->isHidden());
+  EXPECT_EQ(C<QLabel>("DediTitre")->x(), 8);
+  EXPECT_TRUE(C<QPlainTextEdit>("DediMemo")->toPlainText().isEmpty());
+  EXPECT_TRUE(C<QPushButton>("NewsLetterEnvoyer")->isHidden());
   // Opening page 2 retires the tip for good.
   EXPECT_EQ(f.InfoBulleRoue(), nullptr);
-  EXPECT_TRUE(f.AstuceRoueVue);
+  EXPECT_TRUE(f.Etat().AstuceRoueVue);
   EXPECT_EQ(Lire("Balloon2"), "1");
   AttendreRoue();
 
   // Leaving the dedications page empties its information line.
-  f.DediInfo->setText(QStringLiteral("Dédicace envoyée"));
+  C<QLabel>("DediInfo")->setText(QStringLiteral("Dédicace envoyée"));
   ASSERT_TRUE(AppuyerRoue(Qt::RightButton));
   EXPECT_EQ(f.PageCourante(), 1);
-  EXPECT_TRUE(f.DediInfo->text().isEmpty());
-  EXPECT_TRUE(f.DediTitre->isHidden());
+  EXPECT_TRUE(C<QLabel>("DediInfo")->text().isEmpty());
+  EXPECT_TRUE(C<QLabel>("DediTitre")->isHidden());
   AttendreRoue();
   EXPECT_EQ(f.Panneau().EtatRoue().position, 1);
 
@@ -446,7 +551,7 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   EXPECT_EQ(f.PageCourante(), 0);
   EXPECT_EQ(f.height(), TPanneau::HauteurFermee);
   for (int page = 1; page <= 4; ++page)
-    for (QWidget* c : f.PagesMenu[page].controles) EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+    for (const char* nom : kPages[page - 1]) EXPECT_TRUE(C(nom)->isHidden()) << nom;
   EXPECT_EQ(Lire("Options"), "0");
   AttendreRoue();
   EXPECT_EQ(f.Panneau().EtatRoue().position, 0);
@@ -455,20 +560,19 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
 TEST_F(Fenetre, DeuxiemeAppuiPendantLeChangementIgnore) {
   TFicheAmpliphonie& f = Creer();
   f.show();
-  bool secondAccepte = true;
-  bool secondJoue = false;
-  // Runs inside the first change's pauses.
-  QTimer::singleShot(0, &f, [&] {
-    secondJoue = true;
-    secondAccepte = AppuyerRoue(Qt::LeftButton);
-  });
-  ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
-  ASSERT_TRUE(secondJoue);
-  EXPECT_FALSE(secondAccepte);
+  // The change runs on its timer: the press returns at once, the change goes on.
+  ASSERT_TRUE(f.Panneau().AppuiRoue(Qt::LeftButton, 5));
+  EXPECT_TRUE(f.Panneau().ChangementPage());
+  EXPECT_FALSE(f.Panneau().AppuiRoue(Qt::LeftButton, 5));
+  EXPECT_FALSE(f.Panneau().AppuiRoue(Qt::RightButton, 5));
+  // The window grows step by step while the event loop runs.
+  QTRY_VERIFY_WITH_TIMEOUT(f.height() > TPanneau::HauteurFermee, 5000);
+  AttendreChangement();
   EXPECT_EQ(f.PageCourante(), 1);
+  EXPECT_EQ(f.height(), TPanneau::HauteurOuverte);
   // While the gear still turns a press is refused too.
-  if (f.HorlogeRoue->isActive()) {
-    EXPECT_FALSE(AppuyerRoue(Qt::LeftButton));
+  if (C<QTimer>("HorlogeRoue")->isActive()) {
+    EXPECT_FALSE(f.Panneau().AppuiRoue(Qt::LeftButton, 5));
   }
   AttendreRoue();
   EXPECT_TRUE(AppuyerRoue(Qt::LeftButton));
@@ -513,7 +617,7 @@ TEST_F(Fenetre, PanneauOuvertAuDernierArretRouvreLaPage1) {
   TFicheAmpliphonie& f = Creer();
   EXPECT_EQ(f.PageCourante(), 1);
   EXPECT_EQ(f.height(), 328);
-  EXPECT_FALSE(f.ImageRetenter->isHidden());
+  EXPECT_FALSE(Image("ImageRetenter")->isHidden());
   // Construction rewrote none of the options.
   EXPECT_EQ(Lire("Connexion automatique"), "<absent>");
 }
@@ -521,22 +625,34 @@ TEST_F(Fenetre, PanneauOuvertAuDernierArretRouvreLaPage1) {
 TEST_F(Fenetre, MoletteEtBoutonsSurLaRoue) {
   TFicheAmpliphonie& f = Creer();
   f.show();
-  QWheelEvent bas(QPointF(10, 10), f.ImageRoue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(f.ImageRoue, &bas);
+  TImageReactive* roue = Image("ImageRoue");
+  const qint64 imageAuRepos = roue->ImageNormale().cacheKey();
+  auto tourner = [&](int distance) {
+    QWheelEvent molette(QPointF(10, 10), roue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, distance),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(roue, &molette);
+    AttendreRoue();
+  };
+  // Forward (positive distance): the left button's rule, the next page.
+  tourner(120);
   EXPECT_EQ(f.PageCourante(), 1);
-  AttendreRoue();
-  QWheelEvent haut(QPointF(10, 10), f.ImageRoue->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(f.ImageRoue, &haut);
+  tourner(120);
+  EXPECT_EQ(f.PageCourante(), 2);
+  // Backward: the right button's rule, the previous page.
+  tourner(-120);
+  EXPECT_EQ(f.PageCourante(), 1);
+  tourner(-120);
   EXPECT_EQ(f.PageCourante(), 4);
-  AttendreRoue();
   // A real press of the middle button on the gear closes the panel.
-  QTest::mousePress(f.ImageRoue, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
-  EXPECT_EQ(f.PageCourante(), 0);
-  QTest::mouseRelease(f.ImageRoue, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
+  QTest::mousePress(roue, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
+  QTest::mouseRelease(roue, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
   AttendreRoue();
+  EXPECT_EQ(f.PageCourante(), 0);
   EXPECT_EQ(f.Panneau().EtatRoue().position, 0);
+  // Back at rest, the gear shows the very pictures it was built with: each
+  // angle's pair is drawn once and kept.
+  EXPECT_EQ(roue->ImageNormale().cacheKey(), imageAuRepos);
+  EXPECT_EQ(f.Panneau().ImagesRoue(0).first.cacheKey(), imageAuRepos);
 }
 
 TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
@@ -545,12 +661,59 @@ TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
   TAstuceRoue* astuce = f.InfoBulleRoue();
   ASSERT_NE(astuce, nullptr);
   QEvent entree(QEvent::Enter);
-  QApplication::sendEvent(f.ImageRoue, &entree);
+  QApplication::sendEvent(Image("ImageRoue"), &entree);
   QTRY_VERIFY_WITH_TIMEOUT(astuce->BulleVisible(), 5000);
   EXPECT_EQ(astuce->Bulle()->text(), QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu"));
   QEvent sortie(QEvent::Leave);
-  QApplication::sendEvent(f.ImageRoue, &sortie);
+  QApplication::sendEvent(Image("ImageRoue"), &sortie);
   EXPECT_FALSE(astuce->BulleVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fenetre, LeClavierPasseParLesPiecesDeLaFenetre) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  ASSERT_EQ(f.Volume(), 50);
+  // Alt + arrows: the volume buttons; the modifiers must match exactly.
+  QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(f.Volume(), 55);
+  QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
+  QTest::keyClick(&f, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(f.Volume(), 45);
+  QTest::keyClick(&f, Qt::Key_Right, Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(f.Volume(), 45);
+  // Alt + O turns the gear from the keyboard, Alt + C closes the panel.
+  QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+  AttendreRoue();
+  EXPECT_EQ(f.PageCourante(), 1);
+  QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
+  AttendreRoue();
+  EXPECT_EQ(f.PageCourante(), 0);
+  // Stopped: Ctrl + S asks nothing of playback.
+  QSignalSpy arrets(C<TLecture>("Lecture"), &TLecture::ArretDemande);
+  QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(arrets.size(), 0);
+  // Escape minimises; where no notification area exists the window stays in the taskbar.
+  QTest::keyClick(&f, Qt::Key_Escape);
+  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(!f.isVisible() || f.isMinimized());
+}
+
+TEST_F(Fenetre, UneToucheHorsDeLaTableArriveAuControle) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  auto* memo = C<QPlainTextEdit>("DediMemo");
+  memo->setEnabled(true);
+  memo->show();
+  QTest::keyClicks(memo, QStringLiteral("Salut"));
+  QTest::keyClick(memo, Qt::Key_Left, Qt::AltModifier);  // taken by the window: the volume
+  QTest::keyClick(memo, Qt::Key_Left);                   // the control's own: the text cursor
+  QTest::keyClicks(memo, QStringLiteral("!"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("Salu!t"));
+  EXPECT_EQ(f.Volume(), 45);
 }
 
 }  // namespace

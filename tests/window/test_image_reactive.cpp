@@ -26,7 +26,7 @@ bool MemeImage(const QPixmap& a, const QPixmap& b) {
 
 // A window with one skin button, as the window builds them: three pictures
 // of different sizes so that the automatic sizing shows.
-class BoutonTest : public ::testing::Test {
+class BoutonReactif : public ::testing::Test {
  protected:
   void SetUp() override {
     fenetre_ = std::make_unique<QWidget>();
@@ -70,7 +70,7 @@ class BoutonTest : public ::testing::Test {
   TImageReactive* bouton_ = nullptr;
 };
 
-TEST_F(BoutonTest, TableDesEtats) {
+TEST_F(BoutonReactif, TableDesEtats) {
   QSignalSpy entrees(bouton_, &TImageReactive::OnMouseEnter);
   QSignalSpy sorties(bouton_, &TImageReactive::OnMouseLeave);
   bouton_->setCurseur(QCursor(Qt::PointingHandCursor));
@@ -118,7 +118,7 @@ TEST_F(BoutonTest, TableDesEtats) {
   EXPECT_TRUE(InfoBulleMontree());
 }
 
-TEST_F(BoutonTest, LaSourisNeProduitRienSurUnBoutonInactif) {
+TEST_F(BoutonReactif, LaSourisNeProduitRienSurUnBoutonInactif) {
   QSignalSpy appuis(bouton_, &TImageReactive::OnMouseDown);
   QSignalSpy mouvements(bouton_, &TImageReactive::OnMouseMove);
   QSignalSpy relachements(bouton_, &TImageReactive::OnMouseUp);
@@ -146,7 +146,7 @@ TEST_F(BoutonTest, LaSourisNeProduitRienSurUnBoutonInactif) {
   EXPECT_FALSE(bouton_->Survole());
 }
 
-TEST_F(BoutonTest, UnMouvementRattrapeUneEntreeManquee) {
+TEST_F(BoutonReactif, UnMouvementRattrapeUneEntreeManquee) {
   QSignalSpy entrees(bouton_, &TImageReactive::OnMouseEnter);
   QSignalSpy mouvements(bouton_, &TImageReactive::OnMouseMove);
   ImageSurvolee = nullptr;
@@ -162,7 +162,7 @@ TEST_F(BoutonTest, UnMouvementRattrapeUneEntreeManquee) {
   EXPECT_EQ(mouvements.count(), 2);
 }
 
-TEST_F(BoutonTest, ChangerPourLaMemeValeurNeChangeRien) {
+TEST_F(BoutonReactif, ChangerPourLaMemeValeurNeChangeRien) {
   bouton_->setCurseur(QCursor(Qt::CrossCursor));
   bouton_->setReactive(true);
   EXPECT_EQ(bouton_->Curseur()->shape(), Qt::CrossCursor);
@@ -179,7 +179,7 @@ TEST_F(BoutonTest, ChangerPourLaMemeValeurNeChangeRien) {
   EXPECT_TRUE(MemeImage(bouton_->Picture(), survol_));
 }
 
-TEST_F(BoutonTest, DesactiverUnBoutonSurvolePuisLeReactiver) {
+TEST_F(BoutonReactif, DesactiverUnBoutonSurvolePuisLeReactiver) {
   Entrer();
   QSignalSpy entrees(bouton_, &TImageReactive::OnMouseEnter);
   QSignalSpy sorties(bouton_, &TImageReactive::OnMouseLeave);
@@ -194,7 +194,7 @@ TEST_F(BoutonTest, DesactiverUnBoutonSurvolePuisLeReactiver) {
   EXPECT_TRUE(MemeImage(bouton_->Picture(), survol_));
 }
 
-TEST_F(BoutonTest, UnCurseurDonneInactifResteJusquALaReactivation) {
+TEST_F(BoutonReactif, UnCurseurDonneInactifResteJusquALaReactivation) {
   bouton_->setCurseur(QCursor(Qt::PointingHandCursor));
   bouton_->setReactive(false);
   bouton_->setCurseur(QCursor(Qt::ForbiddenCursor));
@@ -210,7 +210,7 @@ TEST_F(BoutonTest, UnCurseurDonneInactifResteJusquALaReactivation) {
   EXPECT_FALSE(bouton_->Curseur().has_value());
 }
 
-TEST_F(BoutonTest, RemplacerUneImageNeChangeQueLaProchaineAffichee) {
+TEST_F(BoutonReactif, RemplacerUneImageNeChangeQueLaProchaineAffichee) {
   const QPixmap autreSurvol = Image(34, 22, Qt::blue);
   const QPixmap autreNormale = Image(30, 20, Qt::yellow);
   bouton_->setImageSurvol(autreSurvol);
