@@ -53,8 +53,7 @@ TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilan
   affichage.Message.Texte = texte;
   affichage.Message.Position = 0;
   if (QFontMetrics(police).horizontalAdvance(TexteAffiche(texte)) > kLargeurMessageFixe) {
-    affichage.Message.Texte =
-        QString(kBlancsAvantMessage, u' ') + texte + QString(kBlancsApresMessage, u' ');
+    affichage.Message.Texte = QString(kBlancsAvantMessage, u' ') + texte + QString(kBlancsApresMessage, u' ');
     affichage.Defile = true;
     affichage.Alignement = Qt::AlignLeft;
   }

@@ -95,9 +95,9 @@ struct TAffichageMessage {
   bool Defile = false;
   Qt::Alignment Alignement = Qt::AlignHCenter;
   QColor Couleur{255, 255, 120};
-  QString Astuce;             // hints are on in both cases
-  bool CurseurClic = false;   // true: the program's clickable pointer (102)
-  int Tag = -1;               // 0: clickable, reacts to hovering; -1: passive
+  QString Astuce;            // hints are on in both cases
+  bool CurseurClic = false;  // true: the program's clickable pointer (102)
+  int Tag = -1;              // 0: clickable, reacts to hovering; -1: passive
 };
 
 // AfficherMessage without its label: valeur is the message as received,

@@ -20,7 +20,7 @@ class TMiniSpectrum : public QWidget {
 
   // The levels of the last reading; all 0 after creation.
   void DefinirNiveaux(const std::array<float, 30>& niveaux) { niveaux_ = niveaux; }
-  std::array<float, 30>& Niveaux() { return niveaux_; }
+  const std::array<float, 30>& Niveaux() const { return niveaux_; }
   float Niveau() const { return niveaux_[0]; }
 
   // The bar picture, 5 × 22, opaque (black rows and columns are the gaps).
@@ -42,8 +42,8 @@ class TMiniSpectrum : public QWidget {
  private:
   void RemplirTampon();
 
-  QImage barre_;             // 24-bit, built once
-  QImage barreTransparente_; // the same with its black pixels transparent
-  QImage tampon_;            // back buffer of the control's size
+  QImage barre_;              // 24-bit, built once
+  QImage barreTransparente_;  // the same with its black pixels transparent
+  QImage tampon_;             // back buffer of the control's size
   std::array<float, 30> niveaux_{};
 };

@@ -47,7 +47,8 @@ TLigneTitre Ligne(const QString& texte, int taille, const QFont& police, const T
     ligne.Gauche = bande.Gauche;
   } else {
     ligne.Legende = texte;
-    ligne.Gauche = std::max(bande.Gauche, bande.Gauche + (largeur - mesure.horizontalAdvance(TexteAffiche(texte))) / 2);
+    ligne.Gauche =
+        std::max(bande.Gauche, bande.Gauche + (largeur - mesure.horizontalAdvance(TexteAffiche(texte))) / 2);
   }
   return ligne;
 }
@@ -102,8 +103,8 @@ TMiseEnPageTitre MiseEnPageTitre(const QString& artiste, const QString& titre, b
 
   // The upper line first; the lower one stays at least 3 pixels smaller.
   const int tailleHaut = TailleLigne(TexteAffiche(artiste), police, largeur, INT_MAX, kHauteurTexteMaxTitre);
-  const int tailleBas = TailleLigne(TexteAffiche(titre), police, largeur, tailleHaut - kEcartTaillesLignes + 1,
-                                    kHauteurTexteMaxArtiste);
+  const int tailleBas = TailleLigne(TexteAffiche(titre), police, largeur,
+                                    tailleHaut - kEcartTaillesLignes + 1, kHauteurTexteMaxArtiste);
   page.Titre = Ligne(artiste, tailleHaut, police, bande);
   page.Artiste = Ligne(titre, tailleBas, police, bande);
 
@@ -142,7 +143,8 @@ TMiseEnPageTitre MiseEnPageTitre(const QString& artiste, const QString& titre, b
   }
   page.InfoBulle = baseInfoBulle;
   if (!infos.isEmpty())
-    page.InfoBulle = baseInfoBulle + QStringLiteral("\r\r") + Remplacer(QStringLiteral("&&"), QStringLiteral("&&&"), infos);
+    page.InfoBulle = baseInfoBulle + QStringLiteral("\r\r") +
+                     Remplacer(QStringLiteral("&&"), QStringLiteral("&&&"), infos);
   page.CopierActif = true;
   return page;
 }
@@ -167,12 +169,10 @@ QString TexteInfos(const QString& artiste, const QString& titre) {
 }
 
 QString AstuceAffichee(const QString& astuce) {
-  QString affichee = astuce;
-  affichee.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  affichee.replace(u'\r', u'\n');
-  return affichee;
+  // The hint holds "&" single: doubled again, the one display helper shows it.
+  return TexteAffiche(Remplacer(QStringLiteral("&"), QStringLiteral("&&"), astuce));
 }
 
 QString InfoBulleAffichee(const QString& infoBulle) {
-  return AstuceAffichee(Remplacer(QStringLiteral("&&&"), QStringLiteral("&"), infoBulle));
+  return TexteAffiche(Remplacer(QStringLiteral("&&&"), QStringLiteral("&&"), infoBulle));
 }

@@ -180,7 +180,8 @@ TEST(Defilement, LeLienDuMessage) {
     const char* valeur;
     const char* lien;
   } cas[] = {
-      {"Notre nouvelle émission http://www.exemple.fr/podcasts/emission/page", "http://www.exemple.fr/podcasts/emission/page"},
+      {"Notre nouvelle émission http://www.exemple.fr/podcasts/emission/page",
+       "http://www.exemple.fr/podcasts/emission/page"},
       {"Lien http://www.exemple.fr/podcasts/../page", ""},
       {"Lien HTTP://www.Exemple.fr/Page et la suite", "HTTP://www.Exemple.fr/Page"},
       {"Voir http://www.exemple.fr/page?a=1&b=2 ce soir", "http://www.exemple.fr/page?a=1&b=2"},

@@ -64,7 +64,7 @@ TEST_F(MiniSpectrum, LImageDeBarreVaDuCramoisiALOr) {
   EXPECT_FALSE(seul.Niveau() != 0.0f);
   const QImage& barre = seul.ImageBarre();
   ASSERT_EQ(barre.size(), QSize(5, 22));
-  EXPECT_EQ(barre.pixel(0, 0), qRgb(141, 14, 39));   // top row: crimson
+  EXPECT_EQ(barre.pixel(0, 0), qRgb(141, 14, 39));    // top row: crimson
   EXPECT_EQ(barre.pixel(2, 21), qRgb(166, 134, 10));  // bottom row: near gold
   EXPECT_EQ(barre.pixel(1, 11), qRgb(154, 77, 24));   // halfway down
   for (int y = 0; y < 22; ++y) {
@@ -133,7 +133,8 @@ TEST_F(MiniSpectrum, RienNestDessineSansNiveauNiActivation) {
   } cas[] = {
       {"silence", Niveaux({})},
       {"niveaux nuls ou negatifs", Niveaux({{0, 0.0f}, {5, -0.5f}, {6, 0.0f}})},
-      {"somme nulle (lecture en echec)", [] {
+      {"somme nulle (lecture en echec)",
+       [] {
          std::array<float, 30> n{};
          n[3] = 0.7f;
          return n;

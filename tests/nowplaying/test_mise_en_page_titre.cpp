@@ -42,7 +42,8 @@ TEST(MiseEnPageTitre, UnTitreAvecTiretDonneDeuxLignesEtUneAstuceExacte) {
   const auto page = Disposer(QStringLiteral("Les Volts"), QStringLiteral("Orage"));
   EXPECT_EQ(page.Titre.Legende, QStringLiteral("Les Volts"));
   EXPECT_EQ(page.Artiste.Legende, QStringLiteral("Orage"));
-  const QString attendue = QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Orage");
+  const QString attendue =
+      QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Orage");
   EXPECT_EQ(page.Astuce, attendue);
   EXPECT_EQ(AstuceAffichee(page.Astuce),
             QStringLiteral("Groupe/Animateur     : Les Volts\n    Titre/Emission        : Orage"));
@@ -51,7 +52,8 @@ TEST(MiseEnPageTitre, UnTitreAvecTiretDonneDeuxLignesEtUneAstuceExacte) {
   EXPECT_FALSE(page.DefilementActif);
   EXPECT_TRUE(page.Titre.Defilement.Texte.isEmpty());
   EXPECT_TRUE(page.Artiste.Defilement.Texte.isEmpty());
-  EXPECT_EQ(page.InfoBulle, kBase + QStringLiteral("\r\rGroupe/Animateur : Les Volts\rTitre/Emission        : Orage"));
+  EXPECT_EQ(page.InfoBulle,
+            kBase + QStringLiteral("\r\rGroupe/Animateur : Les Volts\rTitre/Emission        : Orage"));
   EXPECT_EQ(page.ArtisteAffiche, QStringLiteral("Les Volts"));
   EXPECT_EQ(page.TitreAffiche, QStringLiteral("Orage"));
   // Short lines are centred in the 229-pixel column from x = 179.
@@ -66,7 +68,8 @@ TEST(MiseEnPageTitre, UnTitreSansTiretNOccupeQueLaLigneDuBas) {
   EXPECT_EQ(page.Artiste.Legende, titre);
   EXPECT_EQ(page.Astuce, QStringLiteral("    Titre/Emission        : ") + titre);
   EXPECT_EQ(page.InfoBulle, kBase + QStringLiteral("\r\rTitre/Emission        : ") + titre);
-  EXPECT_EQ(InfoBulleAffichee(page.InfoBulle), kBase + QStringLiteral("\n\nTitre/Emission        : ") + titre);
+  EXPECT_EQ(InfoBulleAffichee(page.InfoBulle),
+            kBase + QStringLiteral("\n\nTitre/Emission        : ") + titre);
 }
 
 TEST(MiseEnPageTitre, LEtCommercialEstSimplePartoutSaufDansLaBulleDuTiroir) {
@@ -122,7 +125,8 @@ TEST(MiseEnPageTitre, UneLigneDeLaLargeurExacteNeDefilePas) {
 
 TEST(MiseEnPageTitre, LesTaillesRespectentLeursLimites) {
   for (const auto& [artiste, titre] :
-       {std::pair{QStringLiteral("Zoé"), QStringLiteral("Ici")}, std::pair{QStringLiteral("Les Volts"), QStringLiteral("Orage")},
+       {std::pair{QStringLiteral("Zoé"), QStringLiteral("Ici")},
+        std::pair{QStringLiteral("Les Volts"), QStringLiteral("Orage")},
         std::pair{QStringLiteral("The Very Long Band Name of Tonight"), QStringLiteral("A")},
         std::pair{QString(), QString()}}) {
     SCOPED_TRACE(artiste.toStdString() + " / " + titre.toStdString());
@@ -166,10 +170,12 @@ TEST(MiseEnPageTitre, UnArtisteCourtGranditEtLaLigneDuBasResteDe3PixelsPlusPetit
 }
 
 TEST(MiseEnPageTitre, UnPodcastNaPasDAstuceMaisGardeSaBulle) {
-  const QString titre = QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
+  const QString titre =
+      QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
   for (bool muet : {false, true}) {
     const QString artiste = ArtistePodcast(muet);
-    EXPECT_EQ(artiste, muet ? QStringLiteral("Podcast en pause.") : QStringLiteral("Vous écoutez un podcast."));
+    EXPECT_EQ(artiste,
+              muet ? QStringLiteral("Podcast en pause.") : QStringLiteral("Vous écoutez un podcast."));
     const auto page = MiseEnPageTitre(artiste, titre, true, kBase, PoliceFenetre());
     EXPECT_TRUE(page.Astuce.isEmpty());
     EXPECT_EQ(page.InfoBulle, kBase + QStringLiteral("\r\rGroupe/Animateur : ") + artiste);
@@ -193,7 +199,8 @@ TEST(MiseEnPageTitre, LeTexteCopieJointLesPartiesNonVides) {
       {"Simon && Garfunkel", "Rock && Roll", "Simon & Garfunkel - Rock & Roll"},
   };
   for (const auto& c : cas)
-    EXPECT_EQ(TexteInfos(QString::fromUtf8(c.artiste), QString::fromUtf8(c.titre)), QString::fromUtf8(c.attendu))
+    EXPECT_EQ(TexteInfos(QString::fromUtf8(c.artiste), QString::fromUtf8(c.titre)),
+              QString::fromUtf8(c.attendu))
         << c.artiste << " / " << c.titre;
 }
 
@@ -228,9 +235,8 @@ TEST(MiseEnPageTitre, LOscillationEstUneOndeTriangulaire) {
     qint64 t;
     int attendu;
   } cas[] = {
-      {0, 255, 0, 0},     {0, 255, 255, 255}, {0, 255, 510, 0},   {0, 255, 300, 210},
-      {255, 0, 10, 10},   {255, 0, 265, 245}, {7, 7, 123, 7},     {10, 20, 25, 15},
-      {10, 20, -5, 15},   {0, 255, 51000, 0},
+      {0, 255, 0, 0},     {0, 255, 255, 255}, {0, 255, 510, 0}, {0, 255, 300, 210}, {255, 0, 10, 10},
+      {255, 0, 265, 245}, {7, 7, 123, 7},     {10, 20, 25, 15}, {10, 20, -5, 15},   {0, 255, 51000, 0},
   };
   for (const auto& c : cas)
     EXPECT_EQ(Oscillation(c.a, c.b, c.t), c.attendu) << c.a << " " << c.b << " " << c.t;
@@ -240,11 +246,11 @@ TEST(MiseEnPageTitre, LaCouleurDuPodcastPulseEntreJauneEtBlanc) {
   const QColor blanc(255, 255, 255);
   EXPECT_EQ(CouleurTitre(false, 12345), blanc);
   EXPECT_EQ(CouleurTitre(true, 0), QColor(255, 255, 0));
-  EXPECT_EQ(CouleurTitre(true, 25500), blanc);        // t = 255
+  EXPECT_EQ(CouleurTitre(true, 25500), blanc);                // t = 255
   EXPECT_EQ(CouleurTitre(true, 51000), QColor(255, 255, 0));  // a full cycle: 51 s
-  EXPECT_EQ(CouleurTitre(true, 50).blue(), 0);        // 0.5 rounds to 0
-  EXPECT_EQ(CouleurTitre(true, 150).blue(), 2);       // 1.5 rounds to 2
-  EXPECT_EQ(CouleurTitre(true, 250).blue(), 2);       // 2.5 rounds to 2
+  EXPECT_EQ(CouleurTitre(true, 50).blue(), 0);                // 0.5 rounds to 0
+  EXPECT_EQ(CouleurTitre(true, 150).blue(), 2);               // 1.5 rounds to 2
+  EXPECT_EQ(CouleurTitre(true, 250).blue(), 2);               // 2.5 rounds to 2
   EXPECT_EQ(CouleurTitre(true, 251).blue(), 3);
   EXPECT_EQ(CouleurOscillante(QColor(0, 100, 200), QColor(10, 100, 0), 5), QColor(5, 100, 5));
 }
