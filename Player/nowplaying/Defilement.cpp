@@ -11,9 +11,24 @@ QString TexteEnAnneau(const QString& texte, int position) {
 
 QString PrefixeQuiTient(const QString& texte, const QFontMetrics& mesure, int largeur) {
   // Widths are measured on what the label draws, so "&&" counts as one "&".
-  for (qsizetype n = 1; n <= texte.size(); ++n)
-    if (mesure.horizontalAdvance(TexteAffiche(texte.left(n))) > largeur) return texte.left(n - 1);
-  return texte;
+  const auto largeurPrefixe = [&](qsizetype n) {
+    return mesure.horizontalAdvance(TexteAffiche(texte.left(n)));
+  };
+  // A prefix is never narrower than a shorter one, so the first prefix wider
+  // than largeur is found by halving instead of trying 1, 2, 3... characters:
+  // the same answer in a few measures, even for a long text of characters
+  // without width (a stream's title is not trusted to be short or visible).
+  if (largeurPrefixe(texte.size()) <= largeur) return texte;
+  qsizetype tient = 0;                // largest length known to fit
+  qsizetype deborde = texte.size();   // smallest length known to be wider
+  while (deborde - tient > 1) {
+    const qsizetype milieu = tient + (deborde - tient) / 2;
+    if (largeurPrefixe(milieu) > largeur)
+      deborde = milieu;
+    else
+      tient = milieu;
+  }
+  return texte.left(tient);
 }
 
 std::optional<QString> FaireDefiler(TTitreArtisteDefilant& R, const QFont& police) {

@@ -55,9 +55,8 @@ inline constexpr char kAstuceMessage[] = "Message des animateurs";
 QString TexteEnAnneau(const QString& texte, int position);
 
 // The longest prefix of texte whose drawn width is at most largeur pixels:
-// prefixes of 1, 2, 3... characters are tried and the first wider one ends
-// the search. The whole text when none is wider; empty when the first
-// character is already wider.
+// the prefix one character shorter than the first wider one. The whole text
+// when none is wider; empty when the first character is already wider.
 QString PrefixeQuiTient(const QString& texte, const QFontMetrics& mesure, int largeur);
 
 // One scroll step of a now-playing line: advances Position (past the end it

@@ -36,6 +36,29 @@ TEST(Defilement, LePrefixeLePlusLongQuiTientEstGarde) {
   EXPECT_EQ(PrefixeQuiTient(QString(), mesure, 10), QString());
 }
 
+TEST(Defilement, LePrefixeEstCeluiQueDonneLEssaiCaractereParCaractere) {
+  const QFontMetrics mesure(PoliceFenetre(14));
+  const QString texte = QStringLiteral("Rock && Roll à l'été, fi fl ffi AVATAR Wave") + QString(13, u' ');
+  for (int largeur = -1; largeur <= 400; ++largeur) {
+    QString attendu = texte;
+    for (qsizetype n = 1; n <= texte.size(); ++n)
+      if (mesure.horizontalAdvance(TexteAffiche(texte.left(n))) > largeur) {
+        attendu = texte.left(n - 1);
+        break;
+      }
+    ASSERT_EQ(PrefixeQuiTient(texte, mesure, largeur), attendu) << largeur;
+  }
+}
+
+TEST(Defilement, UnTitreDeCaracteresSansLargeurTientEntier) {
+  // The longest title a stream's metadata can carry, made of characters
+  // that take no width: the step stays a few measures.
+  TTitreArtisteDefilant ligne{QString(4080, QChar(0x200B)) + QStringLiteral("abc"), 0, 229};
+  const auto legende = FaireDefiler(ligne, PoliceFenetre(14));
+  ASSERT_TRUE(legende.has_value());
+  EXPECT_EQ(legende->size(), 4084);
+}
+
 TEST(Defilement, LAnneauCommenceALaPosition) {
   const QString texte = QStringLiteral("abcd");
   EXPECT_EQ(TexteEnAnneau(texte, 1), QStringLiteral("abcda"));
