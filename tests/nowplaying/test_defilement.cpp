@@ -237,4 +237,16 @@ TEST(Defilement, LEtCommercialEstDoublePourLeLabelEtSimpleDansLeLien) {
   EXPECT_EQ(affichage.Message.Lien, QStringLiteral("http://www.exemple.fr/page?a=1&b=2"));
 }
 
+TEST(Defilement, UnMessageEnormeResteUnMessage) {
+  const QString adresse = QStringLiteral("http://www.exemple.fr/") + QString(50000, u'b');
+  const QString valeur = QString(100000, u'&') + QStringLiteral(" ") + adresse;
+  const auto affichage = MiseEnPageMessage(valeur, {}, PoliceFenetre(kTailleMessage));
+  EXPECT_TRUE(affichage.Defile);
+  EXPECT_EQ(affichage.Message.Texte.size(), 200000 + 1 + adresse.size() + 15);
+  EXPECT_EQ(affichage.Message.Lien, adresse);
+  TMessageDefilant enCours = affichage.Message;
+  EXPECT_EQ(PasMessageDefilant(enCours).size(), enCours.Texte.size());
+  EXPECT_EQ(enCours.Position, 1);
+}
+
 }  // namespace
