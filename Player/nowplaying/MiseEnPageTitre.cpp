@@ -44,11 +44,12 @@ TLigneTitre Ligne(const QString& texte, int taille, const QFont& police, const T
     ligne.Defilement.Position = 0;
     // The first step is taken at once, so that the line shows immediately.
     ligne.Legende = FaireDefiler(ligne.Defilement, aLaTaille).value_or(QString());
+    ligne.LargeurTexte = mesure.horizontalAdvance(TexteAffiche(ligne.Legende));
     ligne.Gauche = bande.Gauche;
   } else {
     ligne.Legende = texte;
-    ligne.Gauche =
-        std::max(bande.Gauche, bande.Gauche + (largeur - mesure.horizontalAdvance(TexteAffiche(texte))) / 2);
+    ligne.LargeurTexte = mesure.horizontalAdvance(TexteAffiche(texte));
+    ligne.Gauche = std::max(bande.Gauche, bande.Gauche + (largeur - ligne.LargeurTexte) / 2);
   }
   return ligne;
 }

@@ -71,6 +71,7 @@ struct TLigneTitre {
   QString Legende;                   // the caption, system form; the first step's prefix when it scrolls
   int TaillePixels = 0;              // the font's pixel size (0 in the idle state: leave as is)
   int HauteurTexte = 0;              // the text height at that size
+  int LargeurTexte = 0;              // the drawn width of the caption: the auto-sized label's width
   int Gauche = 0;                    // Left of the label
   int Haut = 0;                      // Top of the label
   TTitreArtisteDefilant Defilement;  // empty when the line fits

@@ -57,8 +57,10 @@ TEST(MiseEnPageTitre, UnTitreAvecTiretDonneDeuxLignesEtUneAstuceExacte) {
   EXPECT_EQ(page.ArtisteAffiche, QStringLiteral("Les Volts"));
   EXPECT_EQ(page.TitreAffiche, QStringLiteral("Orage"));
   // Short lines are centred in the 229-pixel column from x = 179.
-  for (const TLigneTitre* ligne : {&page.Titre, &page.Artiste})
-    EXPECT_EQ(ligne->Gauche, 179 + (229 - Largeur(ligne->Legende, ligne->TaillePixels)) / 2);
+  for (const TLigneTitre* ligne : {&page.Titre, &page.Artiste}) {
+    EXPECT_EQ(ligne->LargeurTexte, Largeur(ligne->Legende, ligne->TaillePixels));
+    EXPECT_EQ(ligne->Gauche, 179 + (229 - ligne->LargeurTexte) / 2);
+  }
 }
 
 TEST(MiseEnPageTitre, UnTitreSansTiretNOccupeQueLaLigneDuBas) {
@@ -99,6 +101,7 @@ TEST(MiseEnPageTitre, UnTexteTropLargeDefileAGaucheUnPixelSous11Points) {
   ASSERT_FALSE(page.Artiste.Legende.isEmpty());
   EXPECT_TRUE(titre.startsWith(page.Artiste.Legende));
   EXPECT_LE(Largeur(page.Artiste.Legende, 14), 229);
+  EXPECT_EQ(page.Artiste.LargeurTexte, Largeur(page.Artiste.Legende, 14));
   EXPECT_GT(Largeur(titre.left(page.Artiste.Legende.size() + 1), 14), 229);
   // The hint keeps the whole title.
   EXPECT_TRUE(page.Astuce.endsWith(titre));
