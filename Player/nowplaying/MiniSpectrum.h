@@ -1,25 +1,49 @@
 #pragma once
+#include <QImage>
 #include <QWidget>
 
 #include <array>
 
-// The small spectrum analyser of the display area: 29 bars over a transparent
-// background. A disabled spectrum draws nothing, so the skin shows through.
-// The levels are read by its owner into Niveau and Bandes; the drawing of the
-// bars comes with the display itself.
+// The small spectrum analyser of the display area: 29 bars of short segments,
+// crimson at the top to gold at the bottom, over a transparent background so
+// that the skin shows between and above them. It draws the levels it is
+// given and never reads the sound itself: its owner passes each reading of
+// the sound unit (TSpectre: element 0 the sum, 1..29 the bands 0..1, lowest
+// frequencies first) to DefinirNiveaux, then repaints it.
+//
+// A disabled spectrum draws nothing but its transparent background; a hidden
+// one paints nothing. Main thread.
 class TMiniSpectrum : public QWidget {
   Q_OBJECT
  public:
   explicit TMiniSpectrum(QWidget* owner = nullptr);
 
-  // Element 0: the sum of the 29 band levels; 1..29: the bands (0..1),
-  // lowest frequencies first. All 0 after creation.
-  std::array<float, 30>& Niveaux() { return niveaux_; }
+  // The levels of the last reading; all 0 after creation.
+  void DefinirNiveaux(const std::array<float, 30>& niveaux) { niveaux_ = niveaux; }
+  const std::array<float, 30>& Niveaux() const { return niveaux_; }
   float Niveau() const { return niveaux_[0]; }
+
+  // The bar picture, 5 × 22, opaque (black rows and columns are the gaps).
+  const QImage& ImageBarre() const { return barre_; }
+
+  // The bar picture's size, and the number of bars.
+  static constexpr int kLargeurBarre = 5;
+  static constexpr int kHauteurBarre = 22;
+  static constexpr int kNombreBandes = 29;
+
+  // Colour of the bar picture's row y (0 at the top): crimson blended towards
+  // gold, each component c1 + (c2 - c1) × y / 22 rounded half to even.
+  static QRgb CouleurRangee(int y);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void RemplirTampon();
+
+  QImage barre_;              // 24-bit, built once
+  QImage barreTransparente_;  // the same with its black pixels transparent
+  QImage tampon_;             // back buffer of the control's size
   std::array<float, 30> niveaux_{};
 };
