@@ -1,5 +1,7 @@
 #include "AdresseMail.h"
 
+#include <string_view>
+
 #include "Texte.h"
 
 namespace {
@@ -16,15 +18,10 @@ int Octet(QChar c) {
   return static_cast<unsigned char>(octet[0]);
 }
 
+// Codes 33 to 255 but the specials of an address and DEL.
 bool EstAtome(int o) {
-  if (o < 33 || o > 255) return false;
-  switch (o) {
-    case '"': case '(': case ')': case ',': case '.': case '/': case ':': case ';':
-    case '<': case '>': case '@': case '[': case '\\': case ']': case 127:
-      return false;
-    default:
-      return true;
-  }
+  static constexpr std::string_view kSpeciaux = "\"(),./:;<>@[\\]\x7f";
+  return o >= 33 && o <= 255 && kSpeciaux.find(static_cast<char>(o)) == std::string_view::npos;
 }
 
 bool EstLettre(int o) { return (o >= 'A' && o <= 'Z') || (o >= 'a' && o <= 'z'); }
@@ -34,32 +31,47 @@ bool EstLettreOuChiffre(int o) { return EstLettre(o) || (o >= '0' && o <= '9'); 
 bool Avancer(TEtat& etat, int o, int& etiquettes) {
   switch (etat) {
     case TEtat::Debut:
-      if (EstAtome(o)) etat = TEtat::Atome;
-      else if (o == '"') etat = TEtat::Guillemets;
-      else return false;
+      if (EstAtome(o))
+        etat = TEtat::Atome;
+      else if (o == '"')
+        etat = TEtat::Guillemets;
+      else
+        return false;
       return true;
     case TEtat::Atome:
-      if (o == '@') etat = TEtat::DebutDomaine;
-      else if (o == '.') etat = TEtat::PointLocal;
-      else if (!EstAtome(o)) return false;
+      if (o == '@')
+        etat = TEtat::DebutDomaine;
+      else if (o == '.')
+        etat = TEtat::PointLocal;
+      else if (!EstAtome(o))
+        return false;
       return true;
     case TEtat::Guillemets:
-      if (o == '\\') etat = TEtat::Echappement;
-      else if (o == '"') etat = TEtat::ApresGuillemets;
-      else if (o == '\r') return false;
+      if (o == '\\')
+        etat = TEtat::Echappement;
+      else if (o == '"')
+        etat = TEtat::ApresGuillemets;
+      else if (o == '\r')
+        return false;
       return true;
     case TEtat::Echappement:
       etat = TEtat::Guillemets;
       return true;
     case TEtat::ApresGuillemets:
-      if (o == '@') etat = TEtat::DebutDomaine;
-      else if (o == '.') etat = TEtat::PointLocal;
-      else return false;
+      if (o == '@')
+        etat = TEtat::DebutDomaine;
+      else if (o == '.')
+        etat = TEtat::PointLocal;
+      else
+        return false;
       return true;
     case TEtat::PointLocal:
-      if (EstAtome(o)) etat = TEtat::Atome;
-      else if (o == '"') etat = TEtat::Guillemets;
-      else return false;
+      if (EstAtome(o))
+        etat = TEtat::Atome;
+      else if (o == '"')
+        etat = TEtat::Guillemets;
+      else
+        return false;
       return true;
     case TEtat::DebutDomaine:
       if (!EstLettre(o)) return false;
@@ -76,8 +88,10 @@ bool Avancer(TEtat& etat, int o, int& etiquettes) {
       }
       return true;
     case TEtat::Tiret:
-      if (EstLettreOuChiffre(o)) etat = TEtat::Etiquette;
-      else if (o != '-') return false;
+      if (EstLettreOuChiffre(o))
+        etat = TEtat::Etiquette;
+      else if (o != '-')
+        return false;
       return true;
   }
   return false;

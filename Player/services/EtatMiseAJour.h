@@ -7,10 +7,10 @@
 // room keeps one TEtatMiseAJour, runs these steps on it and copies the
 // result to its timer and announces the label. Pure, any thread.
 
-inline constexpr int kIntervalleVerificationMs = 10000;     // design interval: the first check
-inline constexpr int kIntervalleNouvelEssaiMs = 36000000;   // 10 hours: not newer, or failed
-inline constexpr int kIntervalleAnnonceMs = 50;             // first blink step after a find
-inline constexpr int kIntervalleClignotementMs = 800;       // each blink phase
+inline constexpr int kIntervalleVerificationMs = 10000;    // design interval: the first check
+inline constexpr int kIntervalleNouvelEssaiMs = 36000000;  // 10 hours: not newer, or failed
+inline constexpr int kIntervalleAnnonceMs = 50;            // first blink step after a find
+inline constexpr int kIntervalleClignotementMs = 800;      // each blink phase
 
 // Tags of HorlogeMiseAJour.
 inline constexpr int kMiseAJourNonArmee = 0;
@@ -28,14 +28,14 @@ struct TEtatMiseAJour {
   bool TailleAutomatique = true;  // off from the first message on
   bool Centre = false;            // centred from the first message on
   bool Visible = false;
-  QString Bulle;                  // the label's hint
+  QString Bulle;  // the label's hint
 };
 
 // The label's texts and the tray balloon's.
-QString MessageNouvelleVersion();     // "Une nouvelle version est disponible !"
-QString MessageTelechargement();      // "Clique ici pour la télécharger !"
+QString MessageNouvelleVersion();  // "Une nouvelle version est disponible !"
+QString MessageTelechargement();   // "Clique ici pour la télécharger !"
 QString BulleNouvelleVersion(const QString& texteVersion);
-QString TitreBulleMiseAJour();        // the program's name
+QString TitreBulleMiseAJour();  // the program's name
 
 // Addresses on the station server whose base address is given (no final
 // "/"): the version file and the download page.

@@ -1,12 +1,12 @@
 #include "FormulaireDedicace.h"
 
-#include "AdresseMail.h"
-#include "Decodage.h"
-#include "Texte.h"
-
 #include <nettle/sha1.h>
 
 #include <array>
+
+#include "AdresseMail.h"
+#include "Decodage.h"
+#include "Texte.h"
 
 TModeDedicace ModeDedicace(int n) {
   if (n == 0) return TModeDedicace::Mail;
@@ -43,8 +43,7 @@ TDecisionModeDedicace AppliquerModeDedicace(int n, bool pseudoActif, bool second
   return decision;
 }
 
-QString SecondDepuisReglages(TModeDedicace mode, const QString& mail, const QString& passeChiffre,
-                             const QString& cle) {
+QString SecondDepuisReglages(TModeDedicace mode, const QString& mail, const QString& passeChiffre, const QString& cle) {
   switch (mode) {
     case TModeDedicace::Mail:
       return mail;
@@ -73,8 +72,7 @@ TToucheDedicace ToucheDedicace(TChampDedicace champ, char16_t touche) {
   return touche == 13 ? TToucheDedicace::ChampSuivant : TToucheDedicace::Laisser;
 }
 
-TDedicace DedicaceDepuisChamps(const QString& pseudo, const QString& passeMail, const QString& memo,
-                               bool modePasse) {
+TDedicace DedicaceDepuisChamps(const QString& pseudo, const QString& passeMail, const QString& memo, bool modePasse) {
   return {Rogner(pseudo), Rogner(passeMail), Rogner(memo), modePasse};
 }
 
@@ -124,3 +122,7 @@ QString MessageDedicace(int code) {
 }
 
 bool RedemanderDocument(int code) { return code == 5; }
+
+TFinEnvoi FinDedicace(int code, bool newsletterProposee) {
+  return {MessageDedicace(code), newsletterProposee, TChampDedicace::Pseudo, RedemanderDocument(code)};
+}

@@ -1,7 +1,6 @@
 #pragma once
 #include <QList>
 #include <QString>
-
 #include <utility>
 
 #include "ClientHttp.h"
@@ -41,14 +40,14 @@ enum class TRemplissageDedicace {
 // RemplissageDedicace on (typing not stored) and it goes off at the end.
 struct TDecisionModeDedicace {
   TModeDedicace Mode = TModeDedicace::Fermee;
-  QString Titre;                 // DediTitre
-  bool ChampsActifs = false;     // every control of the page but the title
+  QString Titre;              // DediTitre
+  bool ChampsActifs = false;  // every control of the page but the title
   TRemplissageDedicace Remplissage = TRemplissageDedicace::Aucun;
   // DediEdit2's look; unchanged (the masking left as it was) when closed.
   bool ChangerSecond = false;
-  bool Masque = false;           // masked with kCaractereMasque
-  bool TexteBleu = false;        // blue text; otherwise DediEdit1's colour
-  QString LibelleSecond;         // DediLabel2; unchanged when empty
+  bool Masque = false;     // masked with kCaractereMasque
+  bool TexteBleu = false;  // blue text; otherwise DediEdit1's colour
+  QString LibelleSecond;   // DediLabel2; unchanged when empty
 };
 
 // n: the "dedi" value (-1 when not a number); pseudoActif: DediEdit1 is
@@ -63,8 +62,7 @@ QString LibellePasse();            // "Ton passe :"
 
 // DediEdit2's text from the settings for a mode: the "Mail" value, or the
 // "Passe" value deciphered with the settings key; empty when closed.
-QString SecondDepuisReglages(TModeDedicace mode, const QString& mail, const QString& passeChiffre,
-                             const QString& cle);
+QString SecondDepuisReglages(TModeDedicace mode, const QString& mail, const QString& passeChiffre, const QString& cle);
 
 // What DediEdit1Change writes (typing not being a fill): "Pseudo", then
 // "Passe" (enciphered) when masked or "Mail" otherwise; pairs of key and value.
@@ -74,10 +72,10 @@ QList<std::pair<QString, QString>> ReglagesDedicace(const QString& pseudo, const
 // DediEdit1KeyPress.
 enum class TChampDedicace { Pseudo, Second, Memo };
 enum class TToucheDedicace {
-  Laisser,        // the field handles the key as usual
-  Avaler,         // swallowed (Escape never clears a field)
-  Envoyer,        // swallowed, and DediEnvoyer is clicked (Ctrl+Enter in the text)
-  ChampSuivant    // swallowed; the focus goes to the next field when it can
+  Laisser,      // the field handles the key as usual
+  Avaler,       // swallowed (Escape never clears a field)
+  Envoyer,      // swallowed, and DediEnvoyer is clicked (Ctrl+Enter in the text)
+  ChampSuivant  // swallowed; the focus goes to the next field when it can
 };
 TToucheDedicace ToucheDedicace(TChampDedicace champ, char16_t touche);
 
@@ -91,8 +89,7 @@ struct TDedicace {
 
 // The texts of the fields (DediEdit1, DediEdit2, DediMemo) trimmed as the
 // click handler takes them.
-TDedicace DedicaceDepuisChamps(const QString& pseudo, const QString& passeMail, const QString& memo,
-                               bool modePasse);
+TDedicace DedicaceDepuisChamps(const QString& pseudo, const QString& passeMail, const QString& memo, bool modePasse);
 
 // The form can go: a nickname, a text, and in mail mode a valid address (in
 // password mode even an empty password goes, as its digest).
@@ -118,3 +115,13 @@ int CodeDedicace(const QString& reponse);
 QString MessageDedicace(int code);
 // Code 5: the station is asked at once for a fresh document.
 bool RedemanderDocument(int code);
+
+// The result step of a send, dedication or newsletter, as values. DediEnvoyer,
+// DediEdit1, DediEdit2 and DediMemo are enabled again in every case.
+struct TFinEnvoi {
+  QString Info;                                   // DediInfo
+  bool NewsletterActive = false;                  // NewsLetterEnvoyer enabled: exactly when offered
+  TChampDedicace Focus = TChampDedicace::Pseudo;  // when the window is visible and the field can take it
+  bool RedemanderDocument = false;                // the presence request runs at once
+};
+TFinEnvoi FinDedicace(int code, bool newsletterProposee);

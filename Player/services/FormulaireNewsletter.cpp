@@ -14,7 +14,8 @@ TDecisionNewsletter AppliquerNewsletter(const QString& valeur, bool modePasse, c
     if (places.PageAffichee) decision.GaucheEnvoyer = places.GaucheNewsletter + places.LargeurNewsletter + 20;
   } else {
     decision.DomicileEnvoyer = places.DomicileMemo + (places.LargeurMemo - places.LargeurEnvoyer) / 2;
-    if (places.PageAffichee) decision.GaucheEnvoyer = places.GaucheMemo + (places.LargeurMemo - places.LargeurEnvoyer) / 2;
+    if (places.PageAffichee)
+      decision.GaucheEnvoyer = places.GaucheMemo + (places.LargeurMemo - places.LargeurEnvoyer) / 2;
     decision.ViderInfo = places.Info == InviteNewsletter();
   }
   return decision;
@@ -49,4 +50,8 @@ QString MessageNewsletter(int code) {
     default:
       return QStringLiteral("La demande d'inscription\rn'a pas pu aboutir.");
   }
+}
+
+TFinEnvoi FinNewsletter(int code, bool newsletterProposee) {
+  return {MessageNewsletter(code), newsletterProposee, TChampDedicace::Second, false};
 }

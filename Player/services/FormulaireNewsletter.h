@@ -1,10 +1,10 @@
 #pragma once
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 #include "ClientHttp.h"
+#include "FormulaireDedicace.h"
 
 // The newsletter subscription's logic, free of widgets: whether it is
 // offered, where the dedication page's buttons go, the prompt line, the form
@@ -18,22 +18,22 @@ bool OffreNewsletter(const QString& valeur, bool modePasse);
 
 // Where the dedication page's controls stand when the offer is applied.
 struct TPlacesNewsletter {
-  int DomicileMemo = 0;        // home left of DediMemo (its tag)
-  int GaucheMemo = 0;          // current left of DediMemo
+  int DomicileMemo = 0;  // home left of DediMemo (its tag)
+  int GaucheMemo = 0;    // current left of DediMemo
   int LargeurMemo = 0;
-  int LargeurEnvoyer = 0;      // DediEnvoyer
-  int GaucheNewsletter = 0;    // NewsLetterEnvoyer, current left
+  int LargeurEnvoyer = 0;    // DediEnvoyer
+  int GaucheNewsletter = 0;  // NewsLetterEnvoyer, current left
   int LargeurNewsletter = 0;
-  bool PageAffichee = false;   // the dedication page is the one shown
-  QString Info;                // what DediInfo shows
+  bool PageAffichee = false;  // the dedication page is the one shown
+  QString Info;               // what DediInfo shows
 };
 
 // What AppliquerNewsletter does, as values.
 struct TDecisionNewsletter {
-  bool Proposee = false;            // NewsletterProposee, and NewsLetterEnvoyer shown
-  int DomicileEnvoyer = 0;          // DediEnvoyer's home left (its tag)
-  std::optional<int> GaucheEnvoyer; // DediEnvoyer moved at once (page shown)
-  bool ViderInfo = false;           // DediInfo showed the prompt, now removed
+  bool Proposee = false;             // NewsletterProposee, and NewsLetterEnvoyer shown
+  int DomicileEnvoyer = 0;           // DediEnvoyer's home left (its tag)
+  std::optional<int> GaucheEnvoyer;  // DediEnvoyer moved at once (page shown)
+  bool ViderInfo = false;            // DediInfo showed the prompt, now removed
 };
 TDecisionNewsletter AppliquerNewsletter(const QString& valeur, bool modePasse, const TPlacesNewsletter& places);
 
@@ -56,3 +56,6 @@ QList<TChampFormulaire> FormulaireNewsletter(const QString& adresseMail);
 int CodeNewsletter(const QString& reponse);
 // DediInfo's message for a code 0..3 (a carriage return breaks the line).
 QString MessageNewsletter(int code);
+
+// The result step: the message, and the focus to the address field.
+TFinEnvoi FinNewsletter(int code, bool newsletterProposee);

@@ -1,8 +1,8 @@
 #include "LiensAPropos.h"
 
-#include "Noms.h"
-
 #include <QUrlQuery>
+
+#include "Noms.h"
 
 QString BulleMailAuteur() { return QStringLiteral("Envoyer un mail à l'auteur"); }
 

@@ -1,9 +1,9 @@
 #include "ThreadDedicace.h"
 
+#include <exception>
+
 #include "ClientHttp.h"
 #include "Decodage.h"
-
-#include <exception>
 
 TThreadDedicace::TThreadDedicace(const TDedicace& dedicace, const QString& url, int delaiLecture, QObject* parent)
     : TThreadIndy(url, delaiLecture, parent),

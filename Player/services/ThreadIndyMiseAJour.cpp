@@ -1,8 +1,8 @@
 #include "ThreadIndyMiseAJour.h"
 
-#include "ClientHttp.h"
-
 #include <exception>
+
+#include "ClientHttp.h"
 
 TThreadIndyMiseAJour::TThreadIndyMiseAJour(const QString& url, int delaiLecture, QObject* parent)
     : TThreadIndy(url, delaiLecture, parent) {}

@@ -1,10 +1,10 @@
 #include "ThreadIndyNewsletter.h"
 
+#include <exception>
+
 #include "AdresseMail.h"
 #include "ClientHttp.h"
 #include "Decodage.h"
-
-#include <exception>
 
 TThreadIndyNewsletter::TThreadIndyNewsletter(const QString& adresseMail, const QString& url, int delaiLecture,
                                              QObject* parent)

@@ -10,8 +10,8 @@
 class TThreadIndyNewsletter : public TThreadIndy {
   Q_OBJECT
  public:
-  TThreadIndyNewsletter(const QString& adresseMail, const QString& url,
-                        int delaiLecture = kDelaiLectureNewsletterMs, QObject* parent = nullptr);
+  TThreadIndyNewsletter(const QString& adresseMail, const QString& url, int delaiLecture = kDelaiLectureNewsletterMs,
+                        QObject* parent = nullptr);
 
   const QString AdresseMail;
 

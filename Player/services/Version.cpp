@@ -1,13 +1,12 @@
 #include "Version.h"
 
+#include <array>
+
 #include "Decodage.h"
 #include "Outils.h"
 
-#include <array>
-
 bool LireVersion(TVersion& version) {
-  std::array<std::int32_t*, 4> nombres = {&version.Majeur, &version.Mineur, &version.Revision,
-                                          &version.Compilation};
+  std::array<std::int32_t*, 4> nombres = {&version.Majeur, &version.Mineur, &version.Revision, &version.Compilation};
   for (std::int32_t* nombre : nombres) *nombre = 0;
   // Every number ends with a full stop, the last one included; at most four
   // numbers are read, so a long text costs one scan.

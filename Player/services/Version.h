@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-
 #include <cstdint>
 
 // A program version as the station's version file gives it: one to four

@@ -2,18 +2,17 @@
 // log) and against an echo server (the request's bytes as they went out).
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
-#include "ServeurHttp.h"
-#include "StationDemo.h"
+#include <QJsonObject>
 
+#include "ApplicationQt.h"
 #include "FormulaireDedicace.h"
 #include "FormulaireNewsletter.h"
+#include "ServeurHttp.h"
+#include "StationDemo.h"
 #include "Texte.h"
 #include "ThreadDedicace.h"
 #include "ThreadIndyMiseAJour.h"
 #include "ThreadIndyNewsletter.h"
-
-#include <QJsonObject>
 
 namespace {
 
@@ -106,7 +105,8 @@ TEST(DemoServices, EnModePasseLEmpreinteEstEnvoyee) {
   ASSERT_TRUE(station.demarrer(R"({"document": {"dedi": 1}, "dedicaces": {"comptes": {"Alice": "motdépasse€"}}})"))
       << "station";
   // The station checks the digest of its own copy's Windows-1252 bytes.
-  Resultat r = EnvoyerDedicace(station, {QStringLiteral("Alice"), QStringLiteral("motdépasse€"), QStringLiteral("Salut"), true});
+  Resultat r =
+      EnvoyerDedicace(station, {QStringLiteral("Alice"), QStringLiteral("motdépasse€"), QStringLiteral("Salut"), true});
   EXPECT_EQ(r.code, 0);
   r = EnvoyerDedicace(station, {QStringLiteral("Bob"), QStringLiteral("motdépasse€"), QStringLiteral("Salut"), true});
   EXPECT_EQ(r.code, 2);
@@ -132,10 +132,9 @@ TEST(DemoServices, UnFormulaireIncompletOuUnEchecNeDonnentQueLeurMessage) {
   ASSERT_TRUE(station.demarrer(
       R"({"document": {"dedi": 0}, "pannes": {"/~antenne/dedicaces.php": {"type": "reset", "fois": 1}}})"))
       << "station";
-  const TDedicace incompletes[] = {
-      {QString(), QStringLiteral("zoe@radio.fr"), QStringLiteral("Salut"), false},
-      {QStringLiteral("Zoé"), QStringLiteral("zoe@radio"), QStringLiteral("Salut"), false},
-      {QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"), QString(), false}};
+  const TDedicace incompletes[] = {{QString(), QStringLiteral("zoe@radio.fr"), QStringLiteral("Salut"), false},
+                                   {QStringLiteral("Zoé"), QStringLiteral("zoe@radio"), QStringLiteral("Salut"), false},
+                                   {QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"), QString(), false}};
   for (const TDedicace& d : incompletes) {
     const Resultat r = EnvoyerDedicace(station, d);
     EXPECT_EQ(r.code, 4);
@@ -143,7 +142,8 @@ TEST(DemoServices, UnFormulaireIncompletOuUnEchecNeDonnentQueLeurMessage) {
   }
   EXPECT_TRUE(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).isEmpty());
   // The connection reset: an empty answer, "Accès impossible !".
-  const Resultat r = EnvoyerDedicace(station, {QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"), QStringLiteral("Salut"), false});
+  const Resultat r =
+      EnvoyerDedicace(station, {QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"), QStringLiteral("Salut"), false});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.reponse.isEmpty());
   EXPECT_EQ(MessageDedicace(r.code), QStringLiteral("Accès impossible !"));
@@ -195,7 +195,8 @@ TEST(DemoServices, LaVerificationDeVersionCompareAuProgramme) {
     EXPECT_FALSE(r.trouvee) << texte;
     EXPECT_EQ(r.version, QString::fromLatin1(texte));
   }
-  ASSERT_TRUE(station.modifier(R"({"version": "9", "pannes": {"/~antenne/version.txt": {"type": "statut", "statut": 404}}})"));
+  ASSERT_TRUE(
+      station.modifier(R"({"version": "9", "pannes": {"/~antenne/version.txt": {"type": "statut", "statut": 404}}})"));
   r = Executer(new TThreadIndyMiseAJour(adresse));
   EXPECT_EQ(r.code, 0);  // handed back all the same
   EXPECT_FALSE(r.trouvee);
@@ -206,8 +207,8 @@ TEST(DemoServices, LaVerificationDeVersionCompareAuProgramme) {
 TEST(DemoServices, LeFormulaireEstEnvoyeOctetPourOctet) {
   station::test::ServeurEcho echo;
   const TDedicace dedicace{QStringLiteral("Zoé"), QStringLiteral("secrèt"), QStringLiteral("Ça va ?\r\n€"), true};
-  const Resultat r = Executer(new TThreadDedicace(
-      dedicace, QString::fromStdString(echo.Adresse("/~antenne/dedicaces.php"))));
+  const Resultat r =
+      Executer(new TThreadDedicace(dedicace, QString::fromStdString(echo.Adresse("/~antenne/dedicaces.php"))));
   EXPECT_EQ(r.code, 1);  // an echo is no result code
   const QByteArray requete = VersWindows1252(r.reponse);
   ASSERT_TRUE(requete.startsWith("POST /~antenne/dedicaces.php HTTP/1.1\r\n")) << requete.left(80).toStdString();
@@ -231,7 +232,8 @@ TEST(DemoServices, LeFormulaireEstEnvoyeOctetPourOctet) {
                VersWindows1252(valeur) + "\r\n";
   attendu += "--" + limite + "--";  // the final line break is trimmed off the echo
   EXPECT_EQ(requete.mid(finEntetes + 4), attendu);
-  EXPECT_TRUE(attendu.contains("Zo\xe9\r\n") && attendu.contains("\xc7" "a va ?\r\n\x80\r\n"));
+  EXPECT_TRUE(attendu.contains("Zo\xe9\r\n") && attendu.contains("\xc7"
+                                                                 "a va ?\r\n\x80\r\n"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QString>
+
 #include "Decodage.h"
 #include "FormulaireDedicace.h"
 #include "Texte.h"
-
-#include <QCryptographicHash>
-#include <QString>
 
 namespace {
 
@@ -63,8 +63,9 @@ TEST(FormulaireDedicace, FermerVideLesChampsSansToucherAuxReglages) {
     }
   }
   // Closing reads and writes no setting.
-  EXPECT_TRUE(SecondDepuisReglages(TModeDedicace::Fermee, QStringLiteral("a@b.cd"),
-                                   Chiffrer(QStringLiteral("x"), kCle), kCle).isEmpty());
+  EXPECT_TRUE(
+      SecondDepuisReglages(TModeDedicace::Fermee, QStringLiteral("a@b.cd"), Chiffrer(QStringLiteral("x"), kCle), kCle)
+          .isEmpty());
 }
 
 TEST(FormulaireDedicace, LeMotDePasseEstGardeChiffre) {
@@ -87,8 +88,8 @@ TEST(FormulaireDedicace, LesTouchesDesChamps) {
   using C = TChampDedicace;
   using T = TToucheDedicace;
   const std::tuple<C, char16_t, T> cas[] = {
-      {C::Pseudo, 27, T::Avaler},      {C::Second, 27, T::Avaler},  {C::Memo, 27, T::Avaler},
-      {C::Memo, 10, T::Envoyer},       {C::Memo, 13, T::Laisser},   {C::Pseudo, 13, T::ChampSuivant},
+      {C::Pseudo, 27, T::Avaler},       {C::Second, 27, T::Avaler},  {C::Memo, 27, T::Avaler},
+      {C::Memo, 10, T::Envoyer},        {C::Memo, 13, T::Laisser},   {C::Pseudo, 13, T::ChampSuivant},
       {C::Second, 13, T::ChampSuivant}, {C::Pseudo, 10, T::Laisser}, {C::Second, u'a', T::Laisser}};
   for (const auto& [champ, touche, attendu] : cas)
     EXPECT_EQ(ToucheDedicace(champ, touche), attendu) << int(champ) << ' ' << int(touche);
@@ -121,16 +122,16 @@ TEST(FormulaireDedicace, LeFormulaireALesTroisChampsDansLOrdre) {
   EXPECT_EQ(champs[2].Valeur, QStringLiteral("Bonjour à tous !"));
 
   // Password mode: the digest, even of an empty password.
-  const TDedicace passe = DedicaceDepuisChamps(QStringLiteral("Alice"), QStringLiteral("  "),
-                                               QStringLiteral("Salut"), true);
+  const TDedicace passe =
+      DedicaceDepuisChamps(QStringLiteral("Alice"), QStringLiteral("  "), QStringLiteral("Salut"), true);
   ASSERT_TRUE(DedicaceComplete(passe));
   champs = FormulaireDedicace(passe);
   ASSERT_EQ(champs.size(), 3);
   EXPECT_EQ(champs[1].Nom, QStringLiteral("passemail"));
   EXPECT_EQ(champs[1].Valeur, QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
-  EXPECT_EQ(FormulaireDedicace({QStringLiteral("Alice"), QStringLiteral("motdepasse"), QStringLiteral("x"), true})[1]
-                .Valeur,
-            EmpreinteSHA1(QStringLiteral("motdepasse")));
+  EXPECT_EQ(
+      FormulaireDedicace({QStringLiteral("Alice"), QStringLiteral("motdepasse"), QStringLiteral("x"), true})[1].Valeur,
+      EmpreinteSHA1(QStringLiteral("motdepasse")));
 }
 
 TEST(FormulaireDedicace, UnFormulaireIncompletNePartPas) {
@@ -151,16 +152,13 @@ TEST(FormulaireDedicace, UnFormulaireIncompletNePartPas) {
 
 TEST(FormulaireDedicace, LaReponseChoisitLeMessage) {
   const std::pair<const char*, int> cas[] = {
-      {"0", 0}, {" 0 ", 0}, {"\r\n2\r\n", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"", 1},  {"6", 1},
-      {"-1", 1}, {"OK", 1}, {"0 0", 1},       {"99999999999", 1}, {"<html>", 1}};
+      {"0", 0}, {" 0 ", 0}, {"\r\n2\r\n", 2}, {"3", 3},   {"4", 4},           {"5", 5},     {"", 1},
+      {"6", 1}, {"-1", 1},  {"OK", 1},        {"0 0", 1}, {"99999999999", 1}, {"<html>", 1}};
   for (auto [reponse, code] : cas) EXPECT_EQ(CodeDedicace(QString::fromLatin1(reponse)), code) << reponse;
   const std::pair<int, QString> messages[] = {
-      {0, QStringLiteral("Dédicace envoyée !")},
-      {1, QStringLiteral("Accès impossible !")},
-      {2, QStringLiteral("Identifiants incorrects !")},
-      {3, QStringLiteral("Merci de patienter\rentre chaque envoi !")},
-      {4, QStringLiteral("Message non envoyé !")},
-      {5, QStringLiteral("Identifiants incorrects !")}};
+      {0, QStringLiteral("Dédicace envoyée !")},        {1, QStringLiteral("Accès impossible !")},
+      {2, QStringLiteral("Identifiants incorrects !")}, {3, QStringLiteral("Merci de patienter\rentre chaque envoi !")},
+      {4, QStringLiteral("Message non envoyé !")},      {5, QStringLiteral("Identifiants incorrects !")}};
   for (const auto& [code, message] : messages) {
     EXPECT_EQ(MessageDedicace(code), message) << code;
     EXPECT_EQ(RedemanderDocument(code), code == 5) << code;
@@ -168,6 +166,17 @@ TEST(FormulaireDedicace, LaReponseChoisitLeMessage) {
   // A failed request leaves the answer empty.
   EXPECT_EQ(MessageDedicace(CodeDedicace(QString())), QStringLiteral("Accès impossible !"));
   EXPECT_EQ(AdresseDedicaces(QStringLiteral("http://h:1")), QStringLiteral("http://h:1/~antenne/dedicaces.php"));
+}
+
+TEST(FormulaireDedicace, LaFinDEnvoiRendLesChampsEtLeFocus) {
+  TFinEnvoi fin = FinDedicace(CodeDedicace(QStringLiteral(" 0 ")), false);
+  EXPECT_EQ(fin.Info, QStringLiteral("Dédicace envoyée !"));
+  EXPECT_FALSE(fin.NewsletterActive);
+  EXPECT_EQ(fin.Focus, TChampDedicace::Pseudo);
+  EXPECT_FALSE(fin.RedemanderDocument);
+  fin = FinDedicace(5, true);
+  EXPECT_TRUE(fin.NewsletterActive);
+  EXPECT_TRUE(fin.RedemanderDocument);
 }
 
 }  // namespace

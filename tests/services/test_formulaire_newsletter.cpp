@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FormulaireNewsletter.h"
-
 #include <QString>
+
+#include "FormulaireNewsletter.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ TPlacesNewsletter Places(bool pageAffichee, const QString& info = {}) {
 }
 
 TEST(FormulaireNewsletter, LOffreVeutLaValeurUnHorsModePasse) {
-  const std::pair<const char*, bool> cas[] = {{"1", true},  {" 1 ", true}, {"0", false}, {"2", false},
-                                              {"", false},  {"x", false},  {"1x", false}, {"-1", false}};
+  const std::pair<const char*, bool> cas[] = {{"1", true}, {" 1 ", true}, {"0", false},  {"2", false},
+                                              {"", false}, {"x", false},  {"1x", false}, {"-1", false}};
   for (auto [valeur, offerte] : cas) {
     EXPECT_EQ(OffreNewsletter(QString::fromLatin1(valeur), false), offerte) << valeur;
     EXPECT_FALSE(OffreNewsletter(QString::fromLatin1(valeur), true)) << valeur;  // password mode
@@ -57,14 +57,15 @@ TEST(FormulaireNewsletter, LeBoutonEnvoyerSePlaceAVingtPixelsOuAuCentre) {
 }
 
 TEST(FormulaireNewsletter, LInviteSAfficheEnEntrantSurLaPage) {
-  EXPECT_EQ(InviteNewsletter(), QString::fromUtf8("Clique sur \"M'inscrire\" pour\rt'abonner \xc3\xa0 notre newsletter"));
+  EXPECT_EQ(InviteNewsletter(),
+            QString::fromUtf8("Clique sur \"M'inscrire\" pour\rt'abonner \xc3\xa0 notre newsletter"));
   EXPECT_EQ(InfoEnEntrantPage(true), InviteNewsletter());
   EXPECT_FALSE(InfoEnEntrantPage(false).has_value());
 }
 
 TEST(FormulaireNewsletter, LaReponseChoisitLeMessage) {
   const std::pair<const char*, int> cas[] = {{"0", 0}, {" 3\r\n", 3}, {"2", 2}, {"4", 1},
-                                             {"", 1},  {"abc", 1},     {"-0", 0}};
+                                             {"", 1},  {"abc", 1},    {"-0", 0}};
   for (auto [reponse, code] : cas) EXPECT_EQ(CodeNewsletter(QString::fromLatin1(reponse)), code) << reponse;
   EXPECT_EQ(MessageNewsletter(0), QStringLiteral("Demande enregistrée !\rUn mail t'a été envoyé."));
   EXPECT_EQ(MessageNewsletter(1), QStringLiteral("La demande d'inscription\rn'a pas pu aboutir."));
@@ -79,6 +80,15 @@ TEST(FormulaireNewsletter, LeFormulaireAUnSeulChamp) {
   EXPECT_EQ(champs[0].Nom, QStringLiteral("email"));
   EXPECT_EQ(champs[0].Valeur, QStringLiteral("zoé@radio.fr"));
   EXPECT_EQ(AdresseNewsletter(QStringLiteral("http://h:1")), QStringLiteral("http://h:1/~antenne/newsletter.php"));
+}
+
+TEST(FormulaireNewsletter, LaFinDEnvoiDonneLeFocusALAdresse) {
+  const TFinEnvoi fin = FinNewsletter(CodeNewsletter(QStringLiteral("3")), true);
+  EXPECT_EQ(fin.Info, QStringLiteral("L'adresse mail\rest déjà inscrite."));
+  EXPECT_TRUE(fin.NewsletterActive);
+  EXPECT_EQ(fin.Focus, TChampDedicace::Second);
+  EXPECT_FALSE(fin.RedemanderDocument);
+  EXPECT_FALSE(FinNewsletter(0, false).NewsletterActive);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QUrlQuery>
+
 #include "LiensAPropos.h"
 #include "Version.h"
-
-#include <QUrlQuery>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "EtatMiseAJour.h"
 #include "Version.h"
-
-#include <QString>
 
 namespace {
 
@@ -29,12 +29,23 @@ TEST(Version, LesNombresManquantsValentZero) {
 }
 
 TEST(Version, SeuleUneVersionBienFormeeEstLue) {
-  const QString mauvaises[] = {
-      QStringLiteral("1.3\n"), QStringLiteral("1.3\r\n"), QStringLiteral("1.2.3.4.5"), QStringLiteral("1..3"),
-      QStringLiteral("1.a"), QString(), QStringLiteral("."), QStringLiteral("1."), QStringLiteral(".1"),
-      QStringLiteral("1.2.3.4."), QStringLiteral("-1.2"), QStringLiteral("1.-2"), QStringLiteral("2147483648"),
-      QStringLiteral("1.2 "), QStringLiteral("<html>404</html>"), QStringLiteral("1.2.3.4") + QString(100000, u'9'),
-      QString(200000, u'.')};
+  const QString mauvaises[] = {QStringLiteral("1.3\n"),
+                               QStringLiteral("1.3\r\n"),
+                               QStringLiteral("1.2.3.4.5"),
+                               QStringLiteral("1..3"),
+                               QStringLiteral("1.a"),
+                               QString(),
+                               QStringLiteral("."),
+                               QStringLiteral("1."),
+                               QStringLiteral(".1"),
+                               QStringLiteral("1.2.3.4."),
+                               QStringLiteral("-1.2"),
+                               QStringLiteral("1.-2"),
+                               QStringLiteral("2147483648"),
+                               QStringLiteral("1.2 "),
+                               QStringLiteral("<html>404</html>"),
+                               QStringLiteral("1.2.3.4") + QString(100000, u'9'),
+                               QString(200000, u'.')};
   for (const QString& texte : mauvaises) {
     TVersion version;
     version.Texte = texte;
@@ -45,8 +56,8 @@ TEST(Version, SeuleUneVersionBienFormeeEstLue) {
 
 TEST(Version, LeQuatriemeNombreNEstJamaisCompare) {
   const TVersion courante = Lue(QStringLiteral("1.2.0.5"));
-  const std::pair<const char*, bool> cas[] = {{"1.2.0.9", false}, {"1.2.1", true},     {"1.3", true},
-                                              {"2", true},        {"1.1.9.9", false},  {"1.2.0.5", false},
+  const std::pair<const char*, bool> cas[] = {{"1.2.0.9", false}, {"1.2.1", true},       {"1.3", true},
+                                              {"2", true},        {"1.1.9.9", false},    {"1.2.0.5", false},
                                               {"1.2", false},     {"0.99.99.99", false}, {"1.2.0.0", false}};
   for (auto [texte, plusRecente] : cas)
     EXPECT_EQ(EstPlusRecente(Lue(QString::fromLatin1(texte)), courante), plusRecente) << texte;
