@@ -177,6 +177,12 @@ TEST(DemoServices, LInscriptionALaNewsletter) {
   r = Inscrire(station, QStringLiteral("autre@radio.fr"));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(MessageNewsletter(r.code), QStringLiteral("La demande d'inscription\rn'a pas pu aboutir."));
+  // No answer within the read time-out.
+  ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/newsletter.php": null}})"));
+  ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/newsletter.php": {"type": "blocage", "ms": 3000}}})"));
+  r = Executer(new TThreadIndyNewsletter(QStringLiteral("autre@radio.fr"), AdresseNewsletter(station.adresse()), 500));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.reponse.isEmpty());
 }
 
 TEST(DemoServices, LaVerificationDeVersionCompareAuProgramme) {
@@ -200,7 +206,19 @@ TEST(DemoServices, LaVerificationDeVersionCompareAuProgramme) {
   r = Executer(new TThreadIndyMiseAJour(adresse));
   EXPECT_EQ(r.code, 0);  // handed back all the same
   EXPECT_FALSE(r.trouvee);
-  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/version.txt")).size(), 5);
+  // Garbage, an answer too long for the client, no answer within 1500 ms:
+  // not found, handed back all the same.
+  const char* pannes[] = {R"({"/~antenne/version.txt": {"type": "dechets", "octets": 4096}})",
+                          R"({"/~antenne/version.txt": {"type": "enorme", "octets": 6000000}})",
+                          R"({"/~antenne/version.txt": {"type": "blocage", "ms": 4000}})"};
+  for (const char* panne : pannes) {
+    ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/version.txt": null}})"));
+    ASSERT_TRUE(station.modifier(QByteArray(R"({"pannes": )") + panne + "}"));
+    r = Executer(new TThreadIndyMiseAJour(adresse));
+    EXPECT_EQ(r.code, 0) << panne;
+    EXPECT_FALSE(r.trouvee) << panne;
+  }
+  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/version.txt")).size(), 8);
 }
 
 // The request's bytes, as the echo server sends them back.
