@@ -16,7 +16,7 @@ void TThreadIndyMiseAJour::run() {
       // Taken as it comes: a final line break makes it unreadable.
       Version.Texte = client.GetTexte(URL);
     }
-    Trouvee = LireVersion(Version) && EstPlusRecente(Version, VersionProgramme());
+    Trouvee = LireVersion(Version) && EstPlusRecente(Version, VersionCourante());
   } catch (const std::exception&) {
     // A failed request, or a program without its version block: not found,
     // the next check comes 10 hours later.

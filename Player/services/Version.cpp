@@ -28,7 +28,7 @@ bool EstPlusRecente(const TVersion& version, const TVersion& courante) {
   return version.Revision > courante.Revision;
 }
 
-TVersion VersionProgramme() {
+TVersion VersionCourante() {
   TVersion version;
   version.Texte = VersionFichier(CheminProgramme(), 4);
   LireVersion(version);

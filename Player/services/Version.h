@@ -26,4 +26,4 @@ bool EstPlusRecente(const TVersion& version, const TVersion& courante);
 
 // The running program's four-part version (its compiled-in version block).
 // Throws ErreurSysteme (Outils.h) when the program carries none.
-TVersion VersionProgramme();
+TVersion VersionCourante();

@@ -22,7 +22,7 @@ TEST(LiensAPropos, LeSujetPorteLeNomEtLaVersion) {
   EXPECT_EQ(QUrl::fromPercentEncoding(lien.toEncoded()),
             QStringLiteral("mailto:auteur@ampliphonie.invalid?subject=Ampliphonie le Player 1.2.0.7"));
   // The program's own version.
-  EXPECT_EQ(SujetDecode(LienMail(QStringLiteral("a@b.cd"), VersionProgramme().Texte)),
+  EXPECT_EQ(SujetDecode(LienMail(QStringLiteral("a@b.cd"), VersionCourante().Texte)),
             QStringLiteral("Ampliphonie le Player 1.2.0.5"));
 }
 

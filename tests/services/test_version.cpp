@@ -65,7 +65,7 @@ TEST(Version, LeQuatriemeNombreNEstJamaisCompare) {
 
 TEST(Version, LaVersionDuProgrammeEstCelleQuIlPorte) {
   // This test program carries the version 1.2.0.5.
-  const TVersion courante = VersionProgramme();
+  const TVersion courante = VersionCourante();
   EXPECT_EQ(courante.Texte, QStringLiteral("1.2.0.5"));
   EXPECT_EQ(courante.Revision, 0);
   EXPECT_EQ(courante.Compilation, 5);
