@@ -60,7 +60,7 @@ void TPiconeBarreTache::Charger() {
 
 void TPiconeBarreTache::AjouterIcone() {
   iconeSysteme_->setIcon(IconeAffichee());
-  iconeSysteme_->setToolTip(InfoBulle());
+  iconeSysteme_->setToolTip(TexteInfoBulle(CouperInfoBulle(hint_, unicode_)));
   if (petiteIconeVisible_) {
     iconeSysteme_->show();
     iconeAjoutee_ = true;
@@ -159,12 +159,12 @@ QIcon TPiconeBarreTache::IconeAffichee() const {
 
 void TPiconeBarreTache::setHint(const QString& hint) {
   hint_ = hint;
-  iconeSysteme_->setToolTip(InfoBulle());
+  iconeSysteme_->setToolTip(TexteInfoBulle(CouperInfoBulle(hint_, unicode_)));
 }
 
 void TPiconeBarreTache::setUnicode(bool v) {
   unicode_ = v;
-  iconeSysteme_->setToolTip(InfoBulle());
+  iconeSysteme_->setToolTip(TexteInfoBulle(CouperInfoBulle(hint_, unicode_)));
 }
 
 QString TPiconeBarreTache::InfoBulle() const { return TexteAffiche(CouperInfoBulle(hint_, unicode_)); }

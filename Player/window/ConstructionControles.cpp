@@ -38,7 +38,7 @@ QLabel* Etiquette(QWidget* fenetre, const char* nom, const QString& legende = {}
 void Passive(QLabel* l) { l->setProperty("Tag", -1); }
 
 void Indication(QWidget* c, const QString& hint) {
-  c->setToolTip(TexteAffiche(hint));
+  c->setToolTip(TexteInfoBulle(hint));
   c->setAccessibleName(TexteAffiche(hint));
 }
 

@@ -35,7 +35,7 @@ TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const
 QLabel* TFicheAmpliphonie::CreerImage(const QString& hint, const QString& ressource, int left, int top) {
   auto* image = new QLabel(this);
   if (!hint.isEmpty()) {
-    image->setToolTip(TexteAffiche(hint));
+    image->setToolTip(TexteInfoBulle(hint));
     image->setAccessibleName(TexteAffiche(hint));
   }
   const QPixmap png = ChargerPng(ressource);

@@ -89,7 +89,7 @@ void TImageReactive::setCurseur(const std::optional<QCursor>& curseur) {
 void TImageReactive::setHint(const QString& hint) {
   hint_ = hint;
   const QString affiche = TexteAffiche(hint);
-  setToolTip(affiche);
+  setToolTip(TexteInfoBulle(hint));
   setAccessibleName(affiche);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "InfoBulleMontree.h"
+
 #include "ApplicationQt.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,9 +130,12 @@ TEST_F(Picone, InfoBulleCoupeeEtAfficheeCommeTexte) {
   EXPECT_EQ(systeme_->toolTip(), QString(127, u'a'));
   EXPECT_EQ(icone_->Hint().size(), 200);
   icone_->setHint(QString::fromUtf8("Rock && Roll\rEn direct Ω"));
-  EXPECT_EQ(systeme_->toolTip(), QString::fromUtf8("Rock & Roll\nEn direct ?"));
+  EXPECT_EQ(amp::test::InfoBulleMontree(systeme_->toolTip()), QString::fromUtf8("Rock & Roll\nEn direct ?"));
   icone_->setUnicode(true);
-  EXPECT_EQ(systeme_->toolTip(), QString::fromUtf8("Rock & Roll\nEn direct Ω"));
+  EXPECT_EQ(amp::test::InfoBulleMontree(systeme_->toolTip()), QString::fromUtf8("Rock & Roll\nEn direct Ω"));
+  // A station's text is shown as written, never read as markup.
+  icone_->setHint(QStringLiteral("<b>Les Volts</b> <img src=\"x.png\">"));
+  EXPECT_EQ(amp::test::InfoBulleMontree(systeme_->toolTip()), QStringLiteral("<b>Les Volts</b> <img src=\"x.png\">"));
 }
 
 TEST_F(Picone, OrdreDAnimation) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QTextDocument>
+#include "InfoBulleMontree.h"
 
 #include "Texte.h"
 
@@ -34,13 +34,7 @@ TEST(Texte, Utf8SeulementQuandValide) {
 }
 
 TEST(Texte, UneInfoBulleMontreLeTexteTelQuelJamaisDuBalisage) {
-  // What a tip shows: Qt reads it as markup when it looks like markup.
-  const auto montre = [](const QString& tip) {
-    if (!Qt::mightBeRichText(tip)) return tip;
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText();
-  };
+  const auto montre = amp::test::InfoBulleMontree;
   const QString cas[] = {
       QStringLiteral("Rock && Roll\rLes Volts"),
       QStringLiteral("<b>gras</b> & <img src=\"/etc/passwd\">"),

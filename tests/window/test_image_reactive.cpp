@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ImageReactive.h"
+#include "InfoBulleMontree.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class BoutonReactif : public ::testing::Test {
     QToolTip::showText(fenetre_->mapToGlobal(QPoint(150, 80)), QStringLiteral("autre"), fenetre_.get());
     QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), bouton_->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(bouton_, &e);
-    return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Ecouter & voir");
+    return QToolTip::isVisible() && amp::test::InfoBulleMontree(QToolTip::text()) == QStringLiteral("Ecouter & voir");
   }
 
   const QPixmap normale_ = Image(30, 20, Qt::red);
@@ -258,3 +259,11 @@ TEST(ImageReactive, LesImagesSontDesCopiesEtLaReferenceSurvoleeSeVide) {
 }
 
 }  // namespace
+
+TEST(ImageReactive, LAstuceMontreLeTexteTelQuelJamaisDuBalisage) {
+  TImageReactive bouton;
+  bouton.setHint(QStringLiteral("<i>Les Volts</i> && <a href=\"http://ailleurs/\">Orage</a>"));
+  EXPECT_EQ(amp::test::InfoBulleMontree(bouton.toolTip()),
+            QStringLiteral("<i>Les Volts</i> & <a href=\"http://ailleurs/\">Orage</a>"));
+  EXPECT_EQ(bouton.Hint(), QStringLiteral("<i>Les Volts</i> && <a href=\"http://ailleurs/\">Orage</a>"));
+}
