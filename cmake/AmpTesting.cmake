@@ -16,7 +16,10 @@ function(amp_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen" "AMP_BUILD_DIR=${CMAKE_BINARY_DIR}" "AMP_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${T_ENV})
+  # LSAN_OPTIONS only matters in the sanitizer builds: leaks of libraries
+  # outside our code are listed there.
+  set(env "QT_QPA_PLATFORM=offscreen" "AMP_BUILD_DIR=${CMAKE_BINARY_DIR}" "AMP_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp" ${T_ENV})
 
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
