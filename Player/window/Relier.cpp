@@ -1,6 +1,7 @@
 // The composition root: the rooms the window holds, and every wire between
 // them and the window, signal to slot.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 
 #include "Annuaire.h"
@@ -18,6 +19,7 @@
 #include "Newsletter.h"
 #include "PiconeBarreTache.h"
 #include "Reglages.h"
+#include "Threads.h"
 #include "TitreArtiste.h"
 #include "UniteSon.h"
 
@@ -100,6 +102,10 @@ void TFicheAmpliphonie::Relier() {
   connect(c_.MenuPlayPause, &QAction::triggered, this, &F::MenuPlayPauseClick);
   connect(c_.MenuStop, &QAction::triggered, this, &F::MenuStopClick);
   connect(c_.MenuQuitter, &QAction::triggered, this, &QWidget::close);
+
+  // The workers go, in the program's order, when the application is about
+  // to quit, while its event loop can still serve their hand-backs.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { LibererThreads({annuaire_->ReferenceThread()}); });
 
   InstallerApercuClavier();
   connectes_->Reinitialiser();  // the label starts in the listener-count state

@@ -15,33 +15,12 @@
 #include <memory>
 
 #include "ALHintBalloon.h"
-#include "ServeurX.h"
+#include "EnvironnementXvfb.h"
 
 namespace {
 
-std::string raisonSaut;
-
-class EnvironnementXvfb : public ::testing::Environment {
- public:
-  void SetUp() override {
-    raisonSaut = LancerXvfb(serveur_);
-    if (!raisonSaut.empty()) return;
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char nom[] = "test_bulle_x11";
-    static char* argv[] = {nom, nullptr};
-    appli_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override {
-    appli_.reset();
-    serveur_.Arreter();
-  }
-
- private:
-  ProcessusEnfant serveur_;
-  std::unique_ptr<QApplication> appli_;
-};
-const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementXvfb);
+const auto* const environnement =
+    static_cast<EnvironnementXvfb*>(::testing::AddGlobalTestEnvironment(new EnvironnementXvfb("test_bulle_x11")));
 
 const QString kTexte = QStringLiteral("Décoche cette case en cas de micro-coupures.");
 const QColor kJaune(255, 255, 225);
@@ -56,7 +35,7 @@ bool Detruite(const QPointer<TALHintBalloon>& bulle) {
 class BulleX11 : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!raisonSaut.empty()) GTEST_SKIP() << raisonSaut;
+    if (!environnement->Raison().empty()) GTEST_SKIP() << environnement->Raison();
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "not on X11";
     fond_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     fond_->setAutoFillBackground(true);

@@ -12,36 +12,15 @@
 
 #include "BarreDesTaches.h"
 #include "PiconeBarreTache.h"
-#include "ServeurX.h"
+#include "EnvironnementXvfb.h"
 
 namespace {
 
-std::string raisonSaut;
-
-class EnvironnementXvfb : public ::testing::Environment {
- public:
-  void SetUp() override {
-    raisonSaut = LancerXvfb(serveur_);
-    if (!raisonSaut.empty()) return;
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char nom[] = "test_bureau_x11";
-    static char* argv[] = {nom, nullptr};
-    appli_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override {
-    appli_.reset();
-    serveur_.Arreter();
-  }
-
- private:
-  ProcessusEnfant serveur_;
-  std::unique_ptr<QApplication> appli_;
-};
-const auto* const environnement = ::testing::AddGlobalTestEnvironment(new EnvironnementXvfb);
+const auto* const environnement =
+    static_cast<EnvironnementXvfb*>(::testing::AddGlobalTestEnvironment(new EnvironnementXvfb("test_bureau_x11")));
 
 #define SAUTER_SANS_X()                                \
-  if (!raisonSaut.empty()) GTEST_SKIP() << raisonSaut; \
+  if (!environnement->Raison().empty()) GTEST_SKIP() << environnement->Raison(); \
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "not on X11"
 
 // Processes events until `condition` holds, for at most `ms`.
