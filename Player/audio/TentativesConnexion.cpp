@@ -8,7 +8,7 @@
 #include <pthread.h>
 
 TTentativesConnexion::TTentativesConnexion(TListeIP liste, TRappels rappels)
-    : liste_(std::move(liste)), rappels_(std::move(rappels)), fil_([this] { executer(); }) {}
+    : liste_(std::move(liste)), rappels_(std::move(rappels)), fil_([this] { TenterAdresses(); }) {}
 
 TTentativesConnexion::~TTentativesConnexion() {
   Annuler();
@@ -47,7 +47,7 @@ std::uint32_t TTentativesConnexion::essayer(const TIP& ip) {
   return flux;
 }
 
-void TTentativesConnexion::executer() {
+void TTentativesConnexion::TenterAdresses() {
   pthread_setname_np(pthread_self(), kNomFil);
   // Nothing thrown here may leave the thread (it would end the program).
   try {

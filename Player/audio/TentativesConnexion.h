@@ -46,7 +46,7 @@ class TTentativesConnexion {
   std::uint32_t PrendreFlux();
 
  private:
-  void executer();
+  void TenterAdresses();
   std::uint32_t essayer(const TIP& ip);
 
   const TListeIP liste_;

@@ -51,7 +51,7 @@ TUniteSon::TUniteSon(QObject* parent) : QObject(parent) {
   qRegisterMetaType<TMusiqueEnCours>();
   fondu_.setInterval(kPasFonduMs);
   fondu_.setTimerType(Qt::PreciseTimer);
-  connect(&fondu_, &QTimer::timeout, this, &TUniteSon::etapeFondu);
+  connect(&fondu_, &QTimer::timeout, this, &TUniteSon::EtapeFondu);
 }
 
 TUniteSon::~TUniteSon() {
@@ -72,7 +72,7 @@ TMusiqueEnCours TUniteSon::MusiqueEnCours() const {
   return musique_;
 }
 
-void TUniteSon::changerMusique(const TMusiqueEnCours& musique) {
+void TUniteSon::ChangerMusique(const TMusiqueEnCours& musique) {
   {
     std::lock_guard verrou(verrouMusique_);
     musique_ = musique;
@@ -123,10 +123,10 @@ void TUniteSon::InitialiserSon() {
     BASS_SetConfig(MoteurOption::TamponReseau, 100);
   }
   BASS_SetConfig(MoteurOption::DelaiReseau, kDelaiReseauMs);
-  libererFlux();
+  LibererFlux();
 }
 
-void TUniteSon::libererFlux() {
+void TUniteSon::LibererFlux() {
   if (fluxAudio_ == 0) return;
   fondu_.stop();
   finFondu_ = FinFondu::Aucune;
@@ -150,7 +150,7 @@ float TUniteSon::VolumeCanal() const {
 
 // --- volume and fades
 
-void TUniteSon::poserVolume(float V) {
+void TUniteSon::PoserVolume(float V) {
   if (fluxAudio_ == 0 || muet_) return;
   try {
     BASS_ChannelSetAttribute(fluxAudio_, MoteurAttribut::Volume, V / 100.0f);
@@ -173,58 +173,58 @@ void TUniteSon::AppliquerVolume(float V) {
     depuisDebutFondu_.restart();
     return;
   }
-  poserVolume(V);
+  PoserVolume(V);
 }
 
 void TUniteSon::FonduVolume(int Duree, float Depart, float Arrivee) {
   if (fluxAudio_ == 0) return;
   if (fondu_.isActive() && finFondu_ != FinFondu::Aucune) return;
-  demarrerFondu(Duree, Depart, Arrivee, FinFondu::Aucune);
+  DemarrerFondu(Duree, Depart, Arrivee, FinFondu::Aucune);
 }
 
-void TUniteSon::demarrerFondu(int duree, float depart, float arrivee, FinFondu fin) {
+void TUniteSon::DemarrerFondu(int duree, float depart, float arrivee, FinFondu fin) {
   dureeFondu_ = std::max(0, duree);
   departFondu_ = depart;
   arriveeFondu_ = arrivee;
   finFondu_ = fin;
   if (fluxAudio_ == 0 || dureeFondu_ < kPasFonduMs) {
     fondu_.stop();
-    poserVolume(arrivee);
-    terminerFondu();
+    PoserVolume(arrivee);
+    TerminerFondu();
     return;
   }
-  poserVolume(depart);
+  PoserVolume(depart);
   depuisDebutFondu_.start();
   fondu_.start();
 }
 
-void TUniteSon::etapeFondu() {
+void TUniteSon::EtapeFondu() {
   const qint64 ecoule = depuisDebutFondu_.elapsed();
   if (fluxAudio_ == 0 || ecoule >= dureeFondu_) {
     fondu_.stop();
-    poserVolume(arriveeFondu_);
-    terminerFondu();
+    PoserVolume(arriveeFondu_);
+    TerminerFondu();
     return;
   }
-  poserVolume(departFondu_ + (arriveeFondu_ - departFondu_) * float(ecoule) / float(dureeFondu_));
+  PoserVolume(departFondu_ + (arriveeFondu_ - departFondu_) * float(ecoule) / float(dureeFondu_));
 }
 
-void TUniteSon::terminerFondu() {
+void TUniteSon::TerminerFondu() {
   const FinFondu fin = finFondu_;
   finFondu_ = FinFondu::Aucune;
   if (fin == FinFondu::Pause)
-    terminerPause();
+    TerminerPause();
   else if (fin == FinFondu::Arret)
-    terminerArret();
+    TerminerArret();
 }
 
-void TUniteSon::terminerPause() {
+void TUniteSon::TerminerPause() {
   muet_ = true;
   if (podcastEnCours_) BASS_ChannelPause(fluxAudio_);
   Q_EMIT PauseTerminee();
 }
 
-void TUniteSon::terminerArret() {
+void TUniteSon::TerminerArret() {
   fondu_.stop();
   finFondu_ = FinFondu::Aucune;
   BASS_Free();  // the whole engine: InitialiserSon runs before the next stream
@@ -239,56 +239,56 @@ void TUniteSon::terminerArret() {
   // A command that waited for the sound to fade out, unless the receiver of
   // ArretTermine gave another one meanwhile (which dropped it).
   if (connexion_ == EtatConnexion::ApresArret) {
-    connexion_ = EtatConnexion::Aucune;  // still announced as under way: connecter goes on from there
-    connecter(demande_);
+    connexion_ = EtatConnexion::Aucune;  // still announced as under way: ConnecterDemande goes on from there
+    ConnecterDemande(demande_);
   } else if (podcastApresArret_) {
     const QString adresse = *std::exchange(podcastApresArret_, std::nullopt);
-    jouerPodcast(adresse);
+    OuvrirPodcast(adresse);
   }
 }
 
 // --- operations
 
 void TUniteSon::ArreterSon() {
-  annulerConnexion();
+  AnnulerConnexion();
   podcastApresArret_.reset();
-  arreter();
+  LancerArret();
 }
 
-void TUniteSon::arreter() {
+void TUniteSon::LancerArret() {
   if (finFondu_ == FinFondu::Arret) return;  // already on its way
   const float depart = VolumeCanal();
   if (fluxAudio_ == 0 || muet_ || depart <= 0) {
-    terminerArret();
+    TerminerArret();
     return;
   }
-  demarrerFondu(kDureeFonduMs, depart, 0, FinFondu::Arret);
+  DemarrerFondu(kDureeFonduMs, depart, 0, FinFondu::Arret);
 }
 
 void TUniteSon::PauseSon() {
-  annulerConnexion();
+  AnnulerConnexion();
   podcastApresArret_.reset();
-  pauser();
+  LancerPause();
 }
 
-void TUniteSon::pauser() {
+void TUniteSon::LancerPause() {
   if (finFondu_ == FinFondu::Arret || finFondu_ == FinFondu::Pause) return;
   const float depart = VolumeCanal();
   if (fluxAudio_ == 0 || muet_ || depart <= 0) {
     fondu_.stop();
-    terminerPause();
+    TerminerPause();
     return;
   }
-  demarrerFondu(kDureeFonduMs, depart, 0, FinFondu::Pause);
+  DemarrerFondu(kDureeFonduMs, depart, 0, FinFondu::Pause);
 }
 
-void TUniteSon::changerErreurConnexion(bool erreur) {
+void TUniteSon::ChangerErreurConnexion(bool erreur) {
   if (erreur == erreurConnexion_) return;
   erreurConnexion_ = erreur;
   Q_EMIT ErreurConnexionChange(erreur);
 }
 
-TListeIP TUniteSon::listeAdresses(bool ordreFixe) const {
+TListeIP TUniteSon::ListeAdresses(bool ordreFixe) const {
   TListeIP liste;
   const QString ip = AdresseReglageIP(reglageIP_);
   if (!ip.isEmpty()) AjouterAdresse(liste, ip, false);
@@ -298,7 +298,7 @@ TListeIP TUniteSon::listeAdresses(bool ordreFixe) const {
   return liste;
 }
 
-void TUniteSon::lireTitreCourant() {
+void TUniteSon::LireTitreCourant() {
   {
     // The tags are read under the lock, so that a callback that saw newer
     // metadata always writes after this.
@@ -324,7 +324,7 @@ void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t canal, std::uint32_
   }
 }
 
-void TUniteSon::changerConnexion(EtatConnexion etat) {
+void TUniteSon::ChangerConnexion(EtatConnexion etat) {
   connexion_ = etat;
   const bool enCours = etat != EtatConnexion::Aucune;
   if (enCours == connexionAnnoncee_) return;
@@ -332,7 +332,7 @@ void TUniteSon::changerConnexion(EtatConnexion etat) {
   Q_EMIT ConnexionEnCoursChange(enCours);
 }
 
-void TUniteSon::annulerConnexion() {
+void TUniteSon::AnnulerConnexion() {
   const EtatConnexion etat = connexion_;
   if (etat == EtatConnexion::Aucune) return;
   ++generation_;  // the news the attempts posted before this are not heard
@@ -347,55 +347,55 @@ void TUniteSon::annulerConnexion() {
     }
   }
   if (etat == EtatConnexion::Tentatives) Q_EMIT ErreurConnexionVisible(false);
-  changerConnexion(EtatConnexion::Aucune);
+  ChangerConnexion(EtatConnexion::Aucune);
   if (etat == EtatConnexion::Tentatives) Q_EMIT Occupe(false);
 }
 
 void TUniteSon::Connecter(bool OrdreFixe) {
-  connecter(TDemandeConnexion{OrdreFixe, relanceSilencieuse_, relanceEnMuet_});
+  ConnecterDemande(TDemandeConnexion{OrdreFixe, relanceSilencieuse_, relanceEnMuet_});
 }
 
-void TUniteSon::connecter(const TDemandeConnexion& demande) {
+void TUniteSon::ConnecterDemande(const TDemandeConnexion& demande) {
   podcastApresArret_.reset();
   if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
-    annulerConnexion();
+    AnnulerConnexion();
     demande_ = demande;
-    changerConnexion(EtatConnexion::ApresArret);
+    ChangerConnexion(EtatConnexion::ApresArret);
     return;
   }
   const bool pauseEnCours = finFondu_ == FinFondu::Pause;
   podcastEnCours_ = false;
   muet_ = false;
   if (fluxAudio_ != 0) {  // resume from a pause: the stream is still connected
-    changerConnexion(EtatConnexion::Aucune);
+    ChangerConnexion(EtatConnexion::Aucune);
     const float depart = pauseEnCours ? VolumeCanal() : 0.0f;
     finFondu_ = FinFondu::Aucune;
-    demarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
+    DemarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     return;
   }
-  annulerConnexion();  // a connection still trying gives way to this one
+  AnnulerConnexion();  // a connection still trying gives way to this one
   std::erase_if(tentativesAnnulees_, [](const auto& t) { return t->Finie(); });
   demande_ = demande;
   Q_EMIT Occupe(true);
   if (erreurConnexion_) {  // the previous attempt failed: start from a fresh engine
-    arreter();
+    LancerArret();
     InitialiserSon();
   }
-  changerErreurConnexion(false);
+  ChangerErreurConnexion(false);
   TListeIP liste;
   try {
-    liste = listeAdresses(demande.OrdreFixe);
+    liste = ListeAdresses(demande.OrdreFixe);
   } catch (const std::bad_alloc&) {
     // No memory for the list: nothing is tried, the connection fails and
     // the listener sees it on the connection label.
     liste.clear();
   }
-  changerConnexion(EtatConnexion::Tentatives);
+  ChangerConnexion(EtatConnexion::Tentatives);
   if (!demande.Silencieuse) Q_EMIT ErreurConnexionVisible(true);
-  lancerTentatives(liste);
+  LancerTentatives(liste);
 }
 
-void TUniteSon::lancerTentatives(const TListeIP& liste) {
+void TUniteSon::LancerTentatives(const TListeIP& liste) {
   const quint64 generation = ++generation_;
   const qsizetype total = liste.size();
   if (!liste.isEmpty()) {
@@ -403,11 +403,11 @@ void TUniteSon::lancerTentatives(const TListeIP& liste) {
       TTentativesConnexion::TRappels rappels{
           [this, generation, total](int tentative) {
             QMetaObject::invokeMethod(
-                this, [this, generation, tentative, total] { annoncerTentative(generation, tentative, total); },
+                this, [this, generation, tentative, total] { AnnoncerTentative(generation, tentative, total); },
                 Qt::QueuedConnection);
           },
           [this, generation] {
-            QMetaObject::invokeMethod(this, [this, generation] { finirConnexion(generation); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, generation] { FinirConnexion(generation); }, Qt::QueuedConnection);
           }};
       tentatives_ = std::make_unique<TTentativesConnexion>(liste, std::move(rappels));
       return;
@@ -420,67 +420,67 @@ void TUniteSon::lancerTentatives(const TListeIP& liste) {
   }
   // Nothing to try: the failure follows from the event loop, as every end
   // of the attempts does, so that Connecter has returned before it.
-  QMetaObject::invokeMethod(this, [this, generation] { finirConnexion(generation); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, generation] { FinirConnexion(generation); }, Qt::QueuedConnection);
 }
 
-void TUniteSon::annoncerTentative(quint64 generation, int tentative, qsizetype total) {
+void TUniteSon::AnnoncerTentative(quint64 generation, int tentative, qsizetype total) {
   if (generation != generation_ || demande_.Silencieuse) return;
   Q_EMIT LegendeErreurConnexion(QStringLiteral("Connexion...\r(tentative %1/%2)").arg(tentative).arg(total));
 }
 
-void TUniteSon::finirConnexion(quint64 generation) {
+void TUniteSon::FinirConnexion(quint64 generation) {
   if (generation != generation_ || connexion_ != EtatConnexion::Tentatives) return;
   if (auto tentatives = std::move(tentatives_)) {
     fluxAudio_ = tentatives->PrendreFlux();
   }  // its thread posted this as its last act: joined at once
   try {
     if (fluxAudio_ != 0) {
-      poserVolume(0);
+      PoserVolume(0);
       BASS_ChannelPlay(fluxAudio_, false);
       if (demande_.EnMuet)
-        pauser();
+        LancerPause();
       else
-        demarrerFondu(kDureeFonduMs, 0, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
+        DemarrerFondu(kDureeFonduMs, 0, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
       // The callback is registered before the current title is read, so that
       // a title arriving in between is not lost.
       BASS_ChannelSetSync(fluxAudio_, MoteurSync::Meta, 0, &TUniteSon::SurNouveauTitre, this);
-      lireTitreCourant();
+      LireTitreCourant();
     }
   } catch (const std::exception&) {
     // Out of memory, or the engine could not rebuild its mix: the connection
     // fails as if no address had answered, and the listener sees it on the
     // connection label like any failed connection.
-    libererFlux();
+    LibererFlux();
   }
   // A receiver of the signals above may have given another command, which
   // took over: this connection has nothing more to say.
   if (generation != generation_ || connexion_ != EtatConnexion::Tentatives) return;
   const bool reussie = fluxAudio_ != 0;
-  changerErreurConnexion(!reussie);
+  ChangerErreurConnexion(!reussie);
   Q_EMIT ErreurConnexionVisible(false);
   if (!reussie) Q_EMIT LegendeErreurConnexion(QString());
-  changerConnexion(EtatConnexion::Aucune);
+  ChangerConnexion(EtatConnexion::Aucune);
   Q_EMIT ConnexionTerminee(reussie, demande_.Silencieuse);
   Q_EMIT Occupe(false);
 }
 
 bool TUniteSon::JouerPodcast(const QString& Adresse) {
-  annulerConnexion();
+  AnnulerConnexion();
   if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
     podcastApresArret_ = Adresse;
     return false;
   }
   podcastApresArret_.reset();
-  return jouerPodcast(Adresse);
+  return OuvrirPodcast(Adresse);
 }
 
-bool TUniteSon::jouerPodcast(const QString& Adresse) {
+bool TUniteSon::OuvrirPodcast(const QString& Adresse) {
   const bool pauseEnCours = finFondu_ == FinFondu::Pause;
   const bool reprise = podcastEnCours_ && (muet_ || pauseEnCours);
   if (!reprise) {
     Q_EMIT Occupe(true);
     if (fluxAudio_ != 0) {
-      terminerArret();
+      TerminerArret();
       InitialiserSon();
     }
   }
@@ -502,12 +502,12 @@ bool TUniteSon::jouerPodcast(const QString& Adresse) {
       }
     }
     if (fluxAudio_ != 0) {
-      poserVolume(depart);
+      PoserVolume(depart);
       resultat = BASS_ChannelPlay(fluxAudio_, false);
       const double position =
           BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
       Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
-      demarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
+      DemarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     }
   } catch (const std::exception&) {
     // Out of memory, or the engine could not start the stream's thread: the
@@ -515,7 +515,7 @@ bool TUniteSon::jouerPodcast(const QString& Adresse) {
     resultat = false;
   }
   podcastEnCours_ = resultat;
-  changerMusique(kMusiquePodcast);  // also when the podcast failed to open
+  ChangerMusique(kMusiquePodcast);  // also when the podcast failed to open
   Q_EMIT PodcastLance(resultat);
   if (!reprise) Q_EMIT Occupe(false);
   return resultat;

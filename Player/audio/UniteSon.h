@@ -180,26 +180,26 @@ class TUniteSon : public QObject {
     bool EnMuet = false;
   };
 
-  void poserVolume(float V);  // the channel's volume, muted or not
-  void demarrerFondu(int duree, float depart, float arrivee, FinFondu fin);
-  void etapeFondu();
-  void terminerFondu();
-  void pauser();
-  void arreter();
-  void terminerPause();
-  void terminerArret();
-  void libererFlux();  // frees the open stream at once: nothing open
-  void changerErreurConnexion(bool erreur);
-  void changerMusique(const TMusiqueEnCours& musique);
-  TListeIP listeAdresses(bool ordreFixe) const;
-  void connecter(const TDemandeConnexion& demande);
-  void lancerTentatives(const TListeIP& liste);
-  void annoncerTentative(quint64 generation, int tentative, qsizetype total);
-  void finirConnexion(quint64 generation);
-  void annulerConnexion();  // a connection under way, or waiting for a stop
-  void changerConnexion(EtatConnexion etat);
-  bool jouerPodcast(const QString& adresse);
-  void lireTitreCourant();
+  void PoserVolume(float V);  // the channel's volume, muted or not
+  void DemarrerFondu(int duree, float depart, float arrivee, FinFondu fin);
+  void EtapeFondu();
+  void TerminerFondu();
+  void LancerPause();
+  void LancerArret();
+  void TerminerPause();
+  void TerminerArret();
+  void LibererFlux();  // frees the open stream at once: nothing open
+  void ChangerErreurConnexion(bool erreur);
+  void ChangerMusique(const TMusiqueEnCours& musique);
+  TListeIP ListeAdresses(bool ordreFixe) const;
+  void ConnecterDemande(const TDemandeConnexion& demande);
+  void LancerTentatives(const TListeIP& liste);
+  void AnnoncerTentative(quint64 generation, int tentative, qsizetype total);
+  void FinirConnexion(quint64 generation);
+  void AnnulerConnexion();  // a connection under way, or waiting for a stop
+  void ChangerConnexion(EtatConnexion etat);
+  bool OuvrirPodcast(const QString& adresse);
+  void LireTitreCourant();
   static void SurNouveauTitre(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
 
   std::uint32_t fluxAudio_ = 0;

@@ -24,7 +24,7 @@ using amp::test::attendreQue;
 using amp::test::Horloge;
 
 // Runs a short command; true when it exits with 0 within the bound.
-bool executer(const QString& programme, const QStringList& arguments, QByteArray* sortie = nullptr,
+bool TenterAdresses(const QString& programme, const QStringList& arguments, QByteArray* sortie = nullptr,
               int ms = 5000) {
   QProcess p;
   p.start(programme, arguments);
@@ -101,7 +101,7 @@ PulseEssai::PulseEssai() {
   if (!daemon_->waitForStarted(10000)) return;
   ::setenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit().constData(), 1);
   pret_ = attendreQue(
-      [&] { return daemon_->state() == QProcess::Running && executer(QStringLiteral("pactl"), {"info"}); }, 20000);
+      [&] { return daemon_->state() == QProcess::Running && TenterAdresses(QStringLiteral("pactl"), {"info"}); }, 20000);
 }
 
 PulseEssai::~PulseEssai() {
@@ -175,7 +175,7 @@ IcecastEssai::IcecastEssai() {
   pret_ = attendreQue(
       [&] {
         return serveur_->state() == QProcess::Running &&
-               executer(QStringLiteral("curl"), {"-s", "-f", "--max-time", "2", "-u", "admin:admin-essai",
+               TenterAdresses(QStringLiteral("curl"), {"-s", "-f", "--max-time", "2", "-u", "admin:admin-essai",
                                                  QStringLiteral("http://127.0.0.1:%1/admin/stats").arg(port_)});
       },
       20000);
@@ -214,7 +214,7 @@ bool IcecastEssai::alimenter(const QString& point, const QString& fichierMp3, co
       [&] {
         QByteArray liste;
         return p->state() == QProcess::Running &&
-               executer(QStringLiteral("curl"),
+               TenterAdresses(QStringLiteral("curl"),
                         {"-s", "-f", "--max-time", "2", "-u", "admin:admin-essai",
                          QStringLiteral("http://127.0.0.1:%1/admin/listmounts").arg(port_)},
                         &liste) &&
@@ -228,5 +228,5 @@ bool IcecastEssai::changerTitre(const QString& point, const QString& titre) {
                           .arg(port_)
                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(point)),
                                QString::fromLatin1(QUrl::toPercentEncoding(titre)));
-  return executer(QStringLiteral("curl"), {"-s", "-f", "--max-time", "5", "-u", "admin:admin-essai", url});
+  return TenterAdresses(QStringLiteral("curl"), {"-s", "-f", "--max-time", "5", "-u", "admin:admin-essai", url});
 }

@@ -70,7 +70,7 @@ bool attendreEnServant(F condition, int ms) {
 
 // Connecter, then serves the event loop until ConnexionTerminee, at most ms
 // milliseconds: whether it came.
-inline bool connecter(TUniteSon& son, bool ordreFixe, int ms = 30000) {
+inline bool ConnecterEtAttendre(TUniteSon& son, bool ordreFixe, int ms = 30000) {
   QSignalSpy fin(&son, &TUniteSon::ConnexionTerminee);
   son.Connecter(ordreFixe);
   return fin.count() > 0 || fin.wait(ms);

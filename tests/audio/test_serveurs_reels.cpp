@@ -19,7 +19,7 @@ namespace {
 
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
-using amp::test::connecter;
+using amp::test::ConnecterEtAttendre;
 using amp::test::JournalSon;
 
 class SonReel : public ::testing::Test {
@@ -50,7 +50,7 @@ class SonReel : public ::testing::Test {
     son_->InitialiserSon();
     ASSERT_STREQ(MoteurNomSortie(), "pulse");
     son_->DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
-    ASSERT_TRUE(connecter(*son_, true));
+    ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
     ASSERT_NE(son_->FluxAudio(), 0u);
     ASSERT_TRUE(attendreFinFondu(*son_));
   }
@@ -125,7 +125,7 @@ TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
   son_->InitialiserSon();
   // Another station's mount is refused by its name; the station's own plays.
   son_->DefinirAdresses({icecast.adresse("/autre"), icecast.adresse("/live")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u) << icecast.journal().toStdString();
   EXPECT_EQ(journal_->filtre("Legende(Connexion").size(), 2);
   EXPECT_TRUE(NomStationValide(BASS_ChannelGetTags(son_->FluxAudio(), MoteurTag::Icy)));

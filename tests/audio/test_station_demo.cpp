@@ -18,7 +18,7 @@
 namespace {
 
 using amp::test::attendreEnServant;
-using amp::test::connecter;
+using amp::test::ConnecterEtAttendre;
 using amp::test::JournalSon;
 using amp::test::kOctetsParSeconde;
 
@@ -77,7 +77,7 @@ TEST_F(StationDemoSon, LeDirectVerifieLeNomPuisAnnonceLeTitre) {
 
 TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
   son_->DefinirAdresses({station_.url("/live-silence")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   TSpectre s{};
   QTest::qWait(500);
@@ -86,7 +86,7 @@ TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
 
   ASSERT_NO_FATAL_FAILURE(recommencer());
   son_->DefinirAdresses({station_.url("/live-coupure")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_TRUE(attendreEnServant([&] { return !son_->SonActif(); }, 20000));
 }

@@ -28,7 +28,7 @@ namespace {
 
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
-using amp::test::connecter;
+using amp::test::ConnecterEtAttendre;
 using amp::test::JournalSon;
 
 // Threads of this process that the system lists under this name.
@@ -104,7 +104,7 @@ class UniteSon : public ::testing::Test {
   // Connects to the station's live route and waits for the fade-in.
   void ecouter() {
     son_->DefinirAdresses({adresse("/live")}, {});
-    ASSERT_TRUE(connecter(*son_, true));
+    ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
     ASSERT_NE(son_->FluxAudio(), 0u);
     ASSERT_TRUE(attendreFinFondu(*son_));
     journal_->lignes.clear();
@@ -118,7 +118,7 @@ class UniteSon : public ::testing::Test {
 TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
   son_->DefinirAdresses({adresseMorte(), adresse("/etranger"), adresse("/page")}, {adresse("/live"), adresse("/live2")});
   son_->DefinirVolume(50);
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   // A refused name (another station, a web page) is tried and the next address follows.
   const QStringList attendu = {"Occupe(1)",
@@ -149,7 +149,7 @@ TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
 TEST_F(UniteSon, LeReglageIpPasseEnPremierSansVerificationDuNom) {
   son_->DefinirReglageIP(QStringLiteral("127.0.0.1:%1/IP-ETRANGER").arg(serveur_.port()));  // no scheme, upper case
   son_->DefinirAdresses({adresse("/live")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_EQ(serveur_.requetes("/ip-etranger"), 1);
   EXPECT_EQ(serveur_.requetes("/live"), 0);
@@ -158,7 +158,7 @@ TEST_F(UniteSon, LeReglageIpPasseEnPremierSansVerificationDuNom) {
 
 TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
   son_->DefinirAdresses({adresseMorte(), adresse("/page"), adresse("/etranger")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   EXPECT_EQ(son_->FluxAudio(), 0u);
   const QStringList attendu = {"Occupe(1)",
                                "EnCours(1)",
@@ -178,7 +178,7 @@ TEST_F(UniteSon, UneConnexionRateeSAnnonceEtLaSuivanteRepartDUnMoteurNeuf) {
 
   journal_->lignes.clear();
   son_->DefinirAdresses({adresse("/live")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   EXPECT_NE(son_->FluxAudio(), 0u);
   EXPECT_FALSE(son_->ErreurConnexion());
   // The engine is reset first (a stop), then the error state is cleared.
@@ -262,7 +262,7 @@ TEST_F(UniteSon, LArretFinitSonTravailApresLeFonduEtInitialiserAttendLArret) {
   EXPECT_EQ(son_->FluxAudio(), 0u);
   EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
   // The engine was initialised again after the stop: a new stream opens.
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   EXPECT_NE(son_->FluxAudio(), 0u);
   EXPECT_EQ(serveur_.requetes("/live"), 2);
 }
@@ -354,7 +354,7 @@ TEST_F(UniteSon, UnVolumeDemandePendantLeFonduDEntreeDevientSaFinEtEstIgnoreALaS
     son_->AppliquerVolume(30);
     fonduEnCoursApres = son_->FonduEnCours();
   });
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   EXPECT_TRUE(fonduEnCours);
   EXPECT_TRUE(fonduEnCoursApres);
   ASSERT_TRUE(attendreFinFondu(*son_));
@@ -407,7 +407,7 @@ TEST_F(UniteSon, UnFluxQuiTombeGardeSonHandle) {
   r.coupure = 40000;
   serveur_.ajouter("/coupe", r);
   son_->DefinirAdresses({adresse("/coupe")}, {});
-  ASSERT_TRUE(connecter(*son_, true));
+  ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_TRUE(son_->SonActif());
   EXPECT_TRUE(attendreEnServant([&] { return !son_->SonActif(); }, 15000));
