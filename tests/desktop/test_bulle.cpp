@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ALHintBalloon.h"
+#include "BullesEssai.h"
 #include "ApplicationQt.h"
 #include "ParametresBulle.h"
 
@@ -33,15 +34,7 @@ class Bulle : public ::testing::Test {
     controle_->resize(40, 20);
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* b = qobject_cast<TALHintBalloon*>(w)) b->Liberer();
-    }
-    EXPECT_TRUE(QTest::qWaitFor([] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TALHintBalloon*>(w)) return false;
-      }
-      return true;
-    }));
+    EXPECT_TRUE(amp::test::LibererLesBulles());
   }
 
   // A control of 40 x 20 at that place, shown.

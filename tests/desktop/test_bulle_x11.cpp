@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ALHintBalloon.h"
+#include "BullesEssai.h"
 #include "EnvironnementXvfb.h"
 
 namespace {
@@ -49,15 +50,7 @@ class BulleX11 : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(fond_.get()));
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* b = qobject_cast<TALHintBalloon*>(w)) b->Liberer();
-    }
-    EXPECT_TRUE(QTest::qWaitFor([] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TALHintBalloon*>(w)) return false;
-      }
-      return true;
-    }));
+    EXPECT_TRUE(amp::test::LibererLesBulles());
     fond_.reset();
   }
 
