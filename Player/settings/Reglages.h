@@ -1,15 +1,14 @@
 #pragma once
 #include <QString>
 
+#include "Noms.h"
+
 class TIniFile;
 
-// Section names of the settings file, as Qt texts: those of Noms.h (the
-// settings tests check that they agree). This header does not include
-// Noms.h while the window's files still define a program name of their own
-// under the same name as Noms.h's.
-inline const QString kSectionGeneral = QStringLiteral("Général");
-inline const QString kSectionSecours = QStringLiteral("*Secours*");
-inline const QString kSectionStatistiques = QStringLiteral("Statistiques");
+// Section names of the settings file, as Qt texts (spelled in Noms.h).
+inline const QString kSectionGeneral = QString::fromUtf8(kNomSectionGeneral);
+inline const QString kSectionSecours = QString::fromUtf8(kNomSectionSecours);
+inline const QString kSectionStatistiques = QString::fromUtf8(kNomSectionStatistiques);
 
 // Start-up tidying: the retired "Statistiques" section goes, and the section
 // of the older per-user layout moves into "Général" (its values win). One

@@ -3,7 +3,6 @@
 #include "AccueilTemporaire.h"
 #include "FichierEssai.h"
 #include "IniFile.h"
-#include "Noms.h"
 #include "Reglages.h"
 
 #include <QDir>
@@ -12,12 +11,6 @@
 namespace {
 
 class Reglages : public FichierEssai {};
-
-TEST(NomsDesSections, CeuxDeNoms) {
-  EXPECT_EQ(kSectionGeneral, QString::fromUtf8(kNomSectionGeneral));
-  EXPECT_EQ(kSectionSecours, QString::fromUtf8(kNomSectionSecours));
-  EXPECT_EQ(kSectionStatistiques, QString::fromUtf8(kNomSectionStatistiques));
-}
 
 TEST_F(Reglages, DefautsDUnFichierNeuf) {
   TIniFile ini(chemin);
