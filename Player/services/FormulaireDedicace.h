@@ -99,7 +99,7 @@ bool DedicaceComplete(const TDedicace& dedicace);
 QString EmpreinteSHA1(const QString& s);
 
 // The multipart form, fields in order "pseudo", "passemail", "dedicace";
-// "passemail" is the password's digest in password mode. ClientHttp sends
+// "passemail" is the password's digest in password mode. TClientHttp sends
 // each value as Windows-1252 bytes.
 QList<TChampFormulaire> FormulaireDedicace(const TDedicace& dedicace);
 

@@ -18,7 +18,7 @@ void TThreadDedicace::run() {
   const TDedicace dedicace{Pseudo, PasseMail, Dedicace, ModePasse};
   if (DedicaceComplete(dedicace)) {
     try {
-      ClientHttp client;
+      TClientHttp client;
       client.DelaiLecture = DelaiLecture;
       Reponse = Rogner(client.PostFormulaire(URL, FormulaireDedicace(dedicace)));
     } catch (const std::exception&) {

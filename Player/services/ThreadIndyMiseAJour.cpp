@@ -11,7 +11,7 @@ void TThreadIndyMiseAJour::run() {
   Trouvee = false;
   try {
     {
-      ClientHttp client;
+      TClientHttp client;
       client.DelaiLecture = DelaiLecture;
       // Taken as it comes: a final line break makes it unreadable.
       Version.Texte = client.GetTexte(URL);

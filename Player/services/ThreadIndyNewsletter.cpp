@@ -14,7 +14,7 @@ void TThreadIndyNewsletter::run() {
   Reponse.clear();
   if (AdresseMailValide(AdresseMail)) {
     try {
-      ClientHttp client;
+      TClientHttp client;
       client.DelaiLecture = DelaiLecture;
       Reponse = Rogner(client.PostFormulaire(URL, FormulaireNewsletter(AdresseMail)));
     } catch (const std::exception&) {

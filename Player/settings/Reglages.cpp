@@ -14,16 +14,16 @@ bool RangerReglages(TIniFile& ini, const QString& ancienneSection) {
   return modification.Enregistrer();
 }
 
-ReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini) {
-  ReglagesGeneraux r;
-  r.dureeTampon = ini.ReadInteger(kSectionGeneral, QStringLiteral("Buffer"), 5000);
-  if (r.dureeTampon < 0 || r.dureeTampon > 5000) r.dureeTampon = 5000;
-  r.volume = ini.ReadInteger(kSectionGeneral, QStringLiteral("Volume"), 50);
-  r.options = ini.ReadBool(kSectionGeneral, QStringLiteral("Options"), false);
-  r.connexionAutomatique = ini.ReadBool(kSectionGeneral, QStringLiteral("Connexion automatique"), true);
-  r.enDirect = ini.ReadBool(kSectionGeneral, QStringLiteral("En direct"), false);
-  r.astuceRoueVue = ini.ReadBool(kSectionGeneral, QStringLiteral("Balloon2"), false);
-  r.saison = ini.ReadInteger(kSectionGeneral, QStringLiteral("Saison"), -1);
+TReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini) {
+  TReglagesGeneraux r;
+  r.DureeTampon = ini.ReadInteger(kSectionGeneral, QStringLiteral("Buffer"), 5000);
+  if (r.DureeTampon < 0 || r.DureeTampon > 5000) r.DureeTampon = 5000;
+  r.Volume = ini.ReadInteger(kSectionGeneral, QStringLiteral("Volume"), 50);
+  r.Options = ini.ReadBool(kSectionGeneral, QStringLiteral("Options"), false);
+  r.ConnexionAutomatique = ini.ReadBool(kSectionGeneral, QStringLiteral("Connexion automatique"), true);
+  r.EnDirect = ini.ReadBool(kSectionGeneral, QStringLiteral("En direct"), false);
+  r.AstuceRoueVue = ini.ReadBool(kSectionGeneral, QStringLiteral("Balloon2"), false);
+  r.Saison = ini.ReadInteger(kSectionGeneral, QStringLiteral("Saison"), -1);
   return r;
 }
 

@@ -18,17 +18,17 @@ bool RangerReglages(TIniFile& ini, const QString& ancienneSection);
 
 // The listener's settings as the window reads them at creation, with their
 // defaults and the range rule of "Buffer".
-struct ReglagesGeneraux {
-  int dureeTampon = 5000;  // "Buffer", ms, 0..5000
-  int volume = 50;         // "Volume"
-  bool options = false;    // "Options": the panel was open
-  bool connexionAutomatique = true;  // "Connexion automatique"
-  bool enDirect = false;             // "En direct"
-  bool astuceRoueVue = false;        // "Balloon2"
-  int saison = -1;                   // "Saison"
+struct TReglagesGeneraux {
+  int DureeTampon = 5000;  // "Buffer", ms, 0..5000
+  int Volume = 50;         // "Volume"
+  bool Options = false;    // "Options": the panel was open
+  bool ConnexionAutomatique = true;  // "Connexion automatique"
+  bool EnDirect = false;             // "En direct"
+  bool AstuceRoueVue = false;        // "Balloon2"
+  int Saison = -1;                   // "Saison"
 };
 
-ReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini);
+TReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini);
 
 // Reads the launch counter and stores it plus one, under the file's lock (two
 // copies starting together count two starts); a failed write is ignored.

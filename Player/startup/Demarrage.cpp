@@ -28,11 +28,11 @@ bool ArgumentNew(const QStringList& arguments) {
 // question at once. The answer does not matter; neither does a failure.
 void RequeteSite() {
   try {
-    ClientHttp client;
+    TClientHttp client;
     client.DelaiLecture = 500;
     client.DelaiConnexion = 500;
     client.Get(AdresseSite());
-  } catch (const ErreurHttp&) {
+  } catch (const TErreurHttp&) {
     // No network, a refusal, a time-out or an error answer: the request was
     // only made for the firewall's question, start-up goes on.
   }
@@ -51,36 +51,36 @@ QString TitreLogicielDe(const QString& programme) {
   return QString::fromUtf8(kNomProgramme) + u' ' + version;
 }
 
-int PreparerDemarrage(const QStringList& arguments, ContexteDemarrage& contexte) {
+int PreparerDemarrage(const QStringList& arguments, TContexteDemarrage& contexte) {
   const QString programme = CheminProgramme();
   const QString nomProgramme = QString::fromUtf8(kNomProgramme);
-  contexte.titreLogiciel = TitreLogicielDe(programme);
+  contexte.TitreLogiciel = TitreLogicielDe(programme);
 
   {
     // From the single-instance test until this copy listens, no other copy
     // takes either step: of two copies started together, the second finds
     // the first answering.
     const TVerrouDemarrage verrou(nomProgramme);
-    const QString socket = CheminSocketFenetre(contexte.titreLogiciel);
+    const QString socket = CheminSocketFenetre(contexte.TitreLogiciel);
     if (DejaLance(nomProgramme) && ContacterCopieLancee(socket) == ResultatContact::Repondu) return 0;
-    contexte.serveurReveil = std::make_unique<TServeurReveil>(socket);
+    contexte.ServeurReveil = std::make_unique<TServeurReveil>(socket);
   }
 
   QDir::setCurrent(QFileInfo(programme).absolutePath());
-  contexte.dossierReglages = DossierSpecial(kCSIDL_APPDATA) + nomProgramme + u'/';
-  QDir().mkpath(contexte.dossierReglages);
-  contexte.fichierIni = contexte.dossierReglages + nomProgramme + QStringLiteral(".ini");
+  contexte.DossierReglages = DossierSpecial(kCSIDL_APPDATA) + nomProgramme + u'/';
+  QDir().mkpath(contexte.DossierReglages);
+  contexte.FichierIni = contexte.DossierReglages + nomProgramme + QStringLiteral(".ini");
 
   QString ancienneSection = NomUtilisateur();
   if (ancienneSection.isEmpty()) ancienneSection = NomOrdinateur();
-  TIniFile ini(contexte.fichierIni);
+  TIniFile ini(contexte.FichierIni);
   RangerReglages(ini, ancienneSection);
 
   const QString infoFirewall = QStringLiteral("InfoFirewall");
   if (!ini.ReadBool(kSectionGeneral, infoFirewall, false) || ArgumentNew(arguments)) {
     if (!ini.ReadBool(kSectionGeneral, infoFirewall, false)) {
       const auto accueil = CreerDialogueMessage(kMessageAccueil, TMsgDlgType::mtInformation, mbOK);
-      accueil->setWindowTitle(contexte.titreLogiciel);
+      accueil->setWindowTitle(contexte.TitreLogiciel);
       accueil->exec();
     }
     RequeteSite();
@@ -90,12 +90,12 @@ int PreparerDemarrage(const QStringList& arguments, ContexteDemarrage& contexte)
 }
 
 int LancerProgramme(const QStringList& arguments) {
-  ContexteDemarrage contexte;
+  TContexteDemarrage contexte;
   const int fin = PreparerDemarrage(arguments, contexte);
   if (fin >= 0) return fin;
 
-  TFicheAmpliphonie fenetre(contexte.titreLogiciel, contexte.fichierIni, arguments);
-  contexte.serveurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
+  TFicheAmpliphonie fenetre(contexte.TitreLogiciel, contexte.FichierIni, arguments);
+  contexte.ServeurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
   fenetre.AfficherAuLancement();
   return QApplication::exec();
 }

@@ -7,13 +7,13 @@
 #include <memory>
 
 // Values fixed at start-up and read everywhere.
-struct ContexteDemarrage {
-  QString titreLogiciel;   // "Ampliphonie le Player " + two-part version
-  QString dossierReglages;  // ends with "/"
-  QString fichierIni;
+struct TContexteDemarrage {
+  QString TitreLogiciel;   // "Ampliphonie le Player " + two-part version
+  QString DossierReglages;  // ends with "/"
+  QString FichierIni;
   // Listens for the wake-up of a second copy from the single-instance test
   // on; the window attaches itself once it is built.
-  std::unique_ptr<TServeurReveil> serveurReveil;
+  std::unique_ptr<TServeurReveil> ServeurReveil;
 };
 
 // "Ampliphonie le Player " followed by the program's two-part version.
@@ -23,7 +23,7 @@ QString TitreLogicielDe(const QString& programme);
 // instance, working folder, settings folder and tidying, first-run
 // greeting. Returns the exit code of the process: -1 means "go on and
 // create the window".
-int PreparerDemarrage(const QStringList& arguments, ContexteDemarrage& contexte);
+int PreparerDemarrage(const QStringList& arguments, TContexteDemarrage& contexte);
 
 // The whole program: PreparerDemarrage, then the window and its event loop.
 int LancerProgramme(const QStringList& arguments);

@@ -30,7 +30,7 @@ void TThreadIndyIP::run() {
   bool reussi = false;
   try {
     {
-      ClientHttp client;
+      TClientHttp client;
       PreparerClient(client);
       Reponse = client.GetTexte(URL);
     }
@@ -39,7 +39,7 @@ void TThreadIndyIP::run() {
     if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(reponse); });
     reussi = true;
   } catch (const std::exception&) {
-    // A failed request (ErreurHttp), memory running out while reading the
+    // A failed request (TErreurHttp), memory running out while reading the
     // answer, or an error of the main-thread step carried back: all are a
     // failed attempt, retried by the failure step.
   }

@@ -43,7 +43,7 @@ size_t Ecrire(char* donnees, size_t taille, size_t nombre, void* utilisateur) {
   auto* e = static_cast<Echange*>(utilisateur);
   const size_t n = taille * nombre;
   e->derniereDonnee = Horloge::now();
-  if (e->corps.size() + static_cast<qsizetype>(n) > ClientHttp::TailleMaxReponse) {
+  if (e->corps.size() + static_cast<qsizetype>(n) > TClientHttp::TailleMaxReponse) {
     e->tropLong = true;
     e->corps.clear();
     return 0;  // ends the transfer with an error
@@ -81,7 +81,7 @@ struct LibererListe {
 
 void InitialiserCurl() {
   static const bool initialise = (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK);
-  if (!initialise) throw ErreurHttp("libcurl indisponible");
+  if (!initialise) throw TErreurHttp("libcurl indisponible");
 }
 
 QByteArray JeuDeCaracteres(const QByteArray& typeContenu) {
@@ -98,11 +98,11 @@ QByteArray JeuDeCaracteres(const QByteArray& typeContenu) {
 
 }  // namespace
 
-ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TChampFormulaire>* champs) {
+TClientHttp::Reponse TClientHttp::Echanger(const QString& adresse, const QList<TChampFormulaire>* champs) {
   InitialiserCurl();
   std::unique_ptr<CURL, LibererEasy> easy(curl_easy_init());
   std::unique_ptr<CURLM, LibererMulti> multi(curl_multi_init());
-  if (!easy || !multi) throw ErreurHttp("libcurl indisponible");
+  if (!easy || !multi) throw TErreurHttp("libcurl indisponible");
   CURL* c = easy.get();
 
   Echange echange;
@@ -145,7 +145,7 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
   }
 
-  if (curl_multi_add_handle(multi.get(), c) != CURLM_OK) throw ErreurHttp("libcurl indisponible");
+  if (curl_multi_add_handle(multi.get(), c) != CURLM_OK) throw TErreurHttp("libcurl indisponible");
   struct Retirer {
     CURLM* m;
     CURL* c;
@@ -164,31 +164,31 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
     return static_cast<int>(std::chrono::ceil<milliseconds>(reste).count());
   };
   for (;;) {
-    if (echange.Interrompu()) throw ErreurHttp("échange interrompu");
+    if (echange.Interrompu()) throw TErreurHttp("échange interrompu");
     int actifs = 0;
-    if (curl_multi_perform(multi.get(), &actifs) != CURLM_OK) throw ErreurHttp("échec de libcurl");
+    if (curl_multi_perform(multi.get(), &actifs) != CURLM_OK) throw TErreurHttp("échec de libcurl");
     if (actifs == 0) break;
     const auto maintenant = Horloge::now();
-    if (maintenant - debut >= total) throw ErreurHttp("délai total dépassé");
+    if (maintenant - debut >= total) throw TErreurHttp("délai total dépassé");
     int attente = std::min(kAttenteMaxMs, resteMs(total - (maintenant - debut)));
     if (echange.connecte) {
       const auto ecoule = maintenant - echange.derniereDonnee;
-      if (ecoule >= delai) throw ErreurHttp("délai de lecture dépassé");
+      if (ecoule >= delai) throw TErreurHttp("délai de lecture dépassé");
       attente = std::min(attente, resteMs(delai - ecoule));
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, attente, nullptr) != CURLM_OK) throw ErreurHttp("échec de libcurl");
+    if (curl_multi_poll(multi.get(), nullptr, 0, attente, nullptr) != CURLM_OK) throw TErreurHttp("échec de libcurl");
   }
 
   CURLcode resultat = CURLE_OK;
   int restants = 0;
   while (CURLMsg* message = curl_multi_info_read(multi.get(), &restants))
     if (message->msg == CURLMSG_DONE) resultat = message->data.result;
-  if (echange.interrompu || resultat == CURLE_ABORTED_BY_CALLBACK) throw ErreurHttp("échange interrompu");
-  if (echange.tropLong || resultat == CURLE_FILESIZE_EXCEEDED) throw ErreurHttp("réponse trop longue");
-  if (resultat != CURLE_OK) throw ErreurHttp(curl_easy_strerror(resultat));
+  if (echange.interrompu || resultat == CURLE_ABORTED_BY_CALLBACK) throw TErreurHttp("échange interrompu");
+  if (echange.tropLong || resultat == CURLE_FILESIZE_EXCEEDED) throw TErreurHttp("réponse trop longue");
+  if (resultat != CURLE_OK) throw TErreurHttp(curl_easy_strerror(resultat));
   long statut = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &statut);
-  if (statut < 200 || statut >= 400) throw ErreurHttp("réponse HTTP " + std::to_string(statut));
+  if (statut < 200 || statut >= 400) throw TErreurHttp("réponse HTTP " + std::to_string(statut));
   Reponse reponse;
   reponse.corps = std::move(echange.corps);
   char* type = nullptr;
@@ -196,7 +196,7 @@ ClientHttp::Reponse ClientHttp::Echanger(const QString& adresse, const QList<TCh
   return reponse;
 }
 
-QString ClientHttp::Decoder(const QByteArray& corps, const QByteArray& typeContenu) {
+QString TClientHttp::Decoder(const QByteArray& corps, const QByteArray& typeContenu) {
   const QByteArray nom = JeuDeCaracteres(typeContenu).toLower();
   if (nom.isEmpty() || nom == "windows-1252" || nom == "cp1252" || nom == "x-cp1252") return DepuisWindows1252(corps);
   QStringDecoder decodeur(nom.constData(), QStringConverter::Flag::Stateless);
@@ -209,14 +209,14 @@ QString ClientHttp::Decoder(const QByteArray& corps, const QByteArray& typeConte
   return texte;
 }
 
-QByteArray ClientHttp::Get(const QString& adresse) { return Echanger(adresse, nullptr).corps; }
+QByteArray TClientHttp::Get(const QString& adresse) { return Echanger(adresse, nullptr).corps; }
 
-QString ClientHttp::GetTexte(const QString& adresse) {
+QString TClientHttp::GetTexte(const QString& adresse) {
   const Reponse reponse = Echanger(adresse, nullptr);
   return Decoder(reponse.corps, reponse.typeContenu);
 }
 
-QString ClientHttp::PostFormulaire(const QString& adresse, const QList<TChampFormulaire>& champs) {
+QString TClientHttp::PostFormulaire(const QString& adresse, const QList<TChampFormulaire>& champs) {
   const Reponse reponse = Echanger(adresse, &champs);
   return Decoder(reponse.corps, reponse.typeContenu);
 }

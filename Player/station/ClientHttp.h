@@ -8,7 +8,7 @@
 
 // Failure of an HTTP exchange: no connection, a time-out, an error reply, an
 // answer too long.
-class ErreurHttp : public std::runtime_error {
+class TErreurHttp : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -25,7 +25,7 @@ struct TChampFormulaire {
 // answer, any other status outside 2xx is an error. An exchange ends at the
 // latest after DelaiTotal, however the server drips its answer, and at once
 // (within a tenth of a second) when Interrompre says so.
-class ClientHttp {
+class TClientHttp {
  public:
   // Longest wait without received data once connected, in milliseconds.
   int DelaiLecture = 5000;
@@ -35,12 +35,12 @@ class ClientHttp {
   // the connection and read time-outs together.
   int DelaiTotal = 20000;
   // Asked while the exchange runs (any thread may make it true); true ends
-  // the exchange with ErreurHttp.
+  // the exchange with TErreurHttp.
   std::function<bool()> Interrompre;
   // A longer answer is a failure, and nothing of it is returned.
   static constexpr qsizetype TailleMaxReponse = 4 * 1024 * 1024;
 
-  // The body of the answer, bytes as they came; throws ErreurHttp.
+  // The body of the answer, bytes as they came; throws TErreurHttp.
   QByteArray Get(const QString& adresse);
   // The body as text: Windows-1252 unless the answer declares another
   // character set that Qt can decode; bytes declared UTF-8 that are not

@@ -126,7 +126,7 @@ QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax) {
   z_stream flux{};
   // 16 + window bits: a gzip wrapper only; zlib checks the trailer's CRC-32
   // and length itself.
-  if (inflateInit2(&flux, 16 + MAX_WBITS) != Z_OK) throw ErreurGzip("zlib indisponible");
+  if (inflateInit2(&flux, 16 + MAX_WBITS) != Z_OK) throw TErreurGzip("zlib indisponible");
   struct Fin {
     z_stream* f;
     ~Fin() { inflateEnd(f); }
@@ -136,7 +136,7 @@ QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax) {
   std::array<unsigned char, 64 * 1024> morceau{};
   flux.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(donnees.constData()));
   flux.avail_in = static_cast<uInt>(donnees.size());
-  if (static_cast<qsizetype>(flux.avail_in) != donnees.size()) throw ErreurGzip("données trop longues");
+  if (static_cast<qsizetype>(flux.avail_in) != donnees.size()) throw TErreurGzip("données trop longues");
   for (;;) {
     flux.next_out = morceau.data();
     flux.avail_out = static_cast<uInt>(morceau.size());
@@ -145,8 +145,8 @@ QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax) {
     if (sortie.size() + produit > tailleMax) throw ErreurGzipTropLong("texte décompressé trop long");
     sortie.append(reinterpret_cast<const char*>(morceau.data()), produit);
     if (r == Z_STREAM_END) return sortie;
-    if (r == Z_BUF_ERROR && flux.avail_in == 0) throw ErreurGzip("données gzip tronquées");
-    if (r != Z_OK && r != Z_BUF_ERROR) throw ErreurGzip(flux.msg ? flux.msg : "données gzip endommagées");
+    if (r == Z_BUF_ERROR && flux.avail_in == 0) throw TErreurGzip("données gzip tronquées");
+    if (r != Z_OK && r != Z_BUF_ERROR) throw TErreurGzip(flux.msg ? flux.msg : "données gzip endommagées");
   }
 }
 

@@ -11,15 +11,15 @@
 
 // A damaged gzip member (bad header, corrupt data, truncated, wrong CRC-32 or
 // length, or more than the size cap once decompressed).
-class ErreurGzip : public std::runtime_error {
+class TErreurGzip : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // A gzip member that decompresses to more than the cap it was given.
-class ErreurGzipTropLong : public ErreurGzip {
+class ErreurGzipTropLong : public TErreurGzip {
  public:
-  using ErreurGzip::ErreurGzip;
+  using TErreurGzip::TErreurGzip;
 };
 
 // Largest text gunzip agrees to produce.
@@ -36,7 +36,7 @@ int LireEntier(QStringView texte, int defaut, bool* valide = nullptr);
 // outside it (padding, a line break, anything else); leftover bits dropped.
 QByteArray DecoderBase64(QStringView texte);
 
-// One gzip member, CRC-32 and length checked; throws ErreurGzip
+// One gzip member, CRC-32 and length checked; throws TErreurGzip
 // (ErreurGzipTropLong past `tailleMax`).
 QByteArray Gunzip(const QByteArray& donnees, qsizetype tailleMax = TailleMaxGunzip);
 

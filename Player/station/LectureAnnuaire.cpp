@@ -49,7 +49,7 @@ TLigneDocument LignePodcasts(const QString& valeur, Reste& reste, const std::fun
     reste.octets = 0;
     reste.atteint = true;
     return ligne;
-  } catch (const ErreurGzip&) {
+  } catch (const TErreurGzip&) {
     // Damaged data (not gzip, truncated, wrong CRC): the list is emptied.
     return ligne;
   }

@@ -14,7 +14,7 @@
 TThreadIndy::TThreadIndy(const QString& url, int delaiLecture, QObject* parent)
     : QThread(parent), URL(url), DelaiLecture(delaiLecture) {}
 
-void TThreadIndy::PreparerClient(ClientHttp& client) const {
+void TThreadIndy::PreparerClient(TClientHttp& client) const {
   client.DelaiLecture = DelaiLecture;
   client.DelaiTotal = DelaiTotal;
   client.Interrompre = [this] { return isInterruptionRequested(); };

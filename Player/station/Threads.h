@@ -6,7 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
-class ClientHttp;
+class TClientHttp;
 
 // Base of the short-lived workers that talk to the station server. A worker
 // makes one HTTP request on its own thread, reads the answer there, and hands
@@ -24,7 +24,7 @@ class TThreadIndy : public QThread {
   QString Reponse;   // written by the worker before it hands back
   QString URL;       // set at creation
   int DelaiLecture;  // set at creation, milliseconds
-  // Longest time for the request as a whole, milliseconds (see ClientHttp).
+  // Longest time for the request as a whole, milliseconds (see TClientHttp).
   int DelaiTotal = 20000;
   // Progress marker, written by the worker and by main-thread steps, read by
   // the main thread without a lock.
@@ -34,7 +34,7 @@ class TThreadIndy : public QThread {
 
   // The client's time-outs from this worker, and its transfer ended at once
   // when the worker is asked to stop.
-  void PreparerClient(ClientHttp& client) const;
+  void PreparerClient(TClientHttp& client) const;
 
  protected:
   // Runs the step on the main thread and waits until it has run; an

@@ -19,16 +19,16 @@
 
 void TFicheAmpliphonie::LireReglages() {
   TIniFile ini(fichierIni_);
-  const ReglagesGeneraux r = LireReglagesGeneraux(ini);
-  etat_.DureeTampon = r.dureeTampon;
+  const TReglagesGeneraux r = LireReglagesGeneraux(ini);
+  etat_.DureeTampon = r.DureeTampon;
   etat_.Lancements = CompterLancement(ini);
-  ChangerVolume(r.volume, true);
-  if (r.options) panneau_->AllerALaPage(1, 60, false, false, 0);
-  c_.Option13->setChecked(r.connexionAutomatique);
-  c_.Option15->setChecked(r.enDirect);
+  ChangerVolume(r.Volume, true);
+  if (r.Options) panneau_->AllerALaPage(1, 60, false, false, 0);
+  c_.Option13->setChecked(r.ConnexionAutomatique);
+  c_.Option15->setChecked(r.EnDirect);
   son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
-  etat_.AstuceRoueVue = r.astuceRoueVue;
-  ChangerSaison(r.saison);
+  etat_.AstuceRoueVue = r.AstuceRoueVue;
+  ChangerSaison(r.Saison);
   if (!etat_.AstuceRoueVue) CreerInfoBulleRoue();
 
   annuaire_->ChargerSecours();

@@ -14,14 +14,14 @@ class Reglages : public FichierEssai {};
 
 TEST_F(Reglages, DefautsDUnFichierNeuf) {
   TIniFile ini(chemin);
-  const ReglagesGeneraux r = LireReglagesGeneraux(ini);
-  EXPECT_EQ(r.dureeTampon, 5000);
-  EXPECT_EQ(r.volume, 50);
-  EXPECT_FALSE(r.options);
-  EXPECT_TRUE(r.connexionAutomatique);
-  EXPECT_FALSE(r.enDirect);
-  EXPECT_FALSE(r.astuceRoueVue);
-  EXPECT_EQ(r.saison, -1);
+  const TReglagesGeneraux r = LireReglagesGeneraux(ini);
+  EXPECT_EQ(r.DureeTampon, 5000);
+  EXPECT_EQ(r.Volume, 50);
+  EXPECT_FALSE(r.Options);
+  EXPECT_TRUE(r.ConnexionAutomatique);
+  EXPECT_FALSE(r.EnDirect);
+  EXPECT_FALSE(r.AstuceRoueVue);
+  EXPECT_EQ(r.Saison, -1);
   EXPECT_EQ(CompterLancement(ini), 0);
   EXPECT_EQ(CompterLancement(ini), 1);
   EXPECT_EQ(ini.ReadInteger("Général", "Lancements", 0), 2);
@@ -32,7 +32,7 @@ TEST_F(Reglages, TamponHorsBornesRemplacePar5000) {
                                               {"5000", 5000}, {"2500", 2500}, {"rien", 5000}};
   for (const auto& [texte, attendu] : cas) {
     Ecrire(QByteArray("[Général]\nBuffer=") + texte + "\n");
-    EXPECT_EQ(LireReglagesGeneraux(TIniFile(chemin)).dureeTampon, attendu) << texte;
+    EXPECT_EQ(LireReglagesGeneraux(TIniFile(chemin)).DureeTampon, attendu) << texte;
   }
 }
 

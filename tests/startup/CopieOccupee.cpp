@@ -18,14 +18,14 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
 
-  ContexteDemarrage contexte;
+  TContexteDemarrage contexte;
   const int fin = PreparerDemarrage({}, contexte);
   if (fin >= 0) return fin;
-  contexte.serveurReveil->SurReveil([] {
+  contexte.ServeurReveil->SurReveil([] {
     std::puts("reveil");
     std::fflush(stdout);
   });
-  std::puts(contexte.serveurReveil->Ecoute() ? "pret" : "sourde");
+  std::puts(contexte.ServeurReveil->Ecoute() ? "pret" : "sourde");
   std::fflush(stdout);
 
   if (!arguments.isEmpty()) {

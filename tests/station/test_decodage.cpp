@@ -64,7 +64,7 @@ TEST(Gunzip, DesMembresEndommagesLevent) {
       modifie(12, 0x55),       // compressed data
       QByteArray::fromHex("1f8b08000000000000ff"),  // header only
   };
-  for (const QByteArray& c : cas) EXPECT_THROW(Gunzip(c), ErreurGzip) << c.toHex().left(40).constData();
+  for (const QByteArray& c : cas) EXPECT_THROW(Gunzip(c), TErreurGzip) << c.toHex().left(40).constData();
 }
 
 TEST(Gunzip, LePlafondDeTailleTientExactementEtArreteUneBombe) {

@@ -101,7 +101,7 @@ struct Http : ::testing::Test {
 };
 
 TEST_F(Http, LeTexteEstWindows1252SaufDeclaration) {
-  ClientHttp client;
+  TClientHttp client;
   EXPECT_EQ(client.GetTexte(Url("/cp1252")), QString::fromUtf8("été € œ"));
   EXPECT_EQ(agent, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)");
   EXPECT_EQ(client.GetTexte(Url("/utf8")), QString::fromUtf8("été €"));
@@ -112,36 +112,36 @@ TEST_F(Http, LeTexteEstWindows1252SaufDeclaration) {
 }
 
 TEST_F(Http, LesRedirectionsNeSontPasSuiviesEtLesErreursLevent) {
-  ClientHttp client;
+  TClientHttp client;
   EXPECT_EQ(client.GetTexte(Url("/redirection")), QStringLiteral("corps de la redirection"));
   EXPECT_EQ(appelsCible.load(), 0);
   EXPECT_EQ(client.GetTexte(Url("/vide")), QString());
-  EXPECT_THROW(client.GetTexte(Url("/absent")), ErreurHttp);
-  EXPECT_THROW(client.GetTexte(Url("/erreur")), ErreurHttp);
+  EXPECT_THROW(client.GetTexte(Url("/absent")), TErreurHttp);
+  EXPECT_THROW(client.GetTexte(Url("/erreur")), TErreurHttp);
   for (const char* adresse : {"ftp://127.0.0.1/", "file:///etc/hostname", "gopher://127.0.0.1/", "pas une adresse", ""})
-    EXPECT_THROW(client.GetTexte(QString::fromLatin1(adresse)), ErreurHttp) << adresse;
+    EXPECT_THROW(client.GetTexte(QString::fromLatin1(adresse)), TErreurHttp) << adresse;
 }
 
 TEST_F(Http, UneConnexionRefuseeLeve) {
   const QString adresse = Url("/cp1252");
   serveur.Arreter();
-  ClientHttp client;
+  TClientHttp client;
   client.DelaiLecture = 2000;
-  EXPECT_THROW(client.GetTexte(adresse), ErreurHttp);
+  EXPECT_THROW(client.GetTexte(adresse), TErreurHttp);
 }
 
 TEST_F(Http, LesReponsesDePlusDeQuatreMioEchouent) {
-  ClientHttp client;
-  const auto limite = std::to_string(ClientHttp::TailleMaxReponse);
-  const auto trop = std::to_string(ClientHttp::TailleMaxReponse + 1);
-  EXPECT_EQ(client.Get(Url("/taille/" + limite)).size(), ClientHttp::TailleMaxReponse);
-  EXPECT_THROW(client.Get(Url("/taille/" + trop)), ErreurHttp);
-  EXPECT_EQ(client.Get(Url("/flot/" + limite)).size(), ClientHttp::TailleMaxReponse);
-  EXPECT_THROW(client.Get(Url("/flot/" + std::to_string(5 * 1024 * 1024))), ErreurHttp);
+  TClientHttp client;
+  const auto limite = std::to_string(TClientHttp::TailleMaxReponse);
+  const auto trop = std::to_string(TClientHttp::TailleMaxReponse + 1);
+  EXPECT_EQ(client.Get(Url("/taille/" + limite)).size(), TClientHttp::TailleMaxReponse);
+  EXPECT_THROW(client.Get(Url("/taille/" + trop)), TErreurHttp);
+  EXPECT_EQ(client.Get(Url("/flot/" + limite)).size(), TClientHttp::TailleMaxReponse);
+  EXPECT_THROW(client.Get(Url("/flot/" + std::to_string(5 * 1024 * 1024))), TErreurHttp);
 }
 
 TEST_F(Http, LeDelaiDeLectureEstLePlusLongSilence) {
-  ClientHttp client;
+  TClientHttp client;
   client.DelaiLecture = 2000;
   // Data keeps coming: no time-out although the whole takes about 2 s.
   EXPECT_EQ(client.GetTexte(Url("/goutte")), QStringLiteral("gggggggggg"));
@@ -150,7 +150,7 @@ TEST_F(Http, LeDelaiDeLectureEstLePlusLongSilence) {
   for (const char* chemin : {"/bloque", "/stoppe"}) {
     QElapsedTimer montre;
     montre.start();
-    EXPECT_THROW(client.GetTexte(Url(chemin)), ErreurHttp) << chemin;
+    EXPECT_THROW(client.GetTexte(Url(chemin)), TErreurHttp) << chemin;
     // Ends on the time-out, not on the server (which waits 20 s).
     EXPECT_GE(montre.elapsed(), 650) << chemin;
     EXPECT_LT(montre.elapsed(), 10000) << chemin;
@@ -158,7 +158,7 @@ TEST_F(Http, LeDelaiDeLectureEstLePlusLongSilence) {
 }
 
 TEST_F(Http, UneInterruptionArreteLEchangeAussitot) {
-  ClientHttp client;
+  TClientHttp client;
   client.DelaiLecture = 5000;
   std::atomic<bool> arret{false};
   client.Interrompre = [&] { return arret.load(); };
@@ -168,14 +168,14 @@ TEST_F(Http, UneInterruptionArreteLEchangeAussitot) {
   });
   QElapsedTimer montre;
   montre.start();
-  EXPECT_THROW(client.GetTexte(Url("/bloque")), ErreurHttp);
+  EXPECT_THROW(client.GetTexte(Url("/bloque")), TErreurHttp);
   minuterie.join();
   EXPECT_LT(montre.elapsed(), 3000);
 }
 
 TEST(HttpEnvoi, LesChampsMultipartPortentLeursEntetesEtDesOctetsWindows1252) {
   station::test::ServeurEcho echo;
-  ClientHttp client;
+  TClientHttp client;
   const QString reponse = client.PostFormulaire(
       Q(echo.Adresse("/~antenne/dedicaces.php")), {{QStringLiteral("pseudo"), QString::fromUtf8("Zoé")},
                            {QStringLiteral("passemail"), QString()},

@@ -218,12 +218,12 @@ class ThreadRequete : public TThreadIndy {
   void run() override {
     bool reussi = false;
     try {
-      ClientHttp client;
+      TClientHttp client;
       PreparerClient(client);
       Reponse = envoi_ ? client.PostFormulaire(URL, {{QStringLiteral("email"), QStringLiteral("a@b.c")}})
                        : client.GetTexte(URL);
       reussi = true;
-    } catch (const ErreurHttp&) {
+    } catch (const TErreurHttp&) {
       // The outcome is told below.
     }
     rappel_(reussi, Reponse);

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   try {
     const QByteArray sortie = Gunzip(entree, 1 << 20);
     if (sortie.size() > (1 << 20)) std::abort();
-  } catch (const ErreurGzip&) {
+  } catch (const TErreurGzip&) {
   }
   return 0;
 }
