@@ -19,7 +19,7 @@ void TThreadDedicace::run() {
   if (DedicaceComplete(dedicace)) {
     try {
       TClientHttp client;
-      client.DelaiLecture = DelaiLecture;
+      PreparerClient(client);  // the time-outs, and the transfer stopped when the worker is released
       Reponse = Rogner(client.PostFormulaire(URL, FormulaireDedicace(dedicace)));
     } catch (const std::exception&) {
       // No connection, a time-out, an error status, no memory: the empty

@@ -12,7 +12,7 @@ void TThreadIndyMiseAJour::run() {
   try {
     {
       TClientHttp client;
-      client.DelaiLecture = DelaiLecture;
+      PreparerClient(client);  // the time-outs, and the transfer stopped when the worker is released
       // Taken as it comes: a final line break makes it unreadable.
       Version.Texte = client.GetTexte(URL);
     }

@@ -15,7 +15,7 @@ void TThreadIndyNewsletter::run() {
   if (AdresseMailValide(AdresseMail)) {
     try {
       TClientHttp client;
-      client.DelaiLecture = DelaiLecture;
+      PreparerClient(client);  // the time-outs, and the transfer stopped when the worker is released
       Reponse = Rogner(client.PostFormulaire(URL, FormulaireNewsletter(AdresseMail)));
     } catch (const std::exception&) {
       // No connection, a time-out, an error status, no memory: the empty
