@@ -31,6 +31,7 @@ bool EstLettreOuChiffre(int o) { return EstLettre(o) || (o >= '0' && o <= '9'); 
 bool Avancer(TEtat& etat, int o, int& etiquettes) {
   switch (etat) {
     case TEtat::Debut:
+    case TEtat::PointLocal:  // a word of the local part starts again
       if (EstAtome(o))
         etat = TEtat::Atome;
       else if (o == '"')
@@ -62,14 +63,6 @@ bool Avancer(TEtat& etat, int o, int& etiquettes) {
         etat = TEtat::DebutDomaine;
       else if (o == '.')
         etat = TEtat::PointLocal;
-      else
-        return false;
-      return true;
-    case TEtat::PointLocal:
-      if (EstAtome(o))
-        etat = TEtat::Atome;
-      else if (o == '"')
-        etat = TEtat::Guillemets;
       else
         return false;
       return true;
