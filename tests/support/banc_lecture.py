@@ -412,11 +412,14 @@ class Banc:
 
 
 def utilisateur_sans_droits(banc):
-    """An unprivileged user for the peers that refuse root (VLC): 'nobody'."""
-    n = pwd.getpwnam("nobody")
-    home = banc.chemin("home-nobody")
+    """A home and a pre-exec step for the peers that refuse root (VLC): they
+    run as "nobody" when we are root, as ourselves otherwise."""
+    home = banc.chemin("home-pair")
     os.makedirs(home, exist_ok=True)
     os.chmod(home, 0o777)
+    if not banc.root:
+        return home, None
+    n = pwd.getpwnam("nobody")
 
     def prealable():
         os.setgid(n.pw_gid)
