@@ -302,7 +302,9 @@ class Banc:
         if not attendre(lambda: subprocess.run(["pactl", "info"], env=self.env,
                                                capture_output=True).returncode == 0, 20, 0.1):
             raise RuntimeError("PulseAudio did not start")
-        # Peers run as another user (VLC refuses root) and share the sink.
+        # Peers run as another user (VLC refuses root) and share the sink
+        # (the daemon makes its folder private when it starts).
+        os.chmod(run, 0o755)
         os.chmod(f"{run}/native", 0o777)
 
     def moniteur(self, seuil=0.02):
@@ -416,10 +418,11 @@ def utilisateur_sans_droits(banc):
     run as "nobody" when we are root, as ourselves otherwise."""
     home = banc.chemin("home-pair")
     os.makedirs(home, exist_ok=True)
-    os.chmod(home, 0o777)
+    os.chmod(home, 0o700)
     if not banc.root:
         return home, None
     n = pwd.getpwnam("nobody")
+    os.chown(home, n.pw_uid, n.pw_gid)
 
     def prealable():
         os.setgid(n.pw_gid)
