@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "SonLecture.h"
+
 // The live stream player: opens the station's stream from a list of
 // addresses, fades, pauses by muting, stops, turns the stream's metadata into
 // a title and an artist, computes the spectrum levels and plays podcasts.
@@ -30,9 +32,6 @@ struct TIP {
   bool VerifierNom = false;  // the stream must announce the station's name
 };
 using TListeIP = QList<TIP>;
-
-// Element 0 is the sum of elements 1..29, the levels (0..1) of 29 bands.
-using TSpectre = std::array<float, 30>;
 
 class TTentativesConnexion;
 
@@ -91,7 +90,7 @@ class TTentativesConnexion;
 //   and FonduVolume replaces it.
 // - JouerPodcast replacing an open stream that is not being stopped frees it
 //   at once, without its fade, since it answers whether the podcast plays.
-class TUniteSon : public QObject {
+class TUniteSon : public QObject, public ISonLecture {
   Q_OBJECT
 
  public:
@@ -104,24 +103,24 @@ class TUniteSon : public QObject {
   static constexpr std::uint32_t kOptionsFlux = 0x800000;  // the engine's options for every stream opened
 
   // --- state
-  std::uint32_t FluxAudio() const { return fluxAudio_; }  // the open stream; 0 = nothing open
-  bool PodcastEnCours() const { return podcastEnCours_; }  // a podcast whose playback started
+  std::uint32_t FluxAudio() const override { return fluxAudio_; }  // the open stream; 0 = nothing open
+  bool PodcastEnCours() const override { return podcastEnCours_; }  // a podcast whose playback started
   bool Muet() const { return muet_; }  // paused: the live stream runs silently, a podcast is paused
   bool TamponNormal() const { return tamponNormal_; }  // false: the listener minimised the live delay
   int DureeTampon() const { return dureeTampon_; }     // network buffer, ms, 0..5000
   bool ErreurConnexion() const { return erreurConnexion_; }  // the last connection failed
   bool FonduEnCours() const { return fondu_.isActive(); }
   // From Connecter (not a resume) until ConnexionTerminee or a cancellation.
-  bool ConnexionEnCours() const { return connexion_ != EtatConnexion::Aucune; }
+  bool ConnexionEnCours() const override { return connexion_ != EtatConnexion::Aucune; }
   // A JouerPodcast waits for a stop's fade-out.
   bool PodcastEnAttente() const { return podcastApresArret_.has_value(); }
   // What is on air; both fields read together under the lock. Any thread.
   TMusiqueEnCours MusiqueEnCours() const;
 
   // --- queries
-  bool SonActif() const;
-  float VolumeCanal() const;  // the channel's volume, 0..100; 0 when nothing is open
-  bool LireSpectre(TSpectre& Sortie);
+  bool SonActif() const override;
+  float VolumeCanal() const override;  // the channel's volume, 0..100; 0 when nothing is open
+  bool LireSpectre(TSpectre& Sortie) override;
 
  public Q_SLOTS:
   // --- inputs

@@ -31,13 +31,6 @@ QString Duree(int secondes) {
       .arg(secondes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// A podcast picture hidden keeps its page mark at 1, so that the page slide
-// leaves it hidden; shown, at 0.
-void MontrerMarque(QWidget* c, bool montre) {
-  c->setProperty("HelpContext", montre ? 0 : 1);
-  c->setVisible(montre);
-}
-
 // The window sees every key before its controls do: a key of its table is
 // taken, any other goes on to the control (and to its parents, each seen here
 // again with the same answer).
@@ -122,77 +115,6 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
     return false;
   }
   return true;
-}
-
-void TFicheAmpliphonie::MenuStopClick() {
-  const bool podcast = lecture_->Mode() == TModeLecture::PodcastEnCours ||
-                       lecture_->Mode() == TModeLecture::PodcastEnPause;
-  if ((!c_.ImageStop->isHidden() && c_.ImageStop->Reactive()) || podcast) lecture_->Stop();
-}
-
-void TFicheAmpliphonie::MenuPlayPauseClick() {
-  const bool podcast = lecture_->Mode() == TModeLecture::PodcastEnCours ||
-                       lecture_->Mode() == TModeLecture::PodcastEnPause;
-  QList<TImageReactive*> ordre;
-  if (podcast) ordre << c_.ImagePodcastPause << c_.ImagePodcastPlay;
-  ordre << c_.ImagePlay << c_.ImagePause;
-  for (TImageReactive* image : ordre)
-    if (!image->isHidden() && image->Reactive()) {
-      ImageReactiveMouseDown(image, Qt::LeftButton, QApplication::keyboardModifiers(), -1, -1);
-      return;
-    }
-}
-
-void TFicheAmpliphonie::AfficherModeLecture(TModeLecture mode) {
-  auto menu = [this](const QString& lecture, int imageLecture, const QString& arret) {
-    c_.MenuPlayPause->setText(lecture);
-    c_.MenuPlayPause->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[imageLecture])));
-    c_.MenuStop->setText(arret);
-  };
-  const QString radio = QStringLiteral("Arrêter la radio");
-  const QString podcast = QStringLiteral("Arrêter le podcast");
-  switch (mode) {
-    case TModeLecture::DirectEnCours:
-      c_.ImagePlay->hide();
-      c_.Spectre->show();
-      c_.ImagePause->show();
-      c_.ImagePause->setReactive(true);
-      menu(QStringLiteral("Pause (muet)"), 2, radio);
-      break;
-    case TModeLecture::PodcastEnCours:
-      MontrerMarque(c_.ImagePodcastPlay, false);
-      MontrerMarque(c_.ImagePodcastPause, true);
-      c_.ImagePodcastPause->setReactive(true);
-      c_.Spectre->show();
-      menu(QStringLiteral("Pause (podcast)"), 2, podcast);
-      break;
-    case TModeLecture::DirectMuet:
-      c_.Spectre->hide();
-      c_.ImagePause->hide();
-      c_.ImagePlay->show();
-      menu(QStringLiteral("Ecouter en direct"), 1, radio);
-      break;
-    case TModeLecture::PodcastEnPause:
-      c_.Spectre->hide();
-      MontrerMarque(c_.ImagePodcastPause, false);
-      MontrerMarque(c_.ImagePodcastPlay, true);
-      menu(QStringLiteral("Ecouter le podcast"), 1, podcast);
-      break;
-    case TModeLecture::Arrete:
-      menu(QStringLiteral("Ecouter en direct"), 1, QStringLiteral("Arrêter"));
-      c_.MenuStop->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[5])));
-      c_.MenuStop->setEnabled(false);
-      c_.ImageStop->setReactive(false);
-      c_.ImageStop->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurNormal));
-      c_.ImagePause->hide();
-      MontrerMarque(c_.ImagePodcastPause, false);
-      c_.ImagePlay->show();
-      return;
-  }
-  c_.MenuStop->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[3])));
-  c_.MenuStop->setEnabled(true);
-  c_.ImageStop->setReactive(true);
-  c_.ImageStop->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurClic));
 }
 
 void TFicheAmpliphonie::AfficherTitreArtiste(const QString& titre, const QString& artiste) {

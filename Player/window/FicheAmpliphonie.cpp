@@ -116,7 +116,15 @@ void TFicheAmpliphonie::AfficherAuLancement() {
 }
 
 void TFicheAmpliphonie::ReveilDemande() {
-  // The window is not hidden in the notification area yet: restore it and
+  if (bureau_->ApplicationCachee()) {
+    // Hidden in the notification area: the start-up countdown stops and
+    // the window opens from there.
+    lecture_->DemarrageAutomatique(false);
+    bureau_->Ouvrir();
+    Q_EMIT Reveille();
+    return;
+  }
+  // The window is not hidden in the notification area: restore it and
   // bring it to the front.
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();

@@ -21,7 +21,7 @@ class TNewsletter;
 class TPanneau;
 class TTitreArtiste;
 class TUniteSon;
-enum class TModeLecture;
+struct TAffichageLecture;
 
 // The one window of the player. It builds the controls and keeps them to
 // itself, draws what the rooms announce, turns presses and keys into the
@@ -110,7 +110,6 @@ class TFicheAmpliphonie : public QWidget {
   bool Touche(int touche, Qt::KeyboardModifiers modificateurs);
   void MenuPlayPauseClick();
   void MenuStopClick();
-  void AfficherModeLecture(TModeLecture mode);
   void AfficherTitreArtiste(const QString& titre, const QString& artiste);
   void PreparerBarre(int maximumSecondes);
   void PlacerBarre(int secondes);
@@ -122,6 +121,11 @@ class TFicheAmpliphonie : public QWidget {
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexion(int tag);
   void CurseurOccupe(bool occupe);
+
+  // Playback (AffichageLecture.cpp): what the playback room announces, on screen.
+  void AfficherLecture(const TAffichageLecture& affichage);
+  void AfficherSpectreActif(bool actif);
+  void AideErreurConnexion(bool active);
 
   TControlesFenetre c_;
   TEtatFenetre etat_;

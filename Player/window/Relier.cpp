@@ -2,6 +2,7 @@
 // them and the window, signal to slot.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 
 #include "Annuaire.h"
@@ -26,7 +27,7 @@
 void TFicheAmpliphonie::CreerPieces() {
   son_ = new TUniteSon(this);
   annuaire_ = new TAnnuaire(fichierIni_, this);
-  lecture_ = new TLecture(this);
+  lecture_ = new TLecture(*son_, this);
   titreArtiste_ = new TTitreArtiste(this);
   lecteurPodcasts_ = new TLecteurPodcasts(this);
   connectes_ = new TConnectes(this);
@@ -40,22 +41,41 @@ void TFicheAmpliphonie::Relier() {
   using F = TFicheAmpliphonie;
   using S = TUniteSon;
   using D = TDocumentAnnuaire;
-  // Playback asks the sound unit; the unit's outcome goes to the rooms and the screen.
-  connect(lecture_, &TLecture::ConnexionDemandee, son_, [this](bool ordreFixe) {
+  // Playback: the room asks the sound unit and the directory for work, hears
+  // their outcome, and the window draws what it announces.
+  using L = TLecture;
+  connect(lecture_, &L::ConnexionDemandee, son_, [this](bool ordreFixe) {
     // The listener's own address is read at each connection: it may have been edited meanwhile.
     son_->DefinirReglageIP(TIniFile(fichierIni_).ReadString(kSectionGeneral, QStringLiteral("IP"), QString()));
     son_->Connecter(ordreFixe);
   });
-  connect(lecture_, &TLecture::PauseDemandee, son_, &S::PauseSon);
-  connect(lecture_, &TLecture::ArretDemande, son_, [this] {
+  connect(lecture_, &L::PauseDemandee, son_, &S::PauseSon);
+  connect(lecture_, &L::ArretDemande, son_, [this] {
     son_->ArreterSon();
-    son_->InitialiserSon();
+    son_->InitialiserSon();  // the unit runs it when the stop's fade-out ends
   });
-  connect(lecture_, &TLecture::RelanceChange, son_, &S::DefinirRelance);
-  connect(lecture_, &TLecture::AnnuaireDemande, annuaire_, &TAnnuaire::DemanderAnnuaire);
-  connect(lecture_, &TLecture::ModeChange, this, &F::AfficherModeLecture);
-  connect(lecture_, &TLecture::EtiquetteErreurConnexionChange, this, &F::EtiquetteErreurConnexion);
-  connect(son_, &S::ConnexionTerminee, lecture_, &TLecture::SurConnexionTerminee);
+  connect(lecture_, &L::RelanceChange, son_, &S::DefinirRelance);
+  connect(lecture_, &L::AnnuaireDemande, annuaire_, &TAnnuaire::DemanderAnnuaire);
+  connect(lecture_, &L::ConnectesAReinitialiser, connectes_, &TConnectes::Reinitialiser);
+  connect(lecture_, &L::AffichageChange, this, &F::AfficherLecture);
+  connect(lecture_, &L::SpectreActifChange, this, &F::AfficherSpectreActif);
+  connect(lecture_, &L::ErreurConnexionVisible, this, &F::AfficherErreurConnexion);
+  connect(lecture_, &L::LegendeErreurConnexion, this, &F::LegendeErreurConnexion);
+  connect(lecture_, &L::EtiquetteErreurConnexionChange, this, &F::EtiquetteErreurConnexion);
+  connect(lecture_, &L::AideErreurConnexionChange, this, &F::AideErreurConnexion);
+  connect(lecture_, &L::Occupe, this, &F::CurseurOccupe);
+  connect(lecture_, &L::AstuceIconeChange, c_.PIcone, &TPiconeBarreTache::setHint);
+  connect(lecture_, &L::AnimationIconeChange, c_.PIcone, &TPiconeBarreTache::setAnimation);
+  connect(son_, &S::ConnexionTerminee, lecture_, &L::SurConnexionTerminee);
+  connect(son_, &S::ArretTermine, lecture_, &L::SurArretTermine);
+  connect(son_, &S::PodcastLance, lecture_, &L::SurPodcastLance);
+  connect(son_, &S::LegendeErreurConnexion, lecture_, &L::SurLegendeErreurConnexion);
+  connect(annuaire_, &TAnnuaire::DemandeTerminee, lecture_, &L::SurDemandeAnnuaireTerminee);
+  lecture_->AnnuaireEnCours = [this] { return annuaire_->DemandeLancee() && annuaire_->DemandeEnCours(); };
+  lecture_->PositionSouris = [] { return QCursor::pos(); };
+  lecture_->DefinirVersion(VersionProgramme());
+  lecture_->DefinirNuit(etat_.Nuit, etat_.PositionSourisDemarrage);
+  // The sound unit's outcome for the other rooms and the screen.
   connect(son_, &S::ConnexionTerminee, connectes_, &TConnectes::SurConnexionTerminee);
   connect(son_, &S::Occupe, this, &F::CurseurOccupe);
   connect(son_, &S::ErreurConnexionVisible, this, &F::AfficherErreurConnexion);
@@ -66,7 +86,6 @@ void TFicheAmpliphonie::Relier() {
   connect(son_, &S::PodcastOuvert, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastOuvert);
   connect(son_, &S::PodcastPosition, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastPosition);
   connect(son_, &S::PodcastFerme, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastFerme);
-  QTimer::singleShot(0, lecture_, &TLecture::PremiereInactivite);
 
   // The station directory and the effects of its document, line by line.
   const D* document = &annuaire_->Document();

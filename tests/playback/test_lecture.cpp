@@ -1,138 +1,663 @@
+// The playback room alone, against a sound unit of the test's own: each
+// timer's tick is run by calling its handler (the clock is the test's), and
+// the unit's outcomes (connection, stop, podcast) come when the test says.
 #include <gtest/gtest.h>
 
 #include "ApplicationQt.h"
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
 
+#include "Construction.h"
 #include "Lecture.h"
+
+inline void PrintTo(const QString& texte, std::ostream* sortie) { *sortie << '"' << texte.toStdString() << '"'; }
 
 namespace {
 
-QTimer* Horloge(TLecture& lecture, const char* nom) {
-  return lecture.findChild<QTimer*>(QString::fromLatin1(nom));
-}
+// The sound unit as the room sees it: a live stream or a podcast, playing
+// or not, a channel volume, and levels of the test's choosing.
+class SonFactice : public ISonLecture {
+ public:
+  std::uint32_t FluxAudio() const override { return flux; }
+  bool PodcastEnCours() const override { return podcast; }
+  bool ConnexionEnCours() const override { return connexion; }
+  bool SonActif() const override { return flux != 0 && actif; }
+  float VolumeCanal() const override { return flux != 0 ? volume : 0; }
+  bool LireSpectre(TSpectre& Sortie) override {
+    ++lectures;
+    Sortie.fill(0);
+    if (flux == 0) return false;
+    Sortie[1] = niveau;
+    Sortie[0] = niveau;
+    return niveau != 0;
+  }
 
-TModeLecture DernierMode(const QSignalSpy& espion) { return espion.last().at(0).value<TModeLecture>(); }
+  std::uint32_t flux = 0;
+  bool podcast = false;
+  bool connexion = false;
+  bool actif = false;
+  float volume = 0;
+  float niveau = 0;
+  int lectures = 0;
+};
 
-TEST(Lecture, SesHorlogesSontNommeesEtArreteesALaCreation) {
-  TLecture lecture;
+// The room wired to the fake unit as the window wires it to the real one,
+// with a journal of what the room announces, in order.
+class Lecture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    // A table's cases start afresh.
+    lecture_.reset();
+    son_ = SonFactice();
+    arretDiffere_ = false;
+    journal_.clear();
+    astuces_.clear();
+    legendes_.clear();
+    pagesOuvertes_.clear();
+    lecture_ = std::make_unique<TLecture>(son_);
+    TLecture* l = lecture_.get();
+    l->OuvrirAdresse = [this](const QString& a) {
+      pagesOuvertes_ << a;
+      return true;
+    };
+    QObject::connect(l, &TLecture::ConnexionDemandee, l, [this](bool ordreFixe) {
+      note(QStringLiteral("Connexion(%1)").arg(ordreFixe));
+      if (son_.flux != 0) {  // the resume of a pause
+        son_.volume = 100;
+        return;
+      }
+      son_.connexion = true;
+    });
+    QObject::connect(l, &TLecture::PauseDemandee, l, [this] {
+      note(QStringLiteral("PauseSon"));
+      son_.connexion = false;
+      son_.volume = 0;
+    });
+    QObject::connect(l, &TLecture::ArretDemande, l, [this] {
+      note(QStringLiteral("ArreterSon"));
+      son_.connexion = false;
+      if (arretDiffere_) return;  // the fade-out ends when the test says
+      arreter();
+    });
+    QObject::connect(l, &TLecture::PodcastDemande, l, [this] { note(QStringLiteral("PodcastDemande")); });
+    QObject::connect(l, &TLecture::ModeChange, l,
+                     [this](TModeLecture m) { note(QStringLiteral("Mode(%1)").arg(int(m))); });
+    QObject::connect(l, &TLecture::SpectreLu, l, [this](const TSpectre&) { note(QStringLiteral("SpectreLu")); });
+    QObject::connect(l, &TLecture::ConnectesAReinitialiser, l, [this] { note(QStringLiteral("Connectes")); });
+    QObject::connect(l, &TLecture::TitreARafraichir, l, [this] { note(QStringLiteral("Titre")); });
+    QObject::connect(l, &TLecture::AnnuaireDemande, l,
+                     [this](bool force) { note(QStringLiteral("Annuaire(%1)").arg(force)); });
+    QObject::connect(l, &TLecture::AstuceIconeChange, l, [this](const QString& a) { astuces_ << a; });
+    QObject::connect(l, &TLecture::LegendeErreurConnexion, l, [this](const QString& a) { legendes_ << a; });
+  }
+
+  void note(const QString& ligne) { journal_ << ligne; }
+  // The lines that start with `debut`.
+  QStringList filtre(const QString& debut) const {
+    QStringList r;
+    for (const QString& l : journal_)
+      if (l.startsWith(debut)) r << l;
+    return r;
+  }
+  QTimer* horloge(const char* nom) const { return lecture_->findChild<QTimer*>(QString::fromLatin1(nom)); }
+
+  // The unit's outcomes.
+  void arreter() {
+    son_.flux = 0;
+    son_.podcast = false;
+    son_.actif = false;
+    son_.volume = 0;
+    lecture_->SurArretTermine();
+  }
+  void connexionReussie(float niveau = 0.5f) {
+    ASSERT_TRUE(son_.connexion);
+    son_.connexion = false;
+    son_.flux = 1;
+    son_.actif = true;
+    son_.volume = 100;
+    son_.niveau = niveau;
+    lecture_->SurConnexionTerminee(true, lecture_->RelanceSilencieuse());
+  }
+  void connexionRatee() {
+    ASSERT_TRUE(son_.connexion);
+    son_.connexion = false;
+    lecture_->SurConnexionTerminee(false, lecture_->RelanceSilencieuse());
+  }
+  void enDirect(float niveau = 0.5f) {
+    lecture_->Play();
+    connexionReussie(niveau);
+    ASSERT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  }
+  void podcastLance() {
+    son_.flux = 2;
+    son_.podcast = true;
+    son_.actif = true;
+    son_.volume = 100;
+    lecture_->SurPodcastLance(true);
+  }
+  // Runs n ticks of HorlogeSpectrum; the number of reconnections they started.
+  int ticks(int n) {
+    const qsizetype avant = filtre(QStringLiteral("ArreterSon")).size();
+    for (int i = 0; i < n; ++i) lecture_->HorlogeSpectrumTimer();
+    return int(filtre(QStringLiteral("ArreterSon")).size() - avant);
+  }
+
+  SonFactice son_;
+  std::unique_ptr<TLecture> lecture_;
+  bool arretDiffere_ = false;
+  QStringList journal_;
+  QStringList astuces_;
+  QStringList legendes_;
+  QStringList pagesOuvertes_;
+};
+
+TEST_F(Lecture, SesHorlogesSontNommeesPrecisesEtArreteesALaCreation) {
   const std::pair<const char*, int> horloges[] = {{"HorlogeSpectrum", 80},
                                                   {"HorlogeErreurConnexion", 1000},
                                                   {"HorlogeRelanceConnexion", 30000},
                                                   {"HorlogeDemarrageAutomatique", 1000}};
   for (auto [nom, intervalle] : horloges) {
-    QTimer* h = Horloge(lecture, nom);
+    QTimer* h = horloge(nom);
     ASSERT_NE(h, nullptr) << nom;
     EXPECT_EQ(h->interval(), intervalle) << nom;
     EXPECT_FALSE(h->isActive()) << nom;
     EXPECT_EQ(h->timerType(), Qt::PreciseTimer) << nom;
   }
-  EXPECT_EQ(lecture.Mode(), TModeLecture::Arrete);
-  EXPECT_FALSE(lecture.RelanceSilencieuse());
-  EXPECT_FALSE(lecture.RelanceEnMuet());
-  lecture.Demarrer();
-  EXPECT_TRUE(Horloge(lecture, "HorlogeSpectrum")->isActive());
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+  EXPECT_EQ(lecture_->Affichage(), TAffichageLecture{});
+  lecture_->Demarrer();
+  EXPECT_TRUE(horloge("HorlogeSpectrum")->isActive());
 }
 
-TEST(Lecture, PlayDemandeLaConnexionDansLOrdreOuAuHasard) {
-  TLecture lecture;
-  QSignalSpy demandes(&lecture, &TLecture::ConnexionDemandee);
-  Horloge(lecture, "HorlogeRelanceConnexion")->start();
-  lecture.Play();
-  lecture.Play(false);  // Shift held
-  ASSERT_EQ(demandes.size(), 2);
-  EXPECT_TRUE(demandes.at(0).at(0).toBool());
-  EXPECT_FALSE(demandes.at(1).at(0).toBool());
-  // The listener's own command ends the silent retries.
-  EXPECT_FALSE(Horloge(lecture, "HorlogeRelanceConnexion")->isActive());
-}
-
-TEST(Lecture, UneConnexionRateeFaitClignoterLEtiquette) {
-  TLecture lecture;
-  QSignalSpy etiquettes(&lecture, &TLecture::EtiquetteErreurConnexionChange);
-  QSignalSpy modes(&lecture, &TLecture::ModeChange);
-  lecture.SurConnexionTerminee(false, false);
-  ASSERT_EQ(etiquettes.size(), 1);
-  EXPECT_EQ(etiquettes.at(0).at(0).toInt(), 2);
-  EXPECT_TRUE(Horloge(lecture, "HorlogeErreurConnexion")->isActive());
-  EXPECT_EQ(DernierMode(modes), TModeLecture::Arrete);
-
-  // The next connection that works stops the blinking and shows the pause picture.
-  lecture.SurConnexionTerminee(true, false);
-  EXPECT_FALSE(Horloge(lecture, "HorlogeErreurConnexion")->isActive());
-  EXPECT_EQ(DernierMode(modes), TModeLecture::DirectEnCours);
-  EXPECT_EQ(lecture.Mode(), TModeLecture::DirectEnCours);
-}
-
-TEST(Lecture, PauseEtStopDemandentAuSonEtChangentDeMode) {
+// The five modes, each reached as the listener reaches it, and what the
+// window then shows.
+TEST_F(Lecture, LaTableDesModes) {
   struct Cas {
     const char* nom;
-    std::function<void(TLecture&)> commande;
+    std::function<void(Lecture&)> chemin;
     TModeLecture mode;
+    std::function<void(TAffichageLecture&)> attendu;  // changes from the stopped state
+  };
+  auto direct = [](TAffichageLecture& a) {
+    a.PlayVisible = false;
+    a.PauseVisible = true;
+    a.SpectreVisible = true;
+    a.MenuPlayPause = QStringLiteral("Pause (muet)");
+    a.ImageMenuPlayPause = 2;
+    a.MenuStop = QStringLiteral("Arrêter la radio");
+    a.ImageMenuStop = 3;
+    a.MenuStopActif = true;
+    a.StopReactive = true;
+  };
+  auto podcast = [](TAffichageLecture& a) {
+    a.PodcastPauseVisible = true;
+    a.SpectreVisible = true;
+    a.MenuPlayPause = QStringLiteral("Pause (podcast)");
+    a.ImageMenuPlayPause = 2;
+    a.MenuStop = QStringLiteral("Arrêter le podcast");
+    a.ImageMenuStop = 3;
+    a.MenuStopActif = true;
   };
   const Cas cas[] = {
-      {"pause du direct", [](TLecture& l) { l.Pause(); }, TModeLecture::DirectMuet},
-      {"pause du podcast", [](TLecture& l) { l.Pause(true); }, TModeLecture::PodcastEnPause},
-      {"stop", [](TLecture& l) { l.Stop(); }, TModeLecture::Arrete},
+      {"direct", [](Lecture& b) { b.enDirect(); }, TModeLecture::DirectEnCours, direct},
+      {"direct relancé en muet",
+       [](Lecture& b) {
+         b.lecture_->DefinirRelanceEnMuet(true);
+         b.enDirect();
+       },
+       TModeLecture::DirectEnCours,
+       [](TAffichageLecture& a) {
+         a.MenuStop = QStringLiteral("Arrêter la radio");
+         a.ImageMenuStop = 3;
+         a.MenuStopActif = true;
+         a.StopReactive = true;
+         a.SpectreVisible = false;
+       }},
+      {"direct en pause",
+       [](Lecture& b) {
+         b.enDirect();
+         b.lecture_->Pause();
+       },
+       TModeLecture::DirectMuet,
+       [&](TAffichageLecture& a) {
+         direct(a);
+         a.PauseVisible = false;
+         a.PauseReactive = false;
+         a.PlayVisible = true;
+         a.SpectreVisible = false;
+         a.MenuPlayPause = QStringLiteral("Ecouter en direct");
+         a.ImageMenuPlayPause = 1;
+       }},
+      {"arrêté avec un podcast choisi",
+       [](Lecture& b) {
+         b.enDirect();
+         b.lecture_->DefinirPodcastChoisi(true);
+         b.lecture_->Stop();
+       },
+       TModeLecture::Arrete,
+       [](TAffichageLecture& a) {
+         a.PodcastPlayVisible = true;
+         a.SpectreVisible = false;
+       }},
+      {"podcast",
+       [](Lecture& b) {
+         b.lecture_->DefinirPodcastChoisi(true);
+         b.lecture_->CommandePodcast();
+         b.podcastLance();
+       },
+       TModeLecture::PodcastEnCours,
+       [&](TAffichageLecture& a) {
+         podcast(a);
+       }},
+      {"podcast en pause",
+       [](Lecture& b) {
+         b.lecture_->DefinirPodcastChoisi(true);
+         b.lecture_->CommandePodcast();
+         b.podcastLance();
+         b.lecture_->Pause(true);
+       },
+       TModeLecture::PodcastEnPause,
+       [&](TAffichageLecture& a) {
+         podcast(a);
+         a.PodcastPauseVisible = false;
+         a.PodcastPlayVisible = true;
+         a.SpectreVisible = false;
+         a.PauseReactive = false;
+         a.MenuPlayPause = QStringLiteral("Ecouter le podcast");
+         a.ImageMenuPlayPause = 1;
+       }},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    TLecture lecture;
-    QSignalSpy pauses(&lecture, &TLecture::PauseDemandee);
-    QSignalSpy arrets(&lecture, &TLecture::ArretDemande);
-    QSignalSpy modes(&lecture, &TLecture::ModeChange);
-    Horloge(lecture, "HorlogeRelanceConnexion")->start();
-    c.commande(lecture);
-    EXPECT_EQ(pauses.size(), c.mode == TModeLecture::Arrete ? 0 : 1);
-    EXPECT_EQ(arrets.size(), c.mode == TModeLecture::Arrete ? 1 : 0);
-    ASSERT_EQ(modes.size(), 1);
-    EXPECT_EQ(DernierMode(modes), c.mode);
-    EXPECT_FALSE(Horloge(lecture, "HorlogeRelanceConnexion")->isActive());
+    SetUp();
+    c.chemin(*this);
+    EXPECT_EQ(lecture_->Mode(), c.mode);
+    TAffichageLecture attendu;
+    c.attendu(attendu);
+    const TAffichageLecture& a = lecture_->Affichage();
+    EXPECT_EQ(a.PlayVisible, attendu.PlayVisible);
+    EXPECT_EQ(a.PlayReactive, attendu.PlayReactive);
+    EXPECT_EQ(a.PauseVisible, attendu.PauseVisible);
+    EXPECT_EQ(a.PauseReactive, attendu.PauseReactive);
+    EXPECT_EQ(a.StopReactive, attendu.StopReactive);
+    EXPECT_EQ(a.PodcastPlayVisible, attendu.PodcastPlayVisible);
+    EXPECT_EQ(a.PodcastPauseVisible, attendu.PodcastPauseVisible);
+    EXPECT_EQ(a.SpectreVisible, attendu.SpectreVisible);
+    EXPECT_EQ(a.MenuPlayPause, attendu.MenuPlayPause);
+    EXPECT_EQ(a.ImageMenuPlayPause, attendu.ImageMenuPlayPause);
+    EXPECT_EQ(a.MenuStop, attendu.MenuStop);
+    EXPECT_EQ(a.ImageMenuStop, attendu.ImageMenuStop);
+    EXPECT_EQ(a.MenuStopActif, attendu.MenuStopActif);
+    EXPECT_EQ(a, attendu);
   }
 }
 
-TEST(Lecture, LEcouteAuLancementNeDemarreQuUneFois) {
-  TLecture lecture;
-  QSignalSpy demandes(&lecture, &TLecture::ConnexionDemandee);
-  lecture.PremiereInactivite();  // nothing asked for yet
-  EXPECT_EQ(demandes.size(), 0);
-  lecture.PreparerEcouteAuLancement();
-  EXPECT_EQ(lecture.EtatEcouteLancement(), 1);
-  lecture.PremiereInactivite();
-  lecture.PremiereInactivite();
-  EXPECT_EQ(demandes.size(), 1);
-  EXPECT_EQ(lecture.EtatEcouteLancement(), 2);
-  lecture.PreparerEcouteAuLancement();  // done once for good
-  EXPECT_EQ(lecture.EtatEcouteLancement(), 2);
+TEST_F(Lecture, LesModesDuDirectEtDuPodcastNeSeMelangentPas) {
+  lecture_->DefinirPodcastChoisi(true);
+  lecture_->CommandePodcast();
+  podcastLance();
+  QSignalSpy modes(lecture_.get(), &TLecture::ModeChange);
+  lecture_->Pause(false);  // a live pause while a podcast plays: no live mode
+  EXPECT_EQ(modes.size(), 0);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::PodcastEnCours);
+  lecture_->Stop();
+  ASSERT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+  lecture_->Pause(true);  // a podcast pause with no podcast: no podcast mode
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
 }
 
-TEST(Lecture, LeCompteAReboursSAnnuleEnDemandantLAnnuaire) {
-  TLecture lecture;
-  QSignalSpy annuaire(&lecture, &TLecture::AnnuaireDemande);
-  QTimer* compte = Horloge(lecture, "HorlogeDemarrageAutomatique");
-  lecture.DemarrageAutomatique(false);  // no countdown running: nothing asked
-  EXPECT_EQ(annuaire.size(), 0);
-  lecture.DemarrageAutomatique(true);
-  EXPECT_TRUE(compte->isActive());
-  EXPECT_EQ(compte->property("Tag").toInt(), 60);
-  // A connection that works cancels the countdown.
-  lecture.SurConnexionTerminee(true, false);
-  EXPECT_FALSE(compte->isActive());
-  ASSERT_EQ(annuaire.size(), 1);
-  EXPECT_FALSE(annuaire.at(0).at(0).toBool());
+TEST_F(Lecture, PlayAttendLIssueDeLaConnexion) {
+  horloge("HorlogeRelanceConnexion")->start();
+  lecture_->Play(false);  // Shift held: random order
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")), QStringList{QStringLiteral("Connexion(0)")});
+  EXPECT_FALSE(horloge("HorlogeRelanceConnexion")->isActive());
+  EXPECT_FALSE(lecture_->Affichage().PlayReactive);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+  journal_.clear();
+
+  connexionRatee();
+  EXPECT_EQ(journal_, (QStringList{"Mode(4)", "Connectes", "Titre"}));
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+  EXPECT_TRUE(horloge("HorlogeErreurConnexion")->isActive());
+  EXPECT_EQ(lecture_->TagErreurConnexion(), 2);
+
+  // The next connection stops the blinking at once and plays.
+  lecture_->Play();
+  EXPECT_FALSE(horloge("HorlogeErreurConnexion")->isActive());
+  connexionReussie();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
 }
 
-TEST(Lecture, LaRelanceEnMuetEstAnnoncee) {
-  TLecture lecture;
-  QSignalSpy relances(&lecture, &TLecture::RelanceChange);
-  lecture.DefinirRelanceEnMuet(true);
-  lecture.DefinirRelanceEnMuet(true);
-  ASSERT_EQ(relances.size(), 1);
-  EXPECT_FALSE(relances.at(0).at(0).toBool());
-  EXPECT_TRUE(relances.at(0).at(1).toBool());
-  EXPECT_TRUE(lecture.RelanceEnMuet());
+TEST_F(Lecture, LaRepriseDUnePauseNeReconnectePas) {
+  enDirect();
+  lecture_->Pause();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectMuet);
+  lecture_->Play();
+  // The unit resumed without a connection: the mode follows at once.
+  EXPECT_FALSE(son_.connexion);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+}
+
+TEST_F(Lecture, UneCommandePendantLeFonduDArretAttendSaFin) {
+  enDirect();
+  arretDiffere_ = true;
+  QSignalSpy occupe(lecture_.get(), &TLecture::Occupe);
+  lecture_->Stop();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);  // the sound is fading out
+  EXPECT_FALSE(lecture_->Affichage().StopReactive);
+  EXPECT_FALSE(lecture_->Affichage().SpectreVisible);
+  lecture_->Play();
+  lecture_->Stop();  // a second stop drops the Play that waited
+  lecture_->Play(false);
+  journal_.clear();
+  arreter();
+  // The stop's last steps, then the waiting Play (the last one given).
+  EXPECT_EQ(journal_, (QStringList{"Mode(4)", "Connectes", "Titre", "Titre", "Connexion(0)"}));
+  ASSERT_EQ(occupe.size(), 2);
+  EXPECT_TRUE(occupe.at(0).at(0).toBool());
+  EXPECT_FALSE(occupe.at(1).at(0).toBool());
+}
+
+TEST_F(Lecture, LeMenuDeLIconeSuitLesImages) {
+  // Stopped: Play; playing: Pause; muted: Play again.
+  lecture_->CommandeMenuPlayPause(true);
+  connexionReussie();
+  lecture_->CommandeMenuPlayPause(true);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectMuet);
+  lecture_->CommandeMenuPlayPause(true);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  // A podcast: its pause, then its play picture.
+  lecture_->DefinirPodcastChoisi(true);
+  lecture_->CommandePodcast();
+  EXPECT_EQ(filtre(QStringLiteral("ArreterSon")).size(), 1);  // the live stream stops first
+  podcastLance();
+  ASSERT_EQ(lecture_->Mode(), TModeLecture::PodcastEnCours);
+  lecture_->CommandeMenuPlayPause(true);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::PodcastEnPause);
+  journal_.clear();
+  lecture_->CommandeMenuPlayPause(true);
+  EXPECT_EQ(journal_.first(), QStringLiteral("Titre"));
+  EXPECT_EQ(filtre(QStringLiteral("PodcastDemande")).size(), 1);
+  EXPECT_EQ(filtre(QStringLiteral("ArreterSon")).size(), 0);  // a paused podcast resumes
+  podcastLance();
+  // The stop item stops a podcast although the stop picture does not react.
+  EXPECT_FALSE(lecture_->Affichage().StopReactive);
+  lecture_->CommandeMenuStop();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+  // Stopped, nothing to stop.
+  journal_.clear();
+  lecture_->CommandeMenuStop();
+  EXPECT_TRUE(journal_.isEmpty());
+}
+
+TEST_F(Lecture, LEtiquetteDErreurClignoteEtMeneALAide) {
+  // Before any failure the label reads the directory's wait.
+  lecture_->HorlogeErreurConnexionTimer();
+  EXPECT_EQ(legendes_.last(), QStringLiteral("Lecture des\radresses audio..."));
+  EXPECT_EQ(lecture_->TagErreurConnexion(), -1);
+  lecture_->HorlogeErreurConnexionTimer();
+  lecture_->Play();
+  connexionRatee();
+  legendes_.clear();
+  for (int i = 0; i < 5; ++i) lecture_->HorlogeErreurConnexionTimer();
+  EXPECT_EQ(legendes_, (QStringList{"Vérifie ta connexion\ret ton pare-feu", "", "Erreur de connexion\rau site", "",
+                                    "Vérifie ta connexion\ret ton pare-feu"}));
+  lecture_->ClicErreurConnexion();
+  QString site = AdresseSite();
+  while (site.endsWith(u'/')) site.chop(1);
+  EXPECT_EQ(pagesOuvertes_, QStringList{site + QStringLiteral("/~antenne/redirection.php?id=help")});
+  EXPECT_FALSE(pagesOuvertes_.first().contains(QStringLiteral("//~")));
+}
+
+// --- the silence watchdog
+
+TEST_F(Lecture, UnSilenceAVolumeAudibleReconnecteUneFoisApresCinqSecondes) {
+  enDirect(0);
+  const int lectures = son_.lectures;
+  EXPECT_EQ(ticks(62), 0);  // 62 × 80 ms: not yet
+  EXPECT_EQ(son_.lectures - lectures, 62);  // one reading per tick
+  journal_.clear();
+  EXPECT_EQ(ticks(1), 1);  // the 63rd silent tick, about 5 seconds
+  // The levels are announced before they are judged; then Stop and Play, silently.
+  ASSERT_GE(journal_.size(), 3);
+  EXPECT_EQ(journal_.first(), QStringLiteral("SpectreLu"));
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")), QStringList{QStringLiteral("Connexion(1)")});
+  EXPECT_TRUE(lecture_->RelanceSilencieuse());
+  EXPECT_TRUE(filtre(QStringLiteral("Connectes")).isEmpty());
+  // The timer is off while the reconnection runs, and back at its end.
+  EXPECT_FALSE(horloge("HorlogeSpectrum")->isActive());
+  connexionReussie(0);
+  EXPECT_FALSE(lecture_->RelanceSilencieuse());
+  EXPECT_TRUE(horloge("HorlogeSpectrum")->isActive());
+  EXPECT_FALSE(horloge("HorlogeRelanceConnexion")->isActive());
+
+  // Still silent after it: no other reconnection until sound is heard.
+  EXPECT_EQ(ticks(500), 0);
+  son_.niveau = 0.3f;
+  EXPECT_EQ(ticks(1), 0);
+  son_.niveau = 0;
+  EXPECT_EQ(ticks(62), 0);
+  EXPECT_EQ(ticks(1), 1);
+}
+
+TEST_F(Lecture, RienNEstJugePendantUnFonduNiEnPauseNiPourUnPodcast) {
+  struct Cas {
+    const char* nom;
+    std::function<void(Lecture&)> etat;
+  };
+  const Cas cas[] = {
+      {"volume à zéro", [](Lecture& b) { b.son_.volume = 0; }},
+      {"pause", [](Lecture& b) { b.lecture_->Pause(); }},
+      {"relance en muet",
+       [](Lecture& b) {
+         b.lecture_->Stop();
+         b.lecture_->DefinirRelanceEnMuet(true);
+         b.lecture_->Play();
+         b.connexionReussie(0);
+       }},
+      {"fin d'un podcast",
+       [](Lecture& b) {
+         b.lecture_->DefinirPodcastChoisi(true);
+         b.lecture_->CommandePodcast();
+         b.podcastLance();
+         b.son_.actif = false;  // the podcast ended: its channel stopped
+         b.son_.niveau = 0;
+       }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetUp();
+    enDirect(0);
+    c.etat(*this);
+    EXPECT_EQ(ticks(1000), 0);
+    EXPECT_EQ(lecture_->TicksSilencieux(), 0);
+  }
+}
+
+TEST_F(Lecture, UnCanalArreteReconnecteAuTickSuivant) {
+  enDirect();
+  lecture_->DefinirSpectreActif(true);
+  EXPECT_EQ(ticks(1), 0);
+  EXPECT_TRUE(lecture_->SpectreActif());
+  son_.actif = false;  // the live stream died by itself
+  QSignalSpy actif(lecture_.get(), &TLecture::SpectreActifChange);
+  EXPECT_EQ(ticks(1), 1);
+  ASSERT_EQ(actif.size(), 1);
+  EXPECT_FALSE(actif.at(0).at(0).toBool());
+}
+
+TEST_F(Lecture, LesRelancesRateesSeSuiventToutesLesTrenteSecondesSansToucherAuxConnectes) {
+  enDirect();
+  son_.actif = false;
+  ASSERT_EQ(ticks(1), 1);
+  journal_.clear();
+  connexionRatee();
+  QTimer* relance = horloge("HorlogeRelanceConnexion");
+  EXPECT_TRUE(relance->isActive());
+  EXPECT_TRUE(horloge("HorlogeErreurConnexion")->isActive());  // the label blinks
+  for (int i = 0; i < 3; ++i) {
+    lecture_->HorlogeRelanceConnexionTimer();
+    EXPECT_TRUE(lecture_->RelanceSilencieuse());
+    connexionRatee();
+    EXPECT_TRUE(relance->isActive());
+  }
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 3);
+  EXPECT_TRUE(filtre(QStringLiteral("Connectes")).isEmpty());
+  // The server is back: the next retry plays and the retries end.
+  lecture_->HorlogeRelanceConnexionTimer();
+  connexionReussie();
+  EXPECT_FALSE(relance->isActive());
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_TRUE(filtre(QStringLiteral("Connectes")).isEmpty());
+}
+
+TEST_F(Lecture, UneCommandeDeLAuditeurMetFinAuxRelances) {
+  enDirect();
+  son_.actif = false;
+  ASSERT_EQ(ticks(1), 1);
+  // A Stop while the silent reconnection tries: the unit cancels it.
+  lecture_->Stop();
+  EXPECT_FALSE(lecture_->RelanceSilencieuse());
+  EXPECT_TRUE(horloge("HorlogeSpectrum")->isActive());
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+  // Retries under way end with any command.
+  lecture_->Play();
+  connexionRatee();
+  horloge("HorlogeRelanceConnexion")->start();
+  lecture_->Pause();
+  EXPECT_FALSE(horloge("HorlogeRelanceConnexion")->isActive());
+}
+
+// --- the automatic connection
+
+TEST_F(Lecture, LeCompteAReboursCompteSoixanteSecondesPuisSeConnecte) {
+  lecture_->DefinirVersion(QStringLiteral("1.2.0.7"));
+  QSignalSpy animation(lecture_.get(), &TLecture::AnimationIconeChange);
+  QSignalSpy decompte(lecture_.get(), &TLecture::DecompteChange);
+  lecture_->DemarrageAutomatique(true);
+  EXPECT_TRUE(horloge("HorlogeDemarrageAutomatique")->isActive());
+  ASSERT_EQ(animation.size(), 1);
+  EXPECT_TRUE(animation.at(0).at(0).toBool());
+  ASSERT_EQ(decompte.size(), 1);
+  EXPECT_TRUE(decompte.at(0).at(0).toBool());
+  for (int i = 0; i < 59; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  ASSERT_EQ(astuces_.size(), 60);
+  EXPECT_EQ(astuces_.first(), QStringLiteral("Ampliphonie le Player 1.2.0.7\r\rConnexion automatique dans 60 "
+                                             "secondes\rClique sur l'icône pour annuler"));
+  EXPECT_EQ(astuces_.at(58), QStringLiteral("Ampliphonie le Player 1.2.0.7\r\rConnexion automatique dans 2 "
+                                            "secondes\rClique sur l'icône pour annuler"));
+  EXPECT_EQ(astuces_.last(), QStringLiteral("Ampliphonie le Player 1.2.0.7\r\rConnexion automatique dans 1 "
+                                            "seconde\rClique sur l'icône pour annuler"));
+  EXPECT_TRUE(filtre(QStringLiteral("Connexion")).isEmpty());
+
+  // The 61st tick, 60 seconds after the start: the directory, then Play.
+  lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(astuces_.last(), QStringLiteral("Ampliphonie le Player 1.2.0.7"));
+  EXPECT_EQ(journal_.mid(journal_.indexOf(QStringLiteral("Annuaire(0)"))).filter(QStringLiteral("Connexion")).size(), 1);
+  EXPECT_TRUE(lecture_->DecompteOccupe());
+  lecture_->HorlogeDemarrageAutomatiqueTimer();  // busy: nothing
+  // A failure: another 60 seconds.
+  connexionRatee();
+  EXPECT_FALSE(lecture_->DecompteOccupe());
+  EXPECT_EQ(lecture_->CompteARebours(), 60);
+  EXPECT_TRUE(horloge("HorlogeDemarrageAutomatique")->isActive());
+  // A success ends the countdown.
+  for (int i = 0; i < 61; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  journal_.clear();
+  connexionReussie();
+  EXPECT_FALSE(horloge("HorlogeDemarrageAutomatique")->isActive());
+  EXPECT_FALSE(animation.last().at(0).toBool());
+  EXPECT_FALSE(decompte.last().at(0).toBool());
+  EXPECT_EQ(filtre(QStringLiteral("Annuaire")), QStringList{QStringLiteral("Annuaire(0)")});
+}
+
+TEST_F(Lecture, LaNuitLeCompteAttendQueLaSourisBouge) {
+  QPoint souris(100, 200);
+  lecture_->PositionSouris = [&souris] { return souris; };
+  lecture_->DefinirNuit(true, QPoint(100, 200));
+  lecture_->DemarrageAutomatique(true);
+  for (int i = 0; i < 200; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(lecture_->CompteARebours(), 60);
+  EXPECT_TRUE(astuces_.isEmpty());
+  souris = QPoint(101, 200);
+  lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(lecture_->CompteARebours(), 59);
+  // By day the untouched mouse does not hold the count.
+  lecture_->DefinirNuit(false, souris);
+  lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(lecture_->CompteARebours(), 58);
+}
+
+TEST_F(Lecture, UnClicSurLIconeAnnuleLeCompteEtDemandeLAnnuaire) {
+  lecture_->DefinirVersion(QStringLiteral("1.2.0.7"));
+  lecture_->DemarrageAutomatique(false);  // no countdown: nothing
+  EXPECT_TRUE(journal_.isEmpty());
+  lecture_->DemarrageAutomatique(true);
+  astuces_.clear();
+  lecture_->DemarrageAutomatique(false);
+  EXPECT_FALSE(horloge("HorlogeDemarrageAutomatique")->isActive());
+  EXPECT_EQ(filtre(QStringLiteral("Annuaire")), QStringList{QStringLiteral("Annuaire(0)")});
+  EXPECT_EQ(astuces_, QStringList{QStringLiteral("Ampliphonie le Player 1.2.0.7")});
+  EXPECT_TRUE(filtre(QStringLiteral("Connexion")).isEmpty());
+}
+
+TEST_F(Lecture, LaFinDuCompteAttendLAnnuaireAuPlusCinqSecondes) {
+  bool annuaire = true;
+  lecture_->AnnuaireEnCours = [&annuaire] { return annuaire; };
+  lecture_->DelaiAttenteAnnuaireMs = 300;
+  lecture_->DemarrageAutomatique(true);
+  for (int i = 0; i < 60; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_TRUE(filtre(QStringLiteral("Connexion")).isEmpty());
+  // The directory answers: Play at once.
+  lecture_->SurDemandeAnnuaireTerminee();
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 1);
+  connexionRatee();
+  // Next round: the directory never answers; the wait ends by itself.
+  for (int i = 0; i < 61; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return filtre(QStringLiteral("Connexion")).size() == 2; }, 3000));
+}
+
+TEST_F(Lecture, LEcouteAuLancementAttendLAnnuairePuisJoueUneFois) {
+  bool annuaire = true;
+  lecture_->AnnuaireEnCours = [&annuaire] { return annuaire; };
+  QSignalSpy aide(lecture_.get(), &TLecture::AideErreurConnexionChange);
+  QSignalSpy visible(lecture_.get(), &TLecture::ErreurConnexionVisible);
+  lecture_->PremiereInactivite();  // nothing asked for yet
+  EXPECT_EQ(lecture_->EtatEcouteLancement(), 0);
+  lecture_->PreparerEcouteAuLancement();
+  EXPECT_EQ(lecture_->EtatEcouteLancement(), 1);
+  // The first idle moment comes from the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return lecture_->EtatEcouteLancement() == 2; }, 1000));
+  EXPECT_EQ(legendes_, QStringList{QStringLiteral("Lecture des\radresses audio...")});
+  ASSERT_EQ(visible.size(), 1);
+  ASSERT_EQ(aide.size(), 1);
+  EXPECT_FALSE(aide.at(0).at(0).toBool());
+  EXPECT_TRUE(horloge("HorlogeErreurConnexion")->isActive());
+  EXPECT_TRUE(filtre(QStringLiteral("Connexion")).isEmpty());
+  annuaire = false;
+  lecture_->SurDemandeAnnuaireTerminee();
+  EXPECT_TRUE(aide.last().at(0).toBool());
+  EXPECT_FALSE(horloge("HorlogeErreurConnexion")->isActive());  // as it was
+  EXPECT_EQ(lecture_->TagErreurConnexion(), -1);
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 1);
+  lecture_->PremiereInactivite();
+  lecture_->PreparerEcouteAuLancement();  // done once for good
+  EXPECT_EQ(lecture_->EtatEcouteLancement(), 2);
+  QTest::qWait(20);
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 1);
+}
+
+TEST_F(Lecture, LesTextesDuCompteARebours) {
+  EXPECT_EQ(AstuceDecompte(QString(), 1),
+            QStringLiteral("Ampliphonie le Player\r\rConnexion automatique dans 1 seconde\rClique sur l'icône pour annuler"));
+  EXPECT_EQ(AstuceProgramme(QString()), QStringLiteral("Ampliphonie le Player"));
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The playback room with the real sound unit: a loopback Icecast 2 server
+// fed by ffmpeg, and a private PulseAudio daemon whose null sink is recorded.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "Lecture.h"
+#include "MoteurAudio.h"
+#include "ServeurEssai.h"
+#include "ServeursReels.h"
+#include "SonEssai.h"
+#include "UniteSon.h"
+
+namespace {
+
+using amp::test::attendreEnServant;
+using amp::test::attendreFinFondu;
+
+// The wires of the window between the room and the unit.
+void Relier(TLecture& lecture, TUniteSon& son) {
+  QObject::connect(&lecture, &TLecture::ConnexionDemandee, &son, &TUniteSon::Connecter);
+  QObject::connect(&lecture, &TLecture::PauseDemandee, &son, &TUniteSon::PauseSon);
+  QObject::connect(&lecture, &TLecture::ArretDemande, &son, [&son] {
+    son.ArreterSon();
+    son.InitialiserSon();
+  });
+  QObject::connect(&lecture, &TLecture::RelanceChange, &son, &TUniteSon::DefinirRelance);
+  QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, &TLecture::SurConnexionTerminee);
+  QObject::connect(&son, &TUniteSon::ArretTermine, &lecture, &TLecture::SurArretTermine);
+  QObject::connect(&son, &TUniteSon::PodcastLance, &lecture, &TLecture::SurPodcastLance);
+  QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &lecture, &TLecture::SurLegendeErreurConnexion);
+}
+
+TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
+  PulseEssai pulse;
+  ASSERT_TRUE(pulse.pret()) << pulse.journal().toStdString();
+  IcecastEssai icecast;
+  ASSERT_TRUE(icecast.pret()) << icecast.journal().toStdString();
+  const QString mp3 = FichierMp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
+  ASSERT_FALSE(mp3.isEmpty());
+  ASSERT_TRUE(icecast.alimenter("/live", mp3, "Radio Ampliphonie")) << icecast.journal().toStdString();
+
+  {
+    TUniteSon son;
+    son.DefinirTampon(true, 1000);
+    son.ArreterSon();
+    son.InitialiserSon();
+    ASSERT_STREQ(MoteurNomSortie(), "pulse");
+    son.DefinirAdresses({icecast.adresse("/live")}, {});
+    TLecture lecture(son);
+    Relier(lecture, son);
+    QSignalSpy connexions(&son, &TUniteSon::ConnexionEnCoursChange);
+    float niveauMax = 0;
+    QObject::connect(&lecture, &TLecture::SpectreLu, &lecture,
+                     [&niveauMax](const TSpectre& n) { niveauMax = std::max(niveauMax, n[0]); });
+    lecture.Demarrer();
+
+    // Play: the sound comes out, and the watchdog hears it (no reconnection).
+    lecture.Play();
+    ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::DirectEnCours; }, 20000))
+        << icecast.journal().toStdString();
+    ASSERT_TRUE(attendreFinFondu(son));
+    QTest::qWait(1500);
+    EXPECT_GT(niveauMax, 0.0f);
+    EXPECT_GT(Rms(pulse.enregistrer(1200), 400), 0.2);
+
+    // Pause: silence at the sink, the stream stays connected.
+    lecture.Pause();
+    EXPECT_EQ(lecture.Mode(), TModeLecture::DirectMuet);
+    ASSERT_TRUE(attendreEnServant([&] { return son.Muet(); }, 3000));
+    QTest::qWait(1000);  // the watchdog runs on: a muted stream is never reconnected
+    EXPECT_LT(Rms(pulse.enregistrer(800), 300), 0.01);
+    EXPECT_NE(son.FluxAudio(), 0u);
+
+    // Play again: the sound fades back in without a new connection.
+    lecture.Play();
+    EXPECT_EQ(lecture.Mode(), TModeLecture::DirectEnCours);
+    ASSERT_TRUE(attendreFinFondu(son));
+    EXPECT_GT(Rms(pulse.enregistrer(1000), 400), 0.2);
+    int ouvertures = 0;
+    for (const auto& signal : connexions)
+      if (signal.at(0).toBool()) ++ouvertures;
+    EXPECT_EQ(ouvertures, 1);
+
+    // Stop: nothing open, silence.
+    lecture.Stop();
+    ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::Arrete; }, 3000));
+    EXPECT_EQ(son.FluxAudio(), 0u);
+    EXPECT_FALSE(lecture.RelanceSilencieuse());
+    EXPECT_LT(Rms(pulse.enregistrer(800), 300), 0.01);
+  }
+  BASS_Free();
+  ::unsetenv("PULSE_SERVER");
+}
+
+}  // namespace
