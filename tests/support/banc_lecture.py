@@ -1,0 +1,435 @@
+"""Real parts for the player's end-to-end tests and benchmarks, on loopback.
+
+An X display of our own (Xvfb, with a notification area from trayer), a
+private PulseAudio daemon with a null sink "essai" and a reader of its
+monitor, an Icecast 2 server fed by the ffmpeg command-line tool (it can be
+stopped and started again on the same port), the demo station pointed at
+that Icecast mount, and the player started as scripts/run starts it (the
+same program, AMPLIPHONIE_STATION_URL at the station), with a home of its
+own. Presses reach the window as real X input (xdotool, through XTEST).
+
+Everything lives in one temporary folder and is stopped by fermer().
+"""
+
+import json
+import re
+import os
+import pwd
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+import urllib.request
+import base64
+
+FREQUENCE = 44100
+NOM_PROGRAMME = "Ampliphonie le Player"
+NOM_STATION = "Radio Ampliphonie"
+
+# Places on the skin (window coordinates) where the listener presses.
+POSITION_PLAY = (320 + 12, 39 + 12)     # ImagePlay, and ImagePause at the same place
+POSITION_STOP = (293 + 10, 39 + 12)     # ImageStop
+
+
+def port_libre():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def attendre(condition, secondes, pas=0.05):
+    """True as soon as condition() is, False after `secondes`."""
+    limite = time.monotonic() + secondes
+    while True:
+        if condition():
+            return True
+        if time.monotonic() >= limite:
+            return False
+        time.sleep(pas)
+
+
+def arreter(p, delai=5):
+    if p is None or p.poll() is not None:
+        return
+    p.terminate()
+    try:
+        p.wait(delai)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait(delai)
+
+
+def lire_cpu(pid):
+    """User + system CPU seconds of a process."""
+    with open(f"/proc/{pid}/stat") as f:
+        champs = f.read().rsplit(")", 1)[1].split()
+    return (int(champs[11]) + int(champs[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def memoire_privee_ko(pid):
+    """Private memory (USS) from /proc/PID/smaps_rollup, in KiB; None once gone."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            return sum(int(l.split()[1]) for l in f if l.startswith(("Private_Clean:", "Private_Dirty:")))
+    except OSError:
+        return None
+
+
+class Moniteur:
+    """Reads the null sink's monitor continuously; each sample is dated on
+    the monotonic clock (the earliest consistent estimate of frame 0)."""
+
+    def __init__(self, env, seuil=0.02):
+        self.p = subprocess.Popen(["parec", "--latency-msec=10", "-d", "essai.monitor", "--format=float32le",
+                                   "--rate=44100", "--channels=2", "--raw"], env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.verrou = threading.Lock()
+        self.seuil = seuil
+        self.trames = 0
+        self.origine = None
+        self.dernier_son = None   # monotonic time of the last audible sample
+        self.depuis = None
+        self.premier = None       # monotonic time of the first audible sample after `depuis`
+        threading.Thread(target=self._lire, daemon=True).start()
+        if not attendre(lambda: self.origine is not None, 10):
+            raise RuntimeError("parec gives no samples")
+
+    def _lire(self):
+        while True:
+            bloc = self.p.stdout.read1(8192)
+            if not bloc:
+                return
+            maintenant = time.monotonic()
+            n = len(bloc) // 8
+            valeurs = struct.unpack(f"{n * 2}f", bloc[: n * 8])
+            with self.verrou:
+                debut = self.trames
+                self.trames += n
+                estimation = maintenant - self.trames / FREQUENCE
+                self.origine = estimation if self.origine is None else min(self.origine, estimation)
+                if max(map(abs, valeurs), default=0.0) <= self.seuil:
+                    continue
+                self.dernier_son = self.origine + self.trames / FREQUENCE
+                if self.depuis is None or self.premier is not None:
+                    continue
+                for i in range(n):
+                    if abs(valeurs[2 * i]) > self.seuil or abs(valeurs[2 * i + 1]) > self.seuil:
+                        t = self.origine + (debut + i) / FREQUENCE
+                        if t >= self.depuis:
+                            self.premier = t
+                            break
+
+    def armer(self, depuis):
+        """Looks for the first audible sample from the monotonic time `depuis` on."""
+        with self.verrou:
+            self.depuis = depuis
+            self.premier = None
+
+    def premier_son(self):
+        with self.verrou:
+            return self.premier
+
+    def son_depuis(self, secondes):
+        """An audible sample was recorded within the last `secondes`."""
+        with self.verrou:
+            return self.dernier_son is not None and time.monotonic() - self.dernier_son < secondes
+
+    def fermer(self):
+        arreter(self.p)
+
+
+class Icecast:
+    """One Icecast 2 server and its ffmpeg source on a fixed port, which can
+    be stopped and started again (the listeners lose their stream)."""
+
+    def __init__(self, banc, fichier, nom=NOM_STATION):
+        self.banc = banc
+        self.fichier = fichier
+        self.nom = nom
+        self.port = port_libre()
+        self.dossier = banc.chemin(f"icecast-{self.port}")
+        os.makedirs(self.dossier)
+        os.chmod(self.dossier, 0o777)
+        change = "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" if banc.root else ""
+        self.config = os.path.join(self.dossier, "icecast.xml")
+        with open(self.config, "w") as f:
+            f.write(f"""<icecast>
+  <limits><clients>50</clients><sources>4</sources><burst-size>65536</burst-size></limits>
+  <authentication><source-password>source-banc</source-password>
+    <admin-user>admin</admin-user><admin-password>admin-banc</admin-password></authentication>
+  <hostname>127.0.0.1</hostname>
+  <listen-socket><port>{self.port}</port><bind-address>127.0.0.1</bind-address></listen-socket>
+  <fileserve>0</fileserve>
+  <paths><basedir>{self.dossier}</basedir><logdir>{self.dossier}</logdir>
+    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>
+  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>2</loglevel></logging>
+  <security><chroot>0</chroot>{change}</security>
+</icecast>
+""")
+        self.serveur = None
+        self.source = None
+        self.url = f"http://127.0.0.1:{self.port}/live"
+
+    def demarrer(self, delai=20):
+        """Starts the server and its source; returns the monotonic time the mount answered."""
+        self.serveur = subprocess.Popen(["icecast2", "-c", self.config], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not attendre(self._ecoute, delai):
+            raise RuntimeError("Icecast did not listen")
+        self.source = subprocess.Popen(
+            ["ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", self.fichier,
+             "-c", "copy", "-content_type", "audio/mpeg", "-ice_name", self.nom, "-f", "mp3",
+             f"icecast://source:source-banc@127.0.0.1:{self.port}/live"], stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not attendre(self.monte, delai, 0.02):
+            raise RuntimeError("the Icecast mount did not come up")
+        return time.monotonic()
+
+    def _ecoute(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
+                return True
+        except OSError:
+            return False
+
+    def monte(self):
+        try:
+            with urllib.request.urlopen(self.url, timeout=2) as r:
+                return len(r.read(1000)) == 1000
+        except Exception:
+            return False
+
+    def arreter(self):
+        arreter(self.source)
+        arreter(self.serveur)
+        self.source = self.serveur = None
+
+    def _admin(self, chemin):
+        requete = urllib.request.Request(f"http://127.0.0.1:{self.port}{chemin}")
+        requete.add_header("Authorization", "Basic " + base64.b64encode(b"admin:admin-banc").decode())
+        with urllib.request.urlopen(requete, timeout=5) as r:
+            return r.read().decode("utf-8", "replace")
+
+    def changer_titre(self, titre):
+        """Sets the mount's title through the admin interface."""
+        self._admin("/admin/metadata?mount=/live&mode=updinfo&song=" + urllib.parse.quote(titre))
+
+    def auditeurs(self):
+        """The ids of the listeners connected to the mount (Icecast's listclients)."""
+        texte = self._admin("/admin/listclients?mount=/live")
+        return re.findall(r"<ID>(\d+)</ID>", texte)
+
+
+class Banc:
+    """The shared real parts, started on demand and stopped by fermer()."""
+
+    def __init__(self, construit):
+        self.construit = construit
+        self.dossier = tempfile.mkdtemp(prefix="amp-banc-lecture-")
+        os.chmod(self.dossier, 0o755)
+        self.root = os.geteuid() == 0
+        self.processus = []
+        self.fermetures = []
+        self.env = dict(os.environ)
+        for nom in ("PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
+            self.env.pop(nom, None)
+
+    def chemin(self, nom):
+        return os.path.join(self.dossier, nom)
+
+    def lancer(self, cmd, env=None, **kw):
+        kw.setdefault("stdout", subprocess.DEVNULL)
+        kw.setdefault("stderr", subprocess.DEVNULL)
+        p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, env=env or self.env, **kw)
+        self.processus.append(p)
+        return p
+
+    def fermer(self):
+        for fermeture in reversed(self.fermetures):
+            fermeture()
+        for p in reversed(self.processus):
+            arreter(p)
+        shutil.rmtree(self.dossier, ignore_errors=True)
+
+    # --- X display and notification area
+
+    def xvfb(self, zone_notification=True):
+        lecture, ecriture = os.pipe()
+        self.lancer(["Xvfb", "-displayfd", str(ecriture), "-nolisten", "tcp", "-ac", "-screen", "0", "1280x800x24"],
+                    pass_fds=(ecriture,))
+        os.close(ecriture)
+        numero = b""
+        limite = time.monotonic() + 20
+        while not numero.endswith(b"\n") and time.monotonic() < limite:
+            morceau = os.read(lecture, 16)
+            if not morceau:
+                break
+            numero += morceau
+        os.close(lecture)
+        if not numero.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + numero.strip().decode()
+        if zone_notification and shutil.which("trayer"):
+            self.lancer(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                         "--heighttype", "pixel", "--height", "28"])
+            if not attendre(lambda: self.xdotool("search", "--class", "trayer").strip() != "", 10):
+                raise RuntimeError("trayer did not start")
+
+    def xdotool(self, *arguments):
+        r = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True)
+        return r.stdout
+
+    # --- sound
+
+    def pulse(self):
+        run = self.chemin("pulse")
+        os.makedirs(run)
+        os.chmod(run, 0o755)
+        script = self.chemin("essai.pa")
+        with open(script, "w") as f:
+            f.write("load-module module-null-sink sink_name=essai rate=44100 channels=2\n"
+                    "set-default-sink essai\n"
+                    f"load-module module-native-protocol-unix socket={run}/native auth-anonymous=1\n")
+        env = dict(self.env, HOME=self.dossier, PULSE_RUNTIME_PATH=run, PULSE_STATE_PATH=self.chemin("etat-pulse"))
+        self.lancer(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+                     "--disallow-exit", "--use-pid-file=no", "--log-target=stderr", "-F", script], env=env)
+        self.env["PULSE_SERVER"] = f"unix:{run}/native"
+        if not attendre(lambda: subprocess.run(["pactl", "info"], env=self.env,
+                                               capture_output=True).returncode == 0, 20, 0.1):
+            raise RuntimeError("PulseAudio did not start")
+        # Peers run as another user (VLC refuses root) and share the sink
+        # (the daemon makes its folder private when it starts).
+        os.chmod(run, 0o755)
+        os.chmod(f"{run}/native", 0o777)
+
+    def moniteur(self, seuil=0.02):
+        m = Moniteur(self.env, seuil)
+        self.fermetures.append(m.fermer)
+        return m
+
+    def musique(self, secondes=30, nom="musique.mp3"):
+        """Music-like sound: a chord progression with a beat and some noise."""
+        chemin = self.chemin(nom)
+        expr = ("0.18*sin(2*PI*(110+55*floor(mod(t,8)/2))*t)*(0.6+0.4*sin(2*PI*2*t))"
+                "+0.12*sin(2*PI*(440+110*floor(mod(t,4)))*t)"
+                "+0.08*sin(2*PI*(660+220*floor(mod(t*2,3)))*t)*exp(-8*mod(t,0.5))"
+                "+0.25*sin(2*PI*55*t)*exp(-20*mod(t,0.5))").replace(",", "\\,")
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y",
+                        "-f", "lavfi", "-i", f"aevalsrc={expr}|{expr}:s=44100:d={secondes}",
+                        "-f", "lavfi", "-i", f"anoisesrc=color=pink:amplitude=0.03:d={secondes}:r=44100",
+                        "-filter_complex", "[1]aformat=channel_layouts=stereo[b];[0][b]amix=inputs=2:normalize=0",
+                        "-c:a", "libmp3lame", "-b:a", "128k", chemin], check=True)
+        return chemin
+
+    def icecast(self, fichier, nom=NOM_STATION):
+        serveur = Icecast(self, fichier, nom)
+        self.fermetures.append(serveur.arreter)
+        serveur.demarrer()
+        return serveur
+
+    # --- the demo station
+
+    def station(self, adresses, titres=("Artiste - Titre",)):
+        """The demo station with a scenario whose stream addresses are `adresses`."""
+        scenario = self.chemin("scenario.json")
+        with open(scenario, "w") as f:
+            json.dump({"adresses": list(adresses), "document": {"con": 3}, "titres": list(titres),
+                       "version": "1.0.0.0"}, f)
+        fichier_port = self.chemin("port-station")
+        self.lancer([os.path.join(self.construit, "tools/demo-station/ampliphonie-station"), "--port", "0",
+                     "--port-file", fichier_port, "--scenario", scenario, "--log", self.chemin("requetes.jsonl")])
+        if not attendre(lambda: os.path.exists(fichier_port) and open(fichier_port).read().strip(), 30):
+            raise RuntimeError("the demo station did not start")
+        with open(fichier_port) as f:
+            return f"http://127.0.0.1:{f.read().strip()}"
+
+    def requetes_station(self, chemin):
+        try:
+            with open(self.chemin("requetes.jsonl")) as f:
+                return [l for l in f if chemin in l]
+        except OSError:
+            return []
+
+    # --- the player
+
+    def accueil_lecteur(self, nom="lecteur", reglages=None):
+        """A home for the player whose settings say the greeting was shown."""
+        accueil = self.chemin(nom)
+        dossier = os.path.join(accueil, ".config", NOM_PROGRAMME)
+        os.makedirs(dossier)
+        lignes = ["[Général]", "InfoFirewall=1"] + [f"{cle}={valeur}" for cle, valeur in (reglages or {}).items()]
+        with open(os.path.join(dossier, NOM_PROGRAMME + ".ini"), "w", encoding="utf-8") as f:
+            f.write("\n".join(lignes) + "\n")
+        return accueil
+
+    def env_lecteur(self, station, accueil):
+        runtime = os.path.join(accueil, "run")
+        os.makedirs(runtime, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        return dict(self.env, HOME=accueil, XDG_CONFIG_HOME=os.path.join(accueil, ".config"),
+                    XDG_RUNTIME_DIR=runtime, AMPLIPHONIE_STATION_URL=station, QT_QPA_PLATFORM="xcb")
+
+    def lecteur(self, station, arguments=(), accueil=None, **kw):
+        """The player as scripts/run starts it."""
+        accueil = accueil or self.accueil_lecteur()
+        programme = os.path.join(self.construit, "Player/startup/ampliphonie")
+        return self.lancer([programme, *arguments], env=self.env_lecteur(station, accueil), **kw)
+
+    def fenetre(self, pid, visible=True, delai=20):
+        """The X window of the process `pid` named after the program; None when it does not come."""
+        trouvee = []
+
+        def cherche():
+            arguments = ["search"] + (["--onlyvisible"] if visible else []) + ["--pid", str(pid), "--name",
+                                                                                 "^" + NOM_PROGRAMME]
+            ids = self.xdotool(*arguments).split()
+            trouvee[:] = ids
+            return bool(ids)
+
+        return trouvee[-1] if attendre(cherche, delai, 0.02) else None
+
+    def cliquer(self, fenetre, position):
+        """A real left click (XTEST) at a place of the window."""
+        x, y = position
+        self.xdotool("mousemove", "--sync", "--window", fenetre, str(x), str(y))
+        self.xdotool("click", "1")
+
+    def fenetre_visible(self, fenetre):
+        r = subprocess.run(["xwininfo", "-id", fenetre], env=self.env, capture_output=True, text=True)
+        return "IsViewable" in r.stdout
+
+    def icone_dans_la_zone(self):
+        """Some icon window is embedded in trayer's notification area."""
+        for zone in self.xdotool("search", "--class", "trayer").split():
+            r = subprocess.run(["xwininfo", "-children", "-id", zone], env=self.env, capture_output=True, text=True)
+            m = re.search(r"(\d+) child", r.stdout)
+            if m and int(m.group(1)) > 0:
+                return True
+        return False
+
+
+def utilisateur_sans_droits(banc):
+    """A home and a pre-exec step for the peers that refuse root (VLC): they
+    run as "nobody" when we are root, as ourselves otherwise."""
+    home = banc.chemin("home-pair")
+    os.makedirs(home, exist_ok=True)
+    os.chmod(home, 0o700)
+    if not banc.root:
+        return home, None
+    n = pwd.getpwnam("nobody")
+    os.chown(home, n.pw_uid, n.pw_gid)
+
+    def prealable():
+        os.setgid(n.pw_gid)
+        os.setgroups([])
+        os.setuid(n.pw_uid)
+    return home, prealable
+
+
+def sigterm_en_sortie():
+    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(SystemExit(1)))
