@@ -81,3 +81,13 @@ void TLecture::DefinirRelanceEnMuet(bool enMuet) {
   relanceEnMuet_ = enMuet;
   Q_EMIT RelanceChange(relanceSilencieuse_, relanceEnMuet_);
 }
+
+void TLecture::DefinirRelanceSilencieuse(bool silencieuse) {
+  if (silencieuse == relanceSilencieuse_) return;
+  relanceSilencieuse_ = silencieuse;
+  Q_EMIT RelanceChange(relanceSilencieuse_, relanceEnMuet_);
+}
+
+void TLecture::CommandePodcast() {}
+
+void TLecture::DefinirSpectreActif(bool) {}

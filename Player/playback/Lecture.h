@@ -48,6 +48,12 @@ class TLecture : public QObject {
   void DemarrageAutomatique(bool lancer);
   // The options page's own reconnection leaves the stream muted.
   void DefinirRelanceEnMuet(bool enMuet);
+  // The options page's own reconnection shows no connection texts.
+  void DefinirRelanceSilencieuse(bool silencieuse);
+  // The podcast button's command (the podcast chosen in the list).
+  void CommandePodcast();
+  // Whether the spectrum runs (the window shown or hidden).
+  void DefinirSpectreActif(bool actif);
 
  Q_SIGNALS:
   void ConnexionDemandee(bool ordreFixe);
@@ -59,6 +65,9 @@ class TLecture : public QObject {
   void RelanceChange(bool silencieuse, bool enMuet);
   // The start-up countdown was cancelled: the directory is asked at once.
   void AnnuaireDemande(bool force);
+  // The tray icon's hint and animation (the start-up countdown).
+  void AstuceIconeChange(const QString& astuce);
+  void AnimationIconeChange(bool animee);
 
  private:
   void ChangerMode(TModeLecture mode);

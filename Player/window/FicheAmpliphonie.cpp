@@ -104,6 +104,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
 }
 
 TFicheAmpliphonie::~TFicheAmpliphonie() {
+  FormDestroy();
   // The station link's worker and the sound go before the controls they report to.
   delete annuaire_;
   annuaire_ = nullptr;
@@ -116,14 +117,17 @@ void TFicheAmpliphonie::AfficherAuLancement() {
 }
 
 void TFicheAmpliphonie::ReveilDemande() {
-  // The window is not hidden in the notification area yet: restore it and
-  // bring it to the front.
-  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-  show();
-  update();
-  raise();
-  activateWindow();
-  lecture_->DemarrageAutomatique(false);  // a wake-up cancels the start-up countdown
+  if (bureau_->ApplicationCachee()) {
+    // Hidden in the notification area: the countdown is cancelled, the window opened.
+    lecture_->DemarrageAutomatique(false);
+    Ouvrir();
+  } else {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    update();
+    raise();
+    activateWindow();
+  }
   Q_EMIT Reveille();
 }
 
@@ -203,17 +207,16 @@ void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   setMask(Geometrie::ContourFenetre(width(), height()));
 }
 
-void TFicheAmpliphonie::closeEvent(QCloseEvent* e) {
-  bureau_->Fermer();
-  QWidget::closeEvent(e);
-}
+void TFicheAmpliphonie::closeEvent(QCloseEvent* e) { FormCloseQuery(e); }
 
 void TFicheAmpliphonie::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange) return;
   const auto avant = static_cast<QWindowStateChangeEvent*>(e)->oldState();
-  if (isMinimized() && !(avant & Qt::WindowMinimized)) bureau_->Reduire();
-  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) bureau_->Ouvrir();
+  // Where no notification area exists, Reduire itself minimises the window:
+  // that minimising is not a second one.
+  if (isMinimized() && !(avant & Qt::WindowMinimized) && !bureau_->ApplicationCachee()) Reduire();
+  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) Ouvrir();
 }
 
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
