@@ -165,7 +165,11 @@ void TFicheAmpliphonie::HorlogeDeplacementTimer() {
     EnregistrerPosition();
     souris_.DerniereSauvegardePosition = maintenant;
   }
-  if (Glisse::Arrete(souris_.Glissement)) c_.HorlogeDeplacement->stop();
+  if (Glisse::Arrete(souris_.Glissement)) {
+    c_.HorlogeDeplacement->stop();
+    // Where it stopped, even within 50 ms of the last write: the next start puts it there.
+    EnregistrerPosition();
+  }
 }
 
 void TFicheAmpliphonie::EnregistrerPosition() {
