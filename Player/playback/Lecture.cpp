@@ -563,3 +563,5 @@ void TLecture::DefinirRelanceEnMuet(bool enMuet) {
   relanceEnMuet_ = enMuet;
   Q_EMIT RelanceChange(relanceSilencieuse_, relanceEnMuet_);
 }
+
+void TLecture::DefinirRelanceSilencieuse(bool silencieuse) { ChangerRelanceSilencieuse(silencieuse); }

@@ -137,6 +137,8 @@ class TLecture : public QObject {
   void DemarrageAutomatique(bool lancer);
   // The options page's own reconnection leaves the stream muted.
   void DefinirRelanceEnMuet(bool enMuet);
+  // The options page's own reconnection shows no connection texts.
+  void DefinirRelanceSilencieuse(bool silencieuse);
   // A podcast is chosen in the list (its play picture shows), or none.
   void DefinirPodcastChoisi(bool choisi);
   // The window is shown (true) or hidden (false): the spectrum draws only

@@ -1,56 +1,46 @@
 #include "AstuceRoue.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QWidget>
 
-TAstuceRoue::TAstuceRoue(QWidget* fenetre, QWidget* roue) : roue_(roue) {
-  // Laid out when first shown: most starts never show it.
-  bulle_ = new QLabel(fenetre, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  bulle_->setObjectName(QStringLiteral("InfoBulleRoue"));
-  bulle_->setAttribute(Qt::WA_ShowWithoutActivating);
-  bulle_->setWordWrap(true);
-  bulle_->setMaximumWidth(260);
-  bulle_->setFrameShape(QFrame::Box);
-  bulle_->setMargin(6);
-  bulle_->setAutoFillBackground(true);
-  QPalette p = bulle_->palette();
-  p.setColor(QPalette::Window, QColor(255, 255, 225));
-  p.setColor(QPalette::WindowText, Qt::black);
-  bulle_->setPalette(p);
-  bulle_->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+namespace {
+constexpr int kDelaiMs = 300;
+constexpr int kLargeurBulle = 260;
+constexpr quint8 kSansIcone = 3;
+}  // namespace
+
+TAstuceRoue::TAstuceRoue(QWidget* roue) : roue_(roue) {
+  composant_.AnimationType = batNone;
+  composant_.Duration = 0;
+  composant_.PrendreLeFocus = false;
   delai_.setSingleShot(true);
-  delai_.setInterval(300);
+  delai_.setInterval(kDelaiMs);
   connect(&delai_, &QTimer::timeout, this, &TAstuceRoue::Montrer);
   if (roue_) roue_->installEventFilter(this);
 }
 
 TAstuceRoue::~TAstuceRoue() {
   if (roue_) roue_->removeEventFilter(this);
-  delete bulle_;
+  Cacher();
 }
 
 QString TAstuceRoue::Texte() {
   return QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu");
 }
 
-bool TAstuceRoue::BulleVisible() const { return bulle_->isVisible(); }
+bool TAstuceRoue::BulleVisible() const { return bulle_ && bulle_->isVisible(); }
 
 void TAstuceRoue::Montrer() {
-  if (!roue_ || !roue_->isVisible()) return;
-  if (bulle_->text().isEmpty()) {
-    bulle_->setText(Texte());
-    bulle_->adjustSize();
-  }
-  // Above the gear, its right edge at the gear's centre.
-  const QPoint ancre = roue_->mapToGlobal(QPoint(roue_->width() / 2, 0));
-  bulle_->move(ancre.x() - bulle_->width(), ancre.y() - bulle_->height());
-  bulle_->show();
+  if (!roue_ || !roue_->isVisible() || BulleVisible()) return;
+  const QPoint pointe = roue_->mapToGlobal(QPoint(roue_->width() / 2, 0));
+  bulle_ = composant_.PopTextBalloon(kSansIcone, QString(), Texte(), kLargeurBulle, pointe.x(), pointe.y(), nullptr,
+                                     AboveLeft);
 }
 
 void TAstuceRoue::Cacher() {
   delai_.stop();
-  bulle_->hide();
+  if (bulle_) bulle_->Liberer();
+  bulle_ = nullptr;
 }
 
 bool TAstuceRoue::eventFilter(QObject* objet, QEvent* e) {

@@ -4,21 +4,24 @@
 #include <QString>
 #include <QTimer>
 
-class QLabel;
+#include "ALHintBalloon.h"
+
 class QWidget;
 
 // The one-time tip on the gear: a balloon that shows while the mouse rests
 // on the gear (after 300 ms), until the tip is retired by destroying this.
+// The balloon takes no focus, has no icon nor title, and points at the
+// gear's top centre from above on its left.
 class TAstuceRoue : public QObject {
   Q_OBJECT
  public:
-  TAstuceRoue(QWidget* fenetre, QWidget* roue);
+  explicit TAstuceRoue(QWidget* roue);
   ~TAstuceRoue() override;
 
   static QString Texte();
   bool BulleVisible() const;
-  // The balloon's window (for its look and for tests); hidden until shown.
-  QLabel* Bulle() const { return bulle_; }
+  // The balloon shown now, or null.
+  TALHintBalloon* Bulle() const { return bulle_; }
   void Montrer();
   void Cacher();
 
@@ -27,6 +30,7 @@ class TAstuceRoue : public QObject {
 
  private:
   QPointer<QWidget> roue_;
-  QLabel* bulle_ = nullptr;
+  TALHintBalloonControl composant_;
+  QPointer<TALHintBalloon> bulle_;
   QTimer delai_;
 };

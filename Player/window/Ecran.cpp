@@ -11,6 +11,7 @@
 
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "MiniSpectrum.h"
 
 bool TFicheAmpliphonie::AnimationPossible() {
   // Fading needs a compositing manager: on X11 one owns _NET_WM_CM_S<screen>.
@@ -53,11 +54,11 @@ bool TFicheAmpliphonie::eventFilter(QObject* objet, QEvent* e) {
     }
     return true;
   }
-  if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(objet) && objet->parent() == this) {
-    // Plain pictures: their presses go to the same dispatcher as the skin buttons'.
-    auto* m = static_cast<QMouseEvent*>(e);
-    const QPoint p = m->position().toPoint();
-    ImageReactiveMouseDown(objet, m->button(), m->modifiers(), p.x(), p.y());
+  const bool souris = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                      e->type() == QEvent::MouseButtonRelease;
+  if (souris && objet->parent() == this && (qobject_cast<QLabel*>(objet) || objet == static_cast<QObject*>(c_.Spectre))) {
+    // Pictures and labels: their mouse goes to the same handlers as the skin buttons'.
+    return FiltreSouris(objet, e);
   }
   return QWidget::eventFilter(objet, e);
 }

@@ -2,6 +2,7 @@
 // slots (the press dispatcher), and what the rooms announce put on screen.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "Annuaire.h"
 #include "BarrePodcast.h"
 #include "Bureau.h"
+#include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "Lecture.h"
@@ -59,34 +61,81 @@ void TFicheAmpliphonie::InstallerApercuClavier() {
 }
 
 void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers etat,
-                                               int x, int) {
+                                               int x, int y) {
   c_.HorlogeDeplacement->stop();  // any press stops a glide
   const bool gauche = bouton == Qt::LeftButton;
-  if (sender == c_.ImageRoue) {
-    panneau_->AppuiRoue(bouton, x);
-  } else if (!gauche) {
-    return;
-  } else if (sender == c_.ImageReduire) {
-    bureau_->Reduire();
-  } else if (sender == c_.ImageContacts) {
+  // Where the cursor was at the press, on the screen.
+  auto* controle = qobject_cast<QWidget*>(sender);
+  const QPoint souris = controle ? controle->mapToGlobal(QPoint(x, y)) : QCursor::pos();
+  QString site = AdresseSite();
+  while (site.endsWith(u'/')) site.chop(1);
+
+  // The rules in their order: the first that matches applies.
+  if (sender == c_.ImagePodcastInfo && gauche && podcastChoisi_ && !urlSitePodcast_.isEmpty()) {
+    OuvrirAdresse(site + u'/' + urlSitePodcast_);
+  } else if (sender == c_.ImageBarreVolume && gauche) {
+    // The knob centred on the pressed point, then the press handed over to
+    // the knob: moving on with the button held drags it.
+    ChangerVolume(VolumeDepuisPosition(c_.ImageBarreVolume->x() + x - 9), false);
+    SaisirBoutonVolume(souris);
+  } else if (gauche && SurfaceDeDeplacement(sender)) {
+    souris_.DecalageSouris = souris - pos();
+    souris_.SourisAuClic = souris;
+    souris_.PositionAuClic = pos();
+    souris_.EtatDeplacement = 1;
+  } else if (sender == c_.NombreConnectes && gauche) {
+    // While it carries a web address its tag is not -1.
+    const QString adresse = c_.NombreConnectes->property("Adresse").toString();
+    if (!adresse.isEmpty()) OuvrirAdresse(adresse);
+  } else if (sender == c_.ImageFermer && gauche) {
+    Fermer();
+  } else if (sender == c_.ImageReduire && gauche) {
+    Reduire();
+  } else if (sender == c_.ImageContacts && gauche) {
     if (!panneau_->ChangementPage() && PageCourante() != 2) panneau_->AppuiRoue(Qt::LeftButton, -2);
-  } else if (sender == c_.ImageVolumePlus) {
+  } else if (sender == c_.ImageChat && gauche) {
+    OuvrirAdresse(site + QStringLiteral("/~antenne/redirection.php?id=chat"));
+  } else if (sender == c_.ErreurConnexion && gauche) {
+    OuvrirAdresse(site + QStringLiteral("/~antenne/redirection.php?id=help"));
+  } else if (sender == c_.ImageLeSon && gauche) {
+    OuvrirAdresse(x == -1 ? site : site + QStringLiteral("/~antenne/redirection.php?id=groupe"));
+  } else if (sender == c_.ImageVolume && gauche) {
+    SaisirBoutonVolume(souris);
+  } else if (sender == c_.ImageVolumePlus && gauche) {
     ChangerVolume(volume_ + 5, false);
-  } else if (sender == c_.ImageVolumeMoins) {
+  } else if (sender == c_.ImageVolumeMoins && gauche) {
     ChangerVolume(volume_ - 5, false);
-  } else if (sender == c_.ImageRetenter) {
+  } else if (sender == c_.ImagePodcastPlay && gauche) {
+    if (podcastChoisi_) lecture_->CommandePodcast();
+  } else if (sender == c_.ImageRetenter && gauche) {
     annuaire_->DemanderAnnuaire(true);
-  } else if (sender == c_.ImagePlay) {
+  } else if (sender == c_.ImagePlay && gauche) {
     // Shift held tries the addresses in random order.
     lecture_->Play(!(etat & Qt::ShiftModifier));
-  } else if (sender == c_.ImageStop) {
+  } else if (sender == c_.ImageStop && gauche) {
     lecture_->Stop();
-  } else if (sender == c_.ImagePause || sender == c_.ImagePodcastPause) {
+  } else if ((sender == c_.ImagePause || sender == c_.ImagePodcastPause) && gauche) {
     lecture_->Pause(sender == c_.ImagePodcastPause);
-  } else if (sender == c_.ImageOptions) {
+  } else if (sender == c_.ImageSiteAuteur) {
+    OuvrirAdresse(SiteAuteur());
+  } else if (sender == c_.ImageOptions && gauche) {
     if (!panneau_->ChangementPage() && PageCourante() != 0 && !c_.HorlogeRoue->isActive())
       panneau_->AppuiRoue(Qt::MiddleButton, x);
+  } else if (sender == c_.ImageRoue) {
+    panneau_->AppuiRoue(bouton, x);
   }
+  (void)y;
+}
+
+void TFicheAmpliphonie::SaisirBoutonVolume(QPoint souris) {
+  souris_.SourisAuClic = souris;
+  souris_.PositionAuClic.setX(c_.ImageVolume->x());
+  souris_.EtatVolumeSouris = 1;
+}
+
+void TFicheAmpliphonie::DefinirPodcastChoisi(bool choisi, const QString& urlSite) {
+  podcastChoisi_ = choisi;
+  urlSitePodcast_ = urlSite;
 }
 
 bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) {
@@ -94,7 +143,7 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
                                                    Qt::MetaModifier);
   auto appui = [this](QObject* image) { ImageReactiveMouseDown(image, Qt::LeftButton, Qt::NoModifier, -1, -1); };
   if (touche == Qt::Key_Escape && m == Qt::NoModifier) {
-    bureau_->Reduire();
+    Reduire();
   } else if (touche == Qt::Key_E && (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::AltModifier))) {
     Executer(fichierIni_, QString(), QString(), 1);
   } else if (touche == Qt::Key_P && (m & Qt::ControlModifier)) {
@@ -110,7 +159,7 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
   } else if (touche == Qt::Key_Left && m == Qt::AltModifier) {
     appui(c_.ImageVolumeMoins);
   } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
-    bureau_->Reduire();  // Alt + F4 minimises: only the close commands end the program
+    Reduire();  // Alt + F4 minimises: only the close commands end the program
   } else {
     return false;
   }

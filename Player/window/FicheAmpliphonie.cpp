@@ -104,6 +104,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
 }
 
 TFicheAmpliphonie::~TFicheAmpliphonie() {
+  FormDestroy();
   // The station link's worker and the sound go before the controls they report to.
   delete annuaire_;
   annuaire_ = nullptr;
@@ -117,21 +118,17 @@ void TFicheAmpliphonie::AfficherAuLancement() {
 
 void TFicheAmpliphonie::ReveilDemande() {
   if (bureau_->ApplicationCachee()) {
-    // Hidden in the notification area: the start-up countdown stops and
-    // the window opens from there.
+    // Hidden in the notification area: the countdown is cancelled, the window opened.
     lecture_->DemarrageAutomatique(false);
-    bureau_->Ouvrir();
-    Q_EMIT Reveille();
-    return;
+    Ouvrir();
+  } else {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    update();
+    raise();
+    activateWindow();
+    lecture_->DemarrageAutomatique(false);  // a wake-up cancels the start-up countdown
   }
-  // The window is not hidden in the notification area: restore it and
-  // bring it to the front.
-  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-  show();
-  update();
-  raise();
-  activateWindow();
-  lecture_->DemarrageAutomatique(false);  // a wake-up cancels the start-up countdown
   Q_EMIT Reveille();
 }
 
@@ -211,17 +208,16 @@ void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   setMask(Geometrie::ContourFenetre(width(), height()));
 }
 
-void TFicheAmpliphonie::closeEvent(QCloseEvent* e) {
-  bureau_->Fermer();
-  QWidget::closeEvent(e);
-}
+void TFicheAmpliphonie::closeEvent(QCloseEvent* e) { FormCloseQuery(e); }
 
 void TFicheAmpliphonie::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange) return;
   const auto avant = static_cast<QWindowStateChangeEvent*>(e)->oldState();
-  if (isMinimized() && !(avant & Qt::WindowMinimized)) bureau_->Reduire();
-  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) bureau_->Ouvrir();
+  // Where no notification area exists, Reduire itself minimises the window:
+  // that minimising is not a second one.
+  if (isMinimized() && !(avant & Qt::WindowMinimized) && !bureau_->ApplicationCachee()) Reduire();
+  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) Ouvrir();
 }
 
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }

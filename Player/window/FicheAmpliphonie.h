@@ -1,14 +1,19 @@
 #pragma once
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "ControlesFenetre.h"
+#include "Glisse.h"
 
+class QCloseEvent;
 class QLabel;
+class QPropertyAnimation;
 class TAnnuaire;
 class TAstuceRoue;
 class TBureau;
@@ -148,4 +153,54 @@ class TFicheAmpliphonie : public QWidget {
   TDedicaces* dedicaces_ = nullptr;
   TNewsletter* newsletter_ = nullptr;
   TBureau* bureau_ = nullptr;
+
+  // --- fenetre: window behaviour (Deplacement.cpp: drag, throw, glide, knob
+  // and the application-wide hook; Fermeture.cpp: minimise, restore, close;
+  // Options.cpp: the options page and its balloon).
+ public:
+  // The podcast chosen in the list (the podcast buttons' rules need it).
+  void DefinirPodcastChoisi(bool choisi, const QString& urlSite);
+  void Reduire();
+  void Ouvrir();
+  // Closing from the skin's close button: asks first unless told not to.
+  void Fermer();
+  void MenuQuitterClick();
+  bool EtiquetteInerte(const QWidget* label) const;
+
+ private:
+  struct TEtatSouris {
+    int EtatDeplacement = 0;   // 0 idle, 1 pressed, 2 moving
+    int EtatVolumeSouris = 0;  // 0 idle, 1 pressed, 2 moving
+    QPoint DecalageSouris;
+    QPoint SourisAuClic;
+    QPoint PositionAuClic;
+    Glisse::TGlissement Glissement;  // PositionGlisse and VitesseGlisse
+    qint64 DerniereSauvegardePosition = 0;
+    bool CurseurCache = false;
+  };
+  void InstallerComportement();
+  bool SurfaceDeDeplacement(const QObject* c) const;
+  bool FiltreSouris(QObject* objet, QEvent* e);
+  void SaisirBoutonVolume(QPoint souris);
+  void ImageReactiveMouseMove(QObject* sender, QPoint souris);
+  void ImageReactiveMouseUp(QObject* sender, Qt::MouseButton bouton, QPoint souris);
+  void HorlogeDeplacementTimer();
+  void EnregistrerPosition();
+  void CacherCurseur(bool cacher);
+  bool ApplicationEvents1Message(QObject* objet, QEvent* e);
+  void OuvrirAdresse(const QString& adresse);
+  void Fondre(std::function<void()> ensuite);
+  void FormCloseQuery(QCloseEvent* e);
+  void FormDestroy();
+  void OptionsClick(QObject* sender);
+  void LabelOption11MouseDown(QLabel* label, Qt::MouseButton bouton);
+  void BulleOption15();
+
+  TEtatSouris souris_;
+  bool podcastChoisi_ = false;
+  QString urlSitePodcast_;
+  QPointer<QWidget> dialogueFermeture_;
+  QPointer<QPropertyAnimation> fondu_;
+  bool fermetureFondue_ = false;
+  // --- end of fenetre
 };

@@ -50,7 +50,7 @@ void TFicheAmpliphonie::Demarrer() {
   construite_ = true;
 }
 
-void TFicheAmpliphonie::CreerInfoBulleRoue() { infoBulleRoue_ = std::make_unique<TAstuceRoue>(this, c_.ImageRoue); }
+void TFicheAmpliphonie::CreerInfoBulleRoue() { infoBulleRoue_ = std::make_unique<TAstuceRoue>(c_.ImageRoue); }
 
 void TFicheAmpliphonie::EnregistrerOptions() {
   // Nothing is written before the window is fully built: the opening of

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QLabel>
 
+#include "ALHintBalloon.h"
 #include "Annuaire.h"
 #include "Bureau.h"
 #include "CaseACocher.h"
@@ -112,16 +113,22 @@ void TFicheAmpliphonie::Relier() {
   connect(dedicaces_, &TDedicaces::ModeChange, this, &F::AfficherModeDedicace);
   connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
 
-  // The desktop: the start-up entry on the options page, the tray's clicks and menu.
+  // fenetre: the window's behaviour, the desktop (tray, start-up entry), the options and their balloon.
+  InstallerComportement();
   connect(bureau_, &TBureau::EntreeDemarrageChange, c_.Option12, &TCaseACocher::setChecked);
   connect(c_.PIcone, &TPiconeBarreTache::OnMouseDown, lecture_, [this] { lecture_->DemarrageAutomatique(false); });
   connect(c_.PIcone, &TPiconeBarreTache::OnMouseUp, this, [this](TPiconeBarreTache*, Qt::MouseButton bouton) {
-    if (bouton == Qt::LeftButton) bureau_->Ouvrir();
+    if (bouton == Qt::LeftButton) Ouvrir();
   });
-  connect(c_.MenuOuvrir, &QAction::triggered, bureau_, &TBureau::Ouvrir);
+  connect(c_.MenuOuvrir, &QAction::triggered, this, &F::Ouvrir);
   connect(c_.MenuPlayPause, &QAction::triggered, this, &F::MenuPlayPauseClick);
   connect(c_.MenuStop, &QAction::triggered, this, &F::MenuStopClick);
-  connect(c_.MenuQuitter, &QAction::triggered, this, &QWidget::close);
+  connect(c_.MenuQuitter, &QAction::triggered, this, &F::MenuQuitterClick);
+  for (TCaseACocher* boite : {c_.Option12, c_.Option13, c_.Option15})
+    connect(boite, &QAbstractButton::clicked, this, [this, boite] { OptionsClick(boite); });
+  c_.LeBalloonHint->AnimationType = batNone;
+  c_.LeBalloonHint->AnimationSpeed = 300;
+  c_.LeBalloonHint->AnimationPossible = &F::AnimationPossible;
 
   // The workers go, in the program's order, when the application is about
   // to quit, while its event loop can still serve their hand-backs.

@@ -14,10 +14,12 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
+#include "ALHintBalloon.h"
 #include "Annuaire.h"
 #include "AstuceRoue.h"
 #include "Bureau.h"
@@ -663,10 +665,21 @@ TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
   QEvent entree(QEvent::Enter);
   QApplication::sendEvent(Image("ImageRoue"), &entree);
   QTRY_VERIFY_WITH_TIMEOUT(astuce->BulleVisible(), 5000);
-  EXPECT_EQ(astuce->Bulle()->text(), QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu"));
+  // The program's balloon, without icon nor title, its arrow on the gear's top centre.
+  TALHintBalloon* bulle = astuce->Bulle();
+  ASSERT_NE(bulle, nullptr);
+  auto* texte = bulle->findChild<QLabel*>(QStringLiteral("Texte"));
+  ASSERT_NE(texte, nullptr);
+  EXPECT_EQ(texte->text(), QStringLiteral("Clique plusieurs fois sur l'engrenage pour faire défiler le menu"));
+  EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Titre")), nullptr);
+  EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Icone")), nullptr);
+  EXPECT_EQ(bulle->geometry().topLeft() + bulle->Placement().PointeFleche,
+            Image("ImageRoue")->mapToGlobal(QPoint(Image("ImageRoue")->width() / 2, 0)));
+  QPointer<TALHintBalloon> suivie = bulle;
   QEvent sortie(QEvent::Leave);
   QApplication::sendEvent(Image("ImageRoue"), &sortie);
   EXPECT_FALSE(astuce->BulleVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(suivie.isNull(), 5000);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "IniFile.h"
+#include "Bureau.h"
 #include "Panneau.h"
 #include "Reglages.h"
 #include "XvfbDuProgramme.h"
@@ -156,6 +157,35 @@ TEST_F(FenetreX11, ReduireSansZoneDeNotificationLaisseLaFenetreDansLaBarre) {
   QTest::mouseClick(Image("ImageReduire"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   QTRY_VERIFY_WITH_TIMEOUT(f.isMinimized(), 5000);
   EXPECT_FALSE(f.isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FenetreX11, AvecUnCompositeurReduireEtFermerFondentLaFenetreDAbord) {
+  SAUTER_SANS_X();
+  Compositeur compositeur(0);
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  QTRY_COMPARE_WITH_TIMEOUT(f.windowOpacity(), 1.0, 5000);
+  auto* bureau = f.findChild<TBureau*>();
+  ASSERT_NE(bureau, nullptr);
+  // Minimising fades out over 250 ms, then the window goes (to the taskbar: Xvfb has no tray).
+  QTest::mouseClick(Image("ImageReduire"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_FALSE(bureau->ApplicationCachee());
+  QTRY_VERIFY_WITH_TIMEOUT(f.windowOpacity() < 1.0, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(bureau->ApplicationCachee(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(f.isMinimized(), 5000);
+  EXPECT_EQ(f.windowOpacity(), 1.0);  // ready for the next showing
+  f.Ouvrir();
+  EXPECT_FALSE(bureau->ApplicationCachee());
+  QTRY_VERIFY_WITH_TIMEOUT(!f.isMinimized() && f.isVisible(), 5000);
+  // Closing fades out too, and then closes.
+  f.MenuQuitterClick();
+  EXPECT_TRUE(f.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 5000);
 }
 
 }  // namespace
