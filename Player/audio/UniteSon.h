@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "../nowplaying/SonTitre.h"
+#include "../services/SonConnectes.h"
+
 // The live stream player: opens the station's stream from a list of
 // addresses, fades, pauses by muting, stops, turns the stream's metadata into
 // a title and an artist, computes the spectrum levels and plays podcasts.
@@ -91,7 +94,9 @@ class TTentativesConnexion;
 //   and FonduVolume replaces it.
 // - JouerPodcast replacing an open stream that is not being stopped frees it
 //   at once, without its fade, since it answers whether the podcast plays.
-class TUniteSon : public QObject {
+class TUniteSon : public QObject,
+                  public ISonTitre,      // the title display
+                  public ISonConnectes {  // the listener count
   Q_OBJECT
 
  public:

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "ControlesFenetre.h"
@@ -22,6 +23,11 @@ class TPanneau;
 class TTitreArtiste;
 class TUniteSon;
 enum class TModeLecture;
+struct TAffichageMessage;
+struct TMiseEnPageTitre;
+// The sound unit's spectrum reading (UniteSon.h), under its own name so that
+// the display step's slot is found by it.
+using TSpectre = std::array<float, 30>;
 
 // The one window of the player. It builds the controls and keeps them to
 // itself, draws what the rooms announce, turns presses and keys into the
@@ -111,17 +117,36 @@ class TFicheAmpliphonie : public QWidget {
   void MenuPlayPauseClick();
   void MenuStopClick();
   void AfficherModeLecture(TModeLecture mode);
-  void AfficherTitreArtiste(const QString& titre, const QString& artiste);
   void PreparerBarre(int maximumSecondes);
   void PlacerBarre(int secondes);
   void AfficherModeDedicace(int mode);
   void AfficherNewsletter(bool proposee);
-  void MontrerNombreConnectes(const QString& texte);
-  void MontrerMessage(const QString& message);
   void AfficherErreurConnexion(bool visible);
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexion(int tag);
   void CurseurOccupe(bool occupe);
+
+  // --- Now playing: the two lines, the tray tip, the copy menu, the spectrum
+  // (AffichageTitre.cpp), the listener count and the hosts' message
+  // (AffichageConnectes.cpp).
+  // Hover on NombreConnectes and the window shown or hidden, for the rooms.
+  void SurveillerAffichage();
+  void AppliquerMiseEnPageTitre(const TMiseEnPageTitre& page);
+  void AppliquerCouleurTitre(const QColor& couleur);
+  void AppliquerInfoBulle(const QString& infoBulle);
+  void CopierClick();
+  void AfficherReinitialisationConnectes();
+  void MontrerNombreConnectes(const QString& texte);
+  void MontrerMessage(const TAffichageMessage& affichage);
+  void ColorerNombreConnectes(const QColor& couleur);
+ private Q_SLOTS:
+  // HorlogeSpectrum's display step with the levels playback read (at most
+  // one reading per tick; the control never reads the sound itself), and
+  // whether playback wants the spectrum drawn.
+  void AfficherSpectre(const TSpectre& niveaux);
+  void ActiverSpectre(bool actif);
+
+ private:
 
   TControlesFenetre c_;
   TEtatFenetre etat_;
