@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -98,6 +99,8 @@ struct TAffichageMessage {
   bool CurseurClic = false;  // true: the program's clickable pointer (102)
   int Tag = -1;              // 0: clickable, reacts to hovering; -1: passive
 };
+
+Q_DECLARE_METATYPE(TAffichageMessage)
 
 // AfficherMessage without its label: valeur is the message as received,
 // enCours the record shown, police the label's font.
