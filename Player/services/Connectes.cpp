@@ -29,8 +29,11 @@ TConnectes::TConnectes(ISonConnectes& son, const QFont& police, QObject* parent)
 
 TConnectes::~TConnectes() {
   // The worker's last steps run during the release: nothing is announced to
-  // receivers that may be going away with this room.
+  // receivers that may be going away with this room, and no tick reads a
+  // sound unit that may already be gone.
   blockSignals(true);
+  horlogeCheckConnectes_->disconnect(this);
+  horlogeMessageDefilant_->disconnect(this);
   LibererThread(threadConnectes_);
 }
 
@@ -42,9 +45,9 @@ QString TConnectes::AdresseRequete() const {
     const qint64 heures = qAbs(datePodcasts_.secsTo(Maintenant())) / 3600;
     recente = heures < kHeuresListePodcasts;
   }
-  return AdresseBase +
-         (recente ? QStringLiteral("/~antenne/checkip.php?small&version=") : QStringLiteral("/~antenne/checkip.php?version=")) +
-         Version;
+  const QString script = recente ? QStringLiteral("/~antenne/checkip.php?small&version=")
+                                 : QStringLiteral("/~antenne/checkip.php?version=");
+  return AdresseBase + script + Version;
 }
 
 void TConnectes::HorlogeCheckConnectesTimer() {

@@ -36,8 +36,8 @@ void AppliquerLigne(QLabel* etiquette, const TLigneTitre& ligne, const TMiseEnPa
   etiquette->adjustSize();
   if (ligne.TaillePixels > 0) etiquette->move(ligne.Gauche, ligne.Haut);
   // The hint holds "&" single: doubled back to the system's form for display.
-  etiquette->setToolTip(page.AstucesActives ? TexteInfoBulle(Remplacer(QStringLiteral("&"), QStringLiteral("&&"), page.Astuce))
-                                            : QString());
+  const QString astuce = Remplacer(QStringLiteral("&"), QStringLiteral("&&"), page.Astuce);
+  etiquette->setToolTip(page.AstucesActives ? TexteInfoBulle(astuce) : QString());
   // The copy menu comes with a layout and goes with the idle state.
   etiquette->setContextMenuPolicy(page.CopierActif ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
   // The idle state empties the labels at once.

@@ -145,7 +145,8 @@ void TFicheAmpliphonie::Relier() {
 
   // The workers go, in the program's order, when the application is about
   // to quit, while its event loop can still serve their hand-backs.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { LibererThreads({annuaire_->ReferenceThread(), connectes_->ReferenceThread()}); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this,
+          [this] { LibererThreads({annuaire_->ReferenceThread(), connectes_->ReferenceThread()}); });
 
   InstallerApercuClavier();
   connectes_->Reinitialiser();  // the label starts in the listener-count state
