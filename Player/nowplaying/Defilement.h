@@ -60,6 +60,10 @@ QString TexteEnAnneau(const QString& texte, int position);
 // when none is wider; empty when the first character is already wider.
 QString PrefixeQuiTient(const QString& texte, const QFontMetrics& mesure, int largeur);
 
+// Whether the drawn text is wider than largeur pixels, measuring no more of
+// it than needed to know.
+bool PlusLargeQue(const QString& texte, const QFontMetrics& mesure, int largeur);
+
 // One scroll step of a now-playing line: advances Position (past the end it
 // becomes 1) and gives the label's new caption, the longest prefix of the
 // ring that fits Largeur with the label's font. Nothing (and no change) when
