@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "SonLecture.h"
+#include "../nowplaying/SonTitre.h"
+#include "../services/SonConnectes.h"
 
 // The live stream player: opens the station's stream from a list of
 // addresses, fades, pauses by muting, stops, turns the stream's metadata into
@@ -90,7 +92,10 @@ class TTentativesConnexion;
 //   and FonduVolume replaces it.
 // - JouerPodcast replacing an open stream that is not being stopped frees it
 //   at once, without its fade, since it answers whether the podcast plays.
-class TUniteSon : public QObject, public ISonLecture {
+class TUniteSon : public QObject,
+                  public ISonLecture,     // playback
+                  public ISonTitre,       // the title display
+                  public ISonConnectes {  // the listener count
   Q_OBJECT
 
  public:

@@ -31,6 +31,15 @@ QString PrefixeQuiTient(const QString& texte, const QFontMetrics& mesure, int la
   return texte.left(tient);
 }
 
+bool PlusLargeQue(const QString& texte, const QFontMetrics& mesure, int largeur) {
+  // A prefix is never narrower than a shorter one: prefixes of doubling
+  // length answer as soon as one is wider, so a message of megabytes costs
+  // the measure of its first few hundred characters, not of all of them.
+  for (qsizetype n = 64; n < texte.size(); n *= 2)
+    if (mesure.horizontalAdvance(texte.left(n)) > largeur) return true;
+  return mesure.horizontalAdvance(texte) > largeur;
+}
+
 std::optional<QString> FaireDefiler(TTitreArtisteDefilant& R, const QFont& police) {
   if (R.Texte.isEmpty()) return std::nullopt;
   ++R.Position;
@@ -67,7 +76,7 @@ TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilan
   affichage.Change = true;
   affichage.Message.Texte = texte;
   affichage.Message.Position = 0;
-  if (QFontMetrics(police).horizontalAdvance(TexteAffiche(texte)) > kLargeurMessageFixe) {
+  if (PlusLargeQue(TexteAffiche(texte), QFontMetrics(police), kLargeurMessageFixe)) {
     affichage.Message.Texte = QString(kBlancsAvantMessage, u' ') + texte + QString(kBlancsApresMessage, u' ');
     affichage.Defile = true;
     affichage.Alignement = Qt::AlignLeft;

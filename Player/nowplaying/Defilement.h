@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -59,6 +60,10 @@ QString TexteEnAnneau(const QString& texte, int position);
 // when none is wider; empty when the first character is already wider.
 QString PrefixeQuiTient(const QString& texte, const QFontMetrics& mesure, int largeur);
 
+// Whether the drawn text is wider than largeur pixels, measuring no more of
+// it than needed to know.
+bool PlusLargeQue(const QString& texte, const QFontMetrics& mesure, int largeur);
+
 // One scroll step of a now-playing line: advances Position (past the end it
 // becomes 1) and gives the label's new caption, the longest prefix of the
 // ring that fits Largeur with the label's font. Nothing (and no change) when
@@ -98,6 +103,8 @@ struct TAffichageMessage {
   bool CurseurClic = false;  // true: the program's clickable pointer (102)
   int Tag = -1;              // 0: clickable, reacts to hovering; -1: passive
 };
+
+Q_DECLARE_METATYPE(TAffichageMessage)
 
 // AfficherMessage without its label: valeur is the message as received,
 // enCours the record shown, police the label's font.

@@ -47,3 +47,9 @@ class TMiniSpectrum : public QWidget {
   QImage tampon_;             // back buffer of the control's size
   std::array<float, 30> niveaux_{};
 };
+
+// The display rule of HorlogeSpectrum's step: the control is enabled (and
+// painted with fresh levels) only while the window is shown and a stream is
+// open; hidden in the notification area or with nothing open it is disabled
+// and nothing is painted.
+inline bool SpectreActif(bool fenetreVisible, bool fluxOuvert) { return fenetreVisible && fluxOuvert; }

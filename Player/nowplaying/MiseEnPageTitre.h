@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QMetaType>
 #include <QFont>
 #include <QString>
 
@@ -107,6 +108,8 @@ TMiseEnPageTitre MiseEnPageTitre(const QString& artiste, const QString& titre, b
 // menu, no scrolling, the tray tip back to its base (unless the countdown of
 // the automatic connection owns it: the room decides).
 TMiseEnPageTitre MiseEnPageRepos(const QString& baseInfoBulle);
+
+Q_DECLARE_METATYPE(TMiseEnPageTitre)
 
 // The labels' font at a pixel size.
 QFont PoliceALaTaille(const QFont& police, int taillePixels);

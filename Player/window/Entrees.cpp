@@ -166,19 +166,6 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
   return true;
 }
 
-void TFicheAmpliphonie::AfficherTitreArtiste(const QString& titre, const QString& artiste) {
-  c_.Titre->setText(TexteAffiche(titre));
-  c_.Titre->adjustSize();
-  c_.Artiste->setText(TexteAffiche(artiste));
-  c_.Artiste->adjustSize();
-}
-
-void TFicheAmpliphonie::MontrerNombreConnectes(const QString& texte) {
-  c_.NombreConnectes->setText(TexteAffiche(texte));
-}
-
-void TFicheAmpliphonie::MontrerMessage(const QString& message) {
-  c_.NombreConnectes->setText(TexteAffiche(message));
 }
 
 void TFicheAmpliphonie::AfficherErreurConnexion(bool visible) { c_.ErreurConnexion->setVisible(visible); }

@@ -40,7 +40,6 @@ void TFicheAmpliphonie::Fondre(std::function<void()> ensuite) {
 void TFicheAmpliphonie::Reduire() {
   if (fondu_ || bureau_->ApplicationCachee()) return;
   Fondre([this] { bureau_->Reduire(); });
-  lecture_->DefinirSpectreActif(false);
 }
 
 void TFicheAmpliphonie::Ouvrir() {
@@ -49,7 +48,6 @@ void TFicheAmpliphonie::Ouvrir() {
   bureau_->Ouvrir();
   raise();
   activateWindow();
-  lecture_->DefinirSpectreActif(true);
 }
 
 void TFicheAmpliphonie::Fermer() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <array>
 #include <memory>
 
 #include "ControlesFenetre.h"
@@ -27,6 +28,12 @@ class TPanneau;
 class TTitreArtiste;
 class TUniteSon;
 struct TAffichageLecture;
+enum class TModeLecture;
+struct TAffichageMessage;
+struct TMiseEnPageTitre;
+// The sound unit's spectrum reading (UniteSon.h), under its own name so that
+// the display step's slot is found by it.
+using TSpectre = std::array<float, 30>;
 
 // The one window of the player. It builds the controls and keeps them to
 // itself, draws what the rooms announce, turns presses and keys into the
@@ -115,13 +122,10 @@ class TFicheAmpliphonie : public QWidget {
   bool Touche(int touche, Qt::KeyboardModifiers modificateurs);
   void MenuPlayPauseClick();
   void MenuStopClick();
-  void AfficherTitreArtiste(const QString& titre, const QString& artiste);
   void PreparerBarre(int maximumSecondes);
   void PlacerBarre(int secondes);
   void AfficherModeDedicace(int mode);
   void AfficherNewsletter(bool proposee);
-  void MontrerNombreConnectes(const QString& texte);
-  void MontrerMessage(const QString& message);
   void AfficherErreurConnexion(bool visible);
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexion(int tag);
@@ -131,6 +135,25 @@ class TFicheAmpliphonie : public QWidget {
   void AfficherLecture(const TAffichageLecture& affichage);
   void AfficherSpectreActif(bool actif);
   void AideErreurConnexion(bool active);
+  // --- Now playing: the two lines, the tray tip, the copy menu, the spectrum
+  // (AffichageTitre.cpp), the listener count and the hosts' message
+  // (AffichageConnectes.cpp).
+  // Hover on NombreConnectes and the window shown or hidden, for the rooms.
+  void SurveillerAffichage();
+  void AppliquerMiseEnPageTitre(const TMiseEnPageTitre& page);
+  void AppliquerCouleurTitre(const QColor& couleur);
+  void AppliquerInfoBulle(const QString& infoBulle);
+  void CopierClick();
+  void AfficherReinitialisationConnectes();
+  void MontrerNombreConnectes(const QString& texte);
+  void MontrerMessage(const TAffichageMessage& affichage);
+  void ColorerNombreConnectes(const QColor& couleur);
+ private Q_SLOTS:
+  // HorlogeSpectrum's display step with the levels playback read (at most
+  // one reading per tick; the control never reads the sound itself).
+  void AfficherSpectre(const TSpectre& niveaux);
+
+ private:
 
   TControlesFenetre c_;
   TEtatFenetre etat_;

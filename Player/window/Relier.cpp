@@ -17,6 +17,8 @@
 #include "IniFile.h"
 #include "LecteurPodcasts.h"
 #include "Lecture.h"
+#include "Noms.h"
+#include "Texte.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
 #include "PiconeBarreTache.h"
@@ -29,9 +31,10 @@ void TFicheAmpliphonie::CreerPieces() {
   son_ = new TUniteSon(this);
   annuaire_ = new TAnnuaire(fichierIni_, this);
   lecture_ = new TLecture(*son_, this);
-  titreArtiste_ = new TTitreArtiste(this);
+  titreArtiste_ = new TTitreArtiste(*son_, font(), QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
   lecteurPodcasts_ = new TLecteurPodcasts(this);
-  connectes_ = new TConnectes(this);
+  connectes_ = new TConnectes(*son_, c_.NombreConnectes->font(), this);
+  connectes_->Version = VersionProgramme();
   miseAJour_ = new TMiseAJour(this);
   dedicaces_ = new TDedicaces(this);
   newsletter_ = new TNewsletter(this);
@@ -104,14 +107,49 @@ void TFicheAmpliphonie::Relier() {
   connect(document, &D::PodcastsChange, lecteurPodcasts_, &TLecteurPodcasts::RemplirListePodcasts);
 
   // What the rooms announce, on screen.
-  connect(titreArtiste_, &TTitreArtiste::TitreArtisteChange, this, &F::AfficherTitreArtiste);
-  connect(connectes_, &TConnectes::NombreChange, this, &F::MontrerNombreConnectes);
-  connect(connectes_, &TConnectes::MessageChange, this, &F::MontrerMessage);
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePreparee, this, &F::PreparerBarre);
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePosition, this, &F::PlacerBarre);
   connect(lecteurPodcasts_, &TLecteurPodcasts::BarreReinitialisee, this, [this] { PlacerBarre(0); });
   connect(dedicaces_, &TDedicaces::ModeChange, this, &F::AfficherModeDedicace);
   connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
+
+  // Now playing and the listener count ("affichage"): the title display, the
+  // spectrum's display step, the label NombreConnectes and its requests.
+  {
+    using T = TTitreArtiste;
+    using C = TConnectes;
+    connect(titreArtiste_, &T::MiseEnPageChange, this, &F::AppliquerMiseEnPageTitre);
+    connect(titreArtiste_, &T::CouleurChange, this, &F::AppliquerCouleurTitre);
+    connect(titreArtiste_, &T::LegendeTitreChange, c_.Titre, [this](const QString& l) {
+      c_.Titre->setText(TexteAffiche(l));
+      c_.Titre->adjustSize();
+    });
+    connect(titreArtiste_, &T::LegendeArtisteChange, c_.Artiste, [this](const QString& l) {
+      c_.Artiste->setText(TexteAffiche(l));
+      c_.Artiste->adjustSize();
+    });
+    connect(titreArtiste_, &T::InfoBulleChange, this, &F::AppliquerInfoBulle);
+    connect(c_.Copier, &QAction::triggered, this, &F::CopierClick);
+    for (QLabel* ligne : {c_.Titre, c_.Artiste})
+      connect(ligne, &QWidget::customContextMenuRequested, c_.MenuCopier,
+              [this, ligne](const QPoint& p) { c_.MenuCopier->popup(ligne->mapToGlobal(p)); });
+
+    connect(document, &D::PodcastsChange, connectes_,
+            [this](const TPodcasts&, const QDateTime& date) { connectes_->DefinirDatePodcasts(date); });
+    connect(connectes_, &C::DocumentRecu, &annuaire_->Document(), &D::Appliquer, Qt::DirectConnection);
+    connect(connectes_, &C::ConnectesReinitialises, this, &F::AfficherReinitialisationConnectes);
+    connect(connectes_, &C::NombreChange, this, &F::MontrerNombreConnectes);
+    connect(connectes_, &C::MessageChange, this, &F::MontrerMessage);
+    connect(connectes_, &C::LegendeMessageChange, this, &F::MontrerNombreConnectes);
+    connect(connectes_, &C::CouleurMessageChange, this, &F::ColorerNombreConnectes);
+    SurveillerAffichage();
+
+    // Playback's side: the title refreshed, the countdown's hold on the tray
+    // tip, the levels of each tick drawn.
+    connect(lecture_, &TLecture::TitreARafraichir, titreArtiste_, &T::AfficherTitreArtiste);
+    connect(lecture_, &TLecture::DecompteChange, titreArtiste_, &T::DefinirDecompteEnCours);
+    connect(lecture_, &TLecture::SpectreLu, this, &F::AfficherSpectre);
+  }
 
   // fenetre: the window's behaviour, the desktop (tray, start-up entry), the options and their balloon.
   InstallerComportement();
@@ -132,7 +170,8 @@ void TFicheAmpliphonie::Relier() {
 
   // The workers go, in the program's order, when the application is about
   // to quit, while its event loop can still serve their hand-backs.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { LibererThreads({annuaire_->ReferenceThread()}); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this,
+          [this] { LibererThreads({annuaire_->ReferenceThread(), connectes_->ReferenceThread()}); });
 
   InstallerApercuClavier();
   connectes_->Reinitialiser();  // the label starts in the listener-count state

@@ -1,8 +1,11 @@
 // Figures of the display, measured in one run so that ratios hold on a busy
 // machine: one layout of two typical lines (HorlogeAfficheTitreArtiste after
 // a change), one scroll step of a line wider than its column (every 150 ms),
-// and one paint of the 230 x 49 spectrum with every bar lit (every 80 ms).
+// one paint of the 230 x 49 spectrum with every bar lit (every 80 ms), one
+// step of the hosts' message, and the spectrum's display step while the
+// window is hidden (its counter "peintures" must stay 0).
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -59,6 +62,47 @@ void PeintureDuSpectre(benchmark::State& etat) {
   }
 }
 BENCHMARK(PeintureDuSpectre);
+
+void PasDuMessage(benchmark::State& etat) {
+  TMessageDefilant message;
+  message.Texte = QString(8, u' ') + QStringLiteral("Ce soir, toute l'équipe vous attend sur http://radio.example/") +
+                  QString(7, u' ');
+  for (auto _ : etat) {
+    auto legende = PasMessageDefilant(message);
+    benchmark::DoNotOptimize(legende);
+  }
+}
+BENCHMARK(PasDuMessage);
+
+void SpectreFenetreCachee(benchmark::State& etat) {
+  // The window hidden in the notification area: the display step disables
+  // the control and nothing is painted, however many readings arrive.
+  QWidget fenetre;
+  auto* spectre = new TMiniSpectrum(&fenetre);
+  spectre->setGeometry(180, 70, 230, 49);
+  struct Compteur : QObject {
+    qint64 peintures = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++peintures;
+      return false;
+    }
+  } compteur;
+  spectre->installEventFilter(&compteur);
+  std::array<float, 30> niveaux{};
+  niveaux.fill(0.5f);
+  niveaux[0] = 14.5f;
+  for (auto _ : etat) {
+    const bool actif = SpectreActif(fenetre.isVisible(), true);
+    if (spectre->isEnabled() != actif) spectre->setEnabled(actif);
+    if (actif) {
+      spectre->DefinirNiveaux(niveaux);
+      spectre->repaint();
+    }
+    QCoreApplication::processEvents();
+  }
+  etat.counters["peintures"] = static_cast<double>(compteur.peintures);
+}
+BENCHMARK(SpectreFenetreCachee);
 
 }  // namespace
 

@@ -165,6 +165,20 @@ TEST(Defilement, UnMessageCourtResteCentre) {
   EXPECT_EQ(affichage.Legende, message);
 }
 
+TEST(Defilement, LaLargeurDuMessageSeJugeCommeSurLeTexteEntier) {
+  // Every length around the label's limit, and well past the first measured
+  // prefixes, gives the answer of the whole text's width.
+  const QFontMetrics mesure(PoliceFenetre(kTailleMessage));
+  QString texte;
+  for (int i = 0; i < 300; ++i) {
+    texte += i % 7 == 0 ? QStringLiteral("W ") : QStringLiteral("i");
+    EXPECT_EQ(PlusLargeQue(texte, mesure, 293), mesure.horizontalAdvance(texte) > 293) << i;
+  }
+  EXPECT_FALSE(PlusLargeQue(QString(), mesure, 0));
+  // Characters without width stay narrow however many there are.
+  EXPECT_FALSE(PlusLargeQue(QString(5000, QChar(0x200B)), mesure, 293));
+}
+
 TEST(Defilement, LeMemeMessageDeuxFoisNeRedemarrePas) {
   const QFont police = PoliceFenetre(kTailleMessage);
   for (const QString& message : {QStringLiteral("WOW! MEGA WEEK-END MUSIQUE SUR LES ONDES"),

@@ -87,7 +87,7 @@ TEST_F(Cablage, LeMessageDesAnimateursPrendLaPlaceDuNombre) {
   QTRY_COMPARE_WITH_TIMEOUT(nombre->text(), QStringLiteral("Bonne ecoute ce soir"), 20000);
   auto* connectes = f.findChild<TConnectes*>();
   ASSERT_NE(connectes, nullptr);
-  EXPECT_EQ(connectes->MessageEnCours(), QStringLiteral("Bonne ecoute ce soir"));
+  EXPECT_EQ(connectes->MessageEnCours().Texte, QStringLiteral("Bonne ecoute ce soir"));
   EXPECT_EQ(connectes->Nombre(), QStringLiteral("3 connectés"));
 }
 

@@ -1,0 +1,142 @@
+// The display rooms on the real sound unit, listening to the demo station's
+// live stream: the title the stream announces is laid out at once ("&"
+// single in the hint and the clipboard text, "&&&" in the stored tray tip),
+// the spectrum draws the levels read from the stream, the stop brings the
+// idle state back, and the listener count asks the station while the live
+// stream plays.
+#include <gtest/gtest.h>
+
+#include "ApplicationQt.h"
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Connectes.h"
+#include "DocumentAnnuaire.h"
+#include "MiniSpectrum.h"
+#include "MoteurAudio.h"
+#include "Ressources.h"
+#include "StationDemo.h"
+#include "TitreArtiste.h"
+#include "UniteSon.h"
+
+namespace {
+
+const QString kBase = QStringLiteral("Ampliphonie le Player 1.2.0.7");
+
+QFont PoliceFenetre(int taillePixels) {
+  QFont police(Ressources::EnregistrerPolices().Comic);
+  police.setBold(true);
+  police.setPixelSize(taillePixels);
+  return police;
+}
+
+class AffichageDirect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No sound server: the engine plays to no device.
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-affichage/native", 1);
+    ASSERT_TRUE(station_.Demarrer(R"({"titres": ["Les Volts - Rock & Roll"], "duree_titre": 0,
+                                      "document": {"con": 12}})"))
+        << "station";
+    son_ = std::make_unique<TUniteSon>();
+    son_->DefinirTampon(true, 1000);
+    son_->ArreterSon();
+    son_->InitialiserSon();
+    titre_ = std::make_unique<TTitreArtiste>(*son_, PoliceFenetre(13), kBase);
+    QObject::connect(son_.get(), &TUniteSon::TitreChange, titre_.get(),
+                     [this](const TMusiqueEnCours& m) { titre_->SurTitreChange(m.Titre, m.Artiste); });
+  }
+  void TearDown() override {
+    titre_.reset();
+    son_.reset();
+    BASS_Free();
+  }
+  void Ecouter() {
+    son_->DefinirAdresses({station_.Url(QStringLiteral("/live"))}, {});
+    QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
+    son_->Connecter(true);
+    ASSERT_TRUE(fin.wait(30000));
+    ASSERT_NE(son_->FluxAudio(), 0u);
+  }
+
+  amp::test::StationDemo station_;
+  std::unique_ptr<TUniteSon> son_;
+  std::unique_ptr<TTitreArtiste> titre_;
+};
+
+TEST_F(AffichageDirect, LeTitreDuFluxSAfficheAussitotEtRepartALArret) {
+  QSignalSpy bulles(titre_.get(), &TTitreArtiste::InfoBulleChange);
+  ASSERT_NO_FATAL_FAILURE(Ecouter());
+  // No tick is running: the announcement itself lays the lines out.
+  QTRY_COMPARE_WITH_TIMEOUT(titre_->LegendeTitre(), QStringLiteral("Les Volts"), 10000);
+  EXPECT_EQ(titre_->LegendeArtiste(), QStringLiteral("Rock && Roll"));
+  EXPECT_EQ(titre_->Page().Astuce,
+            QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Rock & Roll"));
+  EXPECT_EQ(titre_->InfoBulle(),
+            kBase + QStringLiteral("\r\rGroupe/Animateur : Les Volts\rTitre/Emission        : Rock &&& Roll"));
+  EXPECT_EQ(titre_->TexteACopier(), QStringLiteral("Les Volts - Rock & Roll"));
+
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  son_->ArreterSon();
+  ASSERT_TRUE(arret.count() == 1 || arret.wait(3000));
+  titre_->AfficherTitreArtiste();
+  EXPECT_TRUE(titre_->LegendeTitre().isEmpty());
+  EXPECT_TRUE(titre_->LegendeArtiste().isEmpty());
+  EXPECT_EQ(bulles.last().at(0).toString(), kBase);
+  EXPECT_EQ(titre_->TexteACopier(), std::nullopt);
+}
+
+TEST_F(AffichageDirect, LeSpectreDessineLesNiveauxLusDuFlux) {
+  ASSERT_NO_FATAL_FAILURE(Ecouter());
+  TMiniSpectrum spectre;
+  spectre.resize(230, 49);
+  spectre.setEnabled(true);
+  spectre.show();
+  // One reading per tick, handed to the control as playback hands it; once
+  // the sound has faded in, the bars show.
+  QImage image(230, 49, QImage::Format_ARGB32_Premultiplied);
+  int allumes = 0;
+  for (int tic = 0; tic < 100 && allumes == 0; ++tic) {
+    QTest::qWait(80);
+    TSpectre niveaux{};
+    if (!son_->LireSpectre(niveaux)) continue;
+    spectre.DefinirNiveaux(niveaux);
+    image.fill(Qt::transparent);
+    spectre.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) allumes += qAlpha(image.pixel(x, y)) != 0;
+  }
+  EXPECT_GT(allumes, 0);
+  // Bars grow from the bottom: the bottom row is lit wherever a column is.
+  for (int x = 0; x < image.width(); ++x) {
+    bool colonne = false;
+    for (int y = 0; y < image.height(); ++y) colonne = colonne || qAlpha(image.pixel(x, y)) != 0;
+    if (colonne && qAlpha(image.pixel(x, image.height() - 1)) == 0) {
+      ADD_FAILURE() << "column " << x << " lit above an unlit bottom row";
+      break;
+    }
+  }
+}
+
+TEST_F(AffichageDirect, LeNombreDeConnectesEstDemandePendantLeDirect) {
+  TDocumentAnnuaire document;
+  TConnectes connectes(*son_, PoliceFenetre(12));
+  connectes.AdresseBase = station_.Adresse();
+  connectes.Version = QStringLiteral("1.2.0.7");
+  QObject::connect(&connectes, &TConnectes::DocumentRecu, &document, &TDocumentAnnuaire::Appliquer);
+  QObject::connect(&document, &TDocumentAnnuaire::NombreConnectesChange, &connectes, &TConnectes::AfficherNombre);
+  // Nothing open: no request.
+  connectes.HorlogeCheckConnectesTimer();
+  EXPECT_FALSE(connectes.DemandeEnCours());
+  ASSERT_NO_FATAL_FAILURE(Ecouter());
+  connectes.HorlogeCheckConnectesTimer();
+  QTRY_COMPARE_WITH_TIMEOUT(connectes.Nombre(), QStringLiteral("12 connectés"), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!connectes.DemandeEnCours(), 20000);
+  EXPECT_EQ(station_.Requetes(QStringLiteral("/~antenne/checkip.php")).size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// What the window draws of the display rooms: the two lines with their
+// fonts, places and hints, the tray tip, the copy menu, the label
+// NombreConnectes in its states and under the mouse, and the spectrum's
+// display rule. The rooms' signals are sent as the rooms send them.
+#include <gtest/gtest.h>
+
+#include "ApplicationQt.h"
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "Connectes.h"
+#include "FicheAmpliphonie.h"
+#include "InfoBulleMontree.h"
+#include "MiniSpectrum.h"
+#include "MiseEnPageTitre.h"
+#include "PiconeBarreTache.h"
+#include "TitreArtiste.h"
+
+namespace {
+
+// No station server: every request fails at once.
+const bool kSansStation = qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
+const QString kBase = QStringLiteral("Ampliphonie le Player 1.2.0.7");
+
+class AffichageFenetre : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid());
+    ancienneConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 1.2"),
+                                                   config_.path() + QStringLiteral("/reglages.ini"));
+  }
+  void TearDown() override {
+    fenetre_.reset();
+    qputenv("XDG_CONFIG_HOME", ancienneConfig_);
+  }
+  template <class T = QLabel>
+  T* C(const char* nom) const {
+    auto* objet = fenetre_->findChild<T*>(QString::fromLatin1(nom));
+    EXPECT_NE(objet, nullptr) << nom;
+    return objet;
+  }
+  QColor Couleur(const char* nom) const { return C(nom)->palette().color(QPalette::WindowText); }
+
+  QTemporaryDir config_;
+  QByteArray ancienneConfig_;
+  std::unique_ptr<TFicheAmpliphonie> fenetre_;
+};
+
+TEST_F(AffichageFenetre, LaMiseEnPageArriveSurLesEtiquettesLesAstucesEtLaBulle) {
+  auto* titre = C<TTitreArtiste>("TitreArtiste");
+  const TMiseEnPageTitre page =
+      MiseEnPageTitre(QStringLiteral("Les Volts"), QStringLiteral("Rock && Roll"), false, kBase, fenetre_->font());
+  Q_EMIT titre->MiseEnPageChange(page);
+  Q_EMIT titre->InfoBulleChange(page.InfoBulle);
+  Q_EMIT titre->CouleurChange(QColor(255, 255, 40));
+
+  QLabel* haut = C("Titre");
+  QLabel* bas = C("Artiste");
+  EXPECT_EQ(haut->text(), QStringLiteral("Les Volts"));
+  EXPECT_EQ(bas->text(), QStringLiteral("Rock & Roll"));
+  EXPECT_EQ(haut->pos(), QPoint(page.Titre.Gauche, page.Titre.Haut));
+  EXPECT_EQ(bas->pos(), QPoint(page.Artiste.Gauche, page.Artiste.Haut));
+  EXPECT_EQ(haut->font().pixelSize(), page.Titre.TaillePixels);
+  EXPECT_EQ(bas->font().pixelSize(), page.Artiste.TaillePixels);
+  EXPECT_EQ(haut->font().family(), fenetre_->font().family());
+  const QString astuce = QStringLiteral("Groupe/Animateur     : Les Volts\n    Titre/Emission        : Rock & Roll");
+  EXPECT_EQ(amp::test::InfoBulleMontree(haut->toolTip()), astuce);
+  EXPECT_EQ(amp::test::InfoBulleMontree(bas->toolTip()), astuce);
+  EXPECT_EQ(Couleur("Titre"), QColor(255, 255, 40));
+  EXPECT_EQ(Couleur("Artiste"), QColor(255, 255, 40));
+  EXPECT_EQ(haut->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_TRUE(C<QAction>("Copier")->isEnabled());
+  // The tray shows one "&" where the display keeps "&&&".
+  EXPECT_EQ(C<TPiconeBarreTache>("PIcone")->InfoBulle(),
+            kBase + QStringLiteral("\n\nGroupe/Animateur : Les Volts\nTitre/Emission        : Rock & Roll"));
+
+  // A scroll step changes the caption only.
+  Q_EMIT titre->LegendeArtisteChange(QStringLiteral("ock && Roll  "));
+  EXPECT_EQ(bas->text(), QStringLiteral("ock & Roll  "));
+  EXPECT_EQ(bas->pos(), QPoint(page.Artiste.Gauche, page.Artiste.Haut));
+
+  // The idle state empties both lines and takes hints and menu away.
+  Q_EMIT titre->MiseEnPageChange(MiseEnPageRepos(kBase));
+  EXPECT_TRUE(haut->text().isEmpty());
+  EXPECT_TRUE(bas->text().isEmpty());
+  EXPECT_TRUE(haut->toolTip().isEmpty());
+  EXPECT_EQ(haut->contextMenuPolicy(), Qt::DefaultContextMenu);
+  EXPECT_FALSE(C<QAction>("Copier")->isEnabled());
+}
+
+TEST_F(AffichageFenetre, CopierSansLigneAfficheeLaissePressePapiers) {
+  QApplication::clipboard()->setText(QStringLiteral("avant"));
+  C<QAction>("Copier")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("avant"));
+}
+
+TEST_F(AffichageFenetre, LeMessageAvecLienSurLEtiquetteEtSousLaSouris) {
+  auto* connectes = C<TConnectes>("Connectes");
+  QLabel* l = C("NombreConnectes");
+  auto* defilant = C<QTimer>("HorlogeMessageDefilant");
+  connectes->AfficherMessage(
+      QStringLiteral("Retrouvez toute l'équipe de la matinale sur http://radio.example/a.html?x=1&y=2"));
+  EXPECT_EQ(l->geometry().x(), 72);
+  EXPECT_EQ(l->width(), 313);
+  EXPECT_TRUE(l->alignment() & Qt::AlignLeft);
+  EXPECT_EQ(l->text(), QStringLiteral("        Retrouvez toute l'équipe de la matinale sur "
+                                      "http://radio.example/a.html?x=1&y=2       "));
+  EXPECT_EQ(amp::test::InfoBulleMontree(l->toolTip()), QStringLiteral("Clique sur le lien !"));
+  EXPECT_EQ(l->property("Tag").toInt(), 0);
+  EXPECT_TRUE(l->testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 120));
+  EXPECT_EQ(connectes->MessageEnCours().Lien, QStringLiteral("http://radio.example/a.html?x=1&y=2"));
+  EXPECT_TRUE(defilant->isActive());
+
+  QEvent entree(QEvent::Enter);
+  QApplication::sendEvent(l, &entree);
+  EXPECT_FALSE(defilant->isActive());
+  EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 0));
+  QEvent sortie(QEvent::Leave);
+  QApplication::sendEvent(l, &sortie);
+  EXPECT_TRUE(defilant->isActive());
+  EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 120));
+
+  // One step rotates the caption by one character.
+  const QString avant = l->text();
+  QMetaObject::invokeMethod(connectes, "HorlogeMessageDefilantTimer");
+  EXPECT_EQ(l->text(), avant.mid(1) + avant.left(1));
+
+  // Back to the listener-count state.
+  connectes->Reinitialiser();
+  EXPECT_EQ(l->geometry().x(), 225);
+  EXPECT_EQ(l->width(), 130);
+  EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
+  EXPECT_TRUE(l->text().isEmpty());
+  EXPECT_TRUE(l->toolTip().isEmpty());
+  EXPECT_EQ(l->property("Tag").toInt(), -1);
+  EXPECT_FALSE(l->testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 0));
+  EXPECT_FALSE(defilant->isActive());
+  // Hovering the count changes nothing.
+  QApplication::sendEvent(l, &entree);
+  EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 0));
+}
+
+TEST_F(AffichageFenetre, LeSpectreNeSeDessineQueFenetreMontreeEtFluxOuvert) {
+  const std::tuple<bool, bool, bool> regle[] = {
+      {true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (auto [visible, flux, actif] : regle) EXPECT_EQ(SpectreActif(visible, flux), actif) << visible << flux;
+
+  // Hidden (or with nothing open), the display step disables the control
+  // and nothing is painted.
+  auto* spectre = C<TMiniSpectrum>("Spectre");
+  struct Compteur : QObject {
+    int peintures = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++peintures;
+      return false;
+    }
+  } compteur;
+  spectre->installEventFilter(&compteur);
+  TSpectre niveaux{};
+  niveaux.fill(1.0f);
+  niveaux[0] = 29.0f;
+  spectre->setEnabled(true);
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(QMetaObject::invokeMethod(fenetre_.get(), "AfficherSpectre", Q_ARG(TSpectre, niveaux)));
+  EXPECT_FALSE(spectre->isEnabled());
+  fenetre_->show();
+  spectre->setEnabled(true);
+  QMetaObject::invokeMethod(fenetre_.get(), "AfficherSpectre", Q_ARG(TSpectre, niveaux));
+  EXPECT_FALSE(spectre->isEnabled());  // shown, but no stream open
+  EXPECT_EQ(compteur.peintures, 0);
+  spectre->removeEventFilter(&compteur);
+}
+
+}  // namespace
