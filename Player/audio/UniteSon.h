@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "SonPodcast.h"
+
 // The live stream player: opens the station's stream from a list of
 // addresses, fades, pauses by muting, stops, turns the stream's metadata into
 // a title and an artist, computes the spectrum levels and plays podcasts.
@@ -91,7 +93,8 @@ class TTentativesConnexion;
 //   and FonduVolume replaces it.
 // - JouerPodcast replacing an open stream that is not being stopped frees it
 //   at once, without its fade, since it answers whether the podcast plays.
-class TUniteSon : public QObject {
+class TUniteSon : public QObject,
+                  public ISonPodcast {
   Q_OBJECT
 
  public:
@@ -122,6 +125,10 @@ class TUniteSon : public QObject {
   bool SonActif() const;
   float VolumeCanal() const;  // the channel's volume, 0..100; 0 when nothing is open
   bool LireSpectre(TSpectre& Sortie);
+  // The podcast player's side (UniteSonPodcast.cpp).
+  double LongueurSecondes() const override;
+  double PositionSecondes() const override;
+  bool PositionnerSecondes(int secondes, bool decoder) override;
 
  public Q_SLOTS:
   // --- inputs

@@ -81,3 +81,22 @@ void TLecture::DefinirRelanceEnMuet(bool enMuet) {
   relanceEnMuet_ = enMuet;
   Q_EMIT RelanceChange(relanceSilencieuse_, relanceEnMuet_);
 }
+
+void TLecture::CommandePodcast() {
+  // A podcast open (playing or paused) is resumed; anything else stops first.
+  if (mode_ != TModeLecture::PodcastEnCours && mode_ != TModeLecture::PodcastEnPause) Stop();
+  horlogeRelanceConnexion_->stop();
+  Q_EMIT PodcastDemande();
+}
+
+void TLecture::SurPodcastLance(bool reussi) {
+  if (reussi) {
+    DemarrageAutomatique(false);
+    ChangerMode(TModeLecture::PodcastEnCours);
+    return;
+  }
+  ChangerMode(TModeLecture::Arrete);
+  Q_EMIT ConnectesAReinitialiser();
+}
+
+void TLecture::DefinirPodcastChoisi(bool choisi) { podcastChoisi_ = choisi; }

@@ -27,6 +27,7 @@ class TLecture : public QObject {
   bool RelanceSilencieuse() const { return relanceSilencieuse_; }
   bool RelanceEnMuet() const { return relanceEnMuet_; }
   TModeLecture Mode() const { return mode_; }
+  bool PodcastChoisi() const { return podcastChoisi_; }
   // 0 nothing to do, 1 connect at the first idle moment, 2 done.
   int EtatEcouteLancement() const { return etatEcouteLancement_; }
 
@@ -48,6 +49,13 @@ class TLecture : public QObject {
   void DemarrageAutomatique(bool lancer);
   // The options page's own reconnection leaves the stream muted.
   void DefinirRelanceEnMuet(bool enMuet);
+  // The podcast command: stops the live stream first (a paused podcast
+  // resumes instead), then asks for the current podcast (PodcastDemande).
+  void CommandePodcast();
+  // The sound unit's answer to the podcast command.
+  void SurPodcastLance(bool reussi);
+  // Whether a podcast is selected.
+  void DefinirPodcastChoisi(bool choisi);
 
  Q_SIGNALS:
   void ConnexionDemandee(bool ordreFixe);
@@ -59,6 +67,10 @@ class TLecture : public QObject {
   void RelanceChange(bool silencieuse, bool enMuet);
   // The start-up countdown was cancelled: the directory is asked at once.
   void AnnuaireDemande(bool force);
+  // Open the current podcast.
+  void PodcastDemande();
+  // The listener count starts again (the podcast could not be opened).
+  void ConnectesAReinitialiser();
 
  private:
   void ChangerMode(TModeLecture mode);
@@ -71,4 +83,5 @@ class TLecture : public QObject {
   bool relanceEnMuet_ = false;
   int etatEcouteLancement_ = 0;
   TModeLecture mode_ = TModeLecture::Arrete;
+  bool podcastChoisi_ = false;
 };

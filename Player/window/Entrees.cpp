@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "Annuaire.h"
-#include "BarrePodcast.h"
 #include "Bureau.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
@@ -23,13 +22,6 @@
 #include <functional>
 
 namespace {
-
-QString Duree(int secondes) {
-  return QStringLiteral("%1:%2:%3")
-      .arg(secondes / 3600, 2, 10, QLatin1Char('0'))
-      .arg(secondes / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(secondes % 60, 2, 10, QLatin1Char('0'));
-}
 
 // A podcast picture hidden keeps its page mark at 1, so that the page slide
 // leaves it hidden; shown, at 0.
@@ -69,7 +61,9 @@ void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton 
                                                int x, int) {
   c_.HorlogeDeplacement->stop();  // any press stops a glide
   const bool gauche = bouton == Qt::LeftButton;
-  if (sender == c_.ImageRoue) {
+  if (gauche && (sender == c_.ImagePodcastInfo || sender == c_.ImagePodcastPlay)) {
+    AppuiPodcast(sender);
+  } else if (sender == c_.ImageRoue) {
     panneau_->AppuiRoue(bouton, x);
   } else if (!gauche) {
     return;
@@ -116,6 +110,8 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
     appui(c_.ImageVolumePlus);
   } else if (touche == Qt::Key_Left && m == Qt::AltModifier) {
     appui(c_.ImageVolumeMoins);
+  } else if (touche == Qt::Key_Space && m == Qt::NoModifier) {
+    return TouchePodcast();
   } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
     bureau_->Reduire();  // Alt + F4 minimises: only the close commands end the program
   } else {
@@ -186,6 +182,7 @@ void TFicheAmpliphonie::AfficherModeLecture(TModeLecture mode) {
       c_.ImageStop->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurNormal));
       c_.ImagePause->hide();
       MontrerMarque(c_.ImagePodcastPause, false);
+      MontrerMarque(c_.ImagePodcastPlay, lecture_->PodcastChoisi());
       c_.ImagePlay->show();
       return;
   }
@@ -227,23 +224,6 @@ void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   if (occupe) QApplication::setOverrideCursor(Ressources::CurseurProgramme(Ressources::CurseurOccupe));
   else
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-void TFicheAmpliphonie::PreparerBarre(int maximumSecondes) {
-  c_.Podcast_Barre->MiseAJour = 1;
-  c_.Podcast_Barre->setMaximum(maximumSecondes);
-  c_.Podcast_Barre->setValue(0);
-  c_.Podcast_Barre->setEnabled(maximumSecondes > 0);
-  c_.Podcast_Barre->MiseAJour = 0;
-  c_.Podcast_Position->setText(Duree(0));
-  c_.Podcast_Fin->setText(Duree(maximumSecondes));
-}
-
-void TFicheAmpliphonie::PlacerBarre(int secondes) {
-  c_.Podcast_Barre->MiseAJour = 1;
-  c_.Podcast_Barre->setValue(secondes);
-  c_.Podcast_Barre->MiseAJour = 0;
-  c_.Podcast_Position->setText(Duree(secondes));
 }
 
 void TFicheAmpliphonie::AfficherModeDedicace(int mode) {

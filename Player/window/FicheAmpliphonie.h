@@ -112,8 +112,6 @@ class TFicheAmpliphonie : public QWidget {
   void MenuStopClick();
   void AfficherModeLecture(TModeLecture mode);
   void AfficherTitreArtiste(const QString& titre, const QString& artiste);
-  void PreparerBarre(int maximumSecondes);
-  void PlacerBarre(int secondes);
   void AfficherModeDedicace(int mode);
   void AfficherNewsletter(bool proposee);
   void MontrerNombreConnectes(const QString& texte);
@@ -122,6 +120,20 @@ class TFicheAmpliphonie : public QWidget {
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexion(int tag);
   void CurseurOccupe(bool occupe);
+
+  // Podcasts (AffichagePodcasts.cpp): the list page and the podcast player.
+  void PreparerListePodcasts();
+  void MarquerPodcast(QWidget* c, bool montre);
+  void AppuiPodcast(QObject* sender);  // ImagePodcastInfo, ImagePodcastPlay (left)
+  bool TouchePodcast();                // Space
+  void AfficherListePodcasts(bool disponible);
+  void AfficherPodcastChoisi(bool choisi);
+  void AfficherInfoPodcast(const QString& nom, bool reactive);
+  void AfficherBarrePodcast(int maximum, int position, bool active);
+  void AfficherChargementPodcast(bool visible);
+  void Podcast_ListeAfterPaint();
+  void Podcast_ListeScroll(int decalage);
+  void Podcast_ListeScrollBarScroll(int position);
 
   TControlesFenetre c_;
   TEtatFenetre etat_;

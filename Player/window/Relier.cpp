@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "ALScrollBar.h"
 #include "Annuaire.h"
+#include "BarrePodcast.h"
+#include "Construction.h"
 #include "Bureau.h"
 #include "CaseACocher.h"
 #include "Connectes.h"
@@ -14,6 +17,7 @@
 #include "ImageReactive.h"
 #include "IniFile.h"
 #include "LecteurPodcasts.h"
+#include "ListePodcasts.h"
 #include "Lecture.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
@@ -28,7 +32,7 @@ void TFicheAmpliphonie::CreerPieces() {
   annuaire_ = new TAnnuaire(fichierIni_, this);
   lecture_ = new TLecture(this);
   titreArtiste_ = new TTitreArtiste(this);
-  lecteurPodcasts_ = new TLecteurPodcasts(this);
+  lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
   connectes_ = new TConnectes(this);
   miseAJour_ = new TMiseAJour(this);
   dedicaces_ = new TDedicaces(this);
@@ -63,9 +67,6 @@ void TFicheAmpliphonie::Relier() {
   connect(son_, &S::TitreChange, titreArtiste_, [this](const TMusiqueEnCours& m) {
     titreArtiste_->SurTitreChange(m.Titre, m.Artiste);
   });
-  connect(son_, &S::PodcastOuvert, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastOuvert);
-  connect(son_, &S::PodcastPosition, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastPosition);
-  connect(son_, &S::PodcastFerme, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastFerme);
   QTimer::singleShot(0, lecture_, &TLecture::PremiereInactivite);
 
   // The station directory and the effects of its document, line by line.
@@ -80,17 +81,50 @@ void TFicheAmpliphonie::Relier() {
   connect(document, &D::ModeDedicaceChange, dedicaces_, &TDedicaces::AppliquerModeDedicace);
   connect(document, &D::NewsletterChange, newsletter_, &TNewsletter::AppliquerNewsletter);
   connect(document, &D::SaisonChange, this, &F::ChangerSaison);
-  connect(document, &D::PodcastsChange, lecteurPodcasts_, &TLecteurPodcasts::RemplirListePodcasts);
 
   // What the rooms announce, on screen.
   connect(titreArtiste_, &TTitreArtiste::TitreArtisteChange, this, &F::AfficherTitreArtiste);
   connect(connectes_, &TConnectes::NombreChange, this, &F::MontrerNombreConnectes);
   connect(connectes_, &TConnectes::MessageChange, this, &F::MontrerMessage);
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePreparee, this, &F::PreparerBarre);
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePosition, this, &F::PlacerBarre);
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarreReinitialisee, this, [this] { PlacerBarre(0); });
   connect(dedicaces_, &TDedicaces::ModeChange, this, &F::AfficherModeDedicace);
   connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
+
+  // Podcasts: the list page with its scroll bar, the podcast player and its
+  // seek bar; the podcast command and the end of a podcast with playback.
+  {
+    using P = TLecteurPodcasts;
+    P* p = lecteurPodcasts_;
+    PreparerListePodcasts();
+    connect(document, &D::PodcastsChange, p, &P::RemplirListePodcasts);
+    connect(son_, &S::PodcastOuvert, p, &P::SurPodcastOuvert);
+    connect(son_, &S::PodcastPosition, p, &P::SurPodcastPosition);
+    connect(son_, &S::PodcastFerme, p, &P::SurPodcastFerme);
+    connect(son_, &S::PodcastLance, lecture_, &TLecture::SurPodcastLance);
+    connect(lecture_, &TLecture::PodcastDemande, p, &P::JouerPodcastChoisi);
+    connect(lecture_, &TLecture::ArretDemande, p, &P::SurArret);
+    connect(lecture_, &TLecture::ConnectesAReinitialiser, connectes_, &TConnectes::Reinitialiser);
+    connect(p, &P::PodcastChoisiChange, lecture_, &TLecture::DefinirPodcastChoisi);
+    connect(p, &P::ArretDemande, lecture_, &TLecture::Stop);
+    connect(p, &P::DirectDemande, lecture_, [this] { lecture_->Play(true); });
+    connect(p, &P::ListeDisponibleChange, this, &F::AfficherListePodcasts);
+    connect(p, &P::PodcastChoisiChange, this, &F::AfficherPodcastChoisi);
+    connect(p, &P::InfoPodcastChange, this, &F::AfficherInfoPodcast);
+    connect(p, &P::BarreChange, this, &F::AfficherBarrePodcast);
+    connect(p, &P::TextePositionChange, c_.Podcast_Position, &QLabel::setText);
+    connect(p, &P::TexteFinChange, c_.Podcast_Fin, &QLabel::setText);
+    connect(p, &P::ChargementChange, this, &F::AfficherChargementPodcast);
+    connect(p, &P::LigneAMontrer, c_.Podcast_Liste, &TListePodcasts::MontrerLigne);
+    connect(p, &P::FocusListeDemande, c_.Podcast_Liste, [this] {
+      if (isVisible() && c_.Podcast_Liste->isVisible() && c_.Podcast_Liste->isEnabled()) c_.Podcast_Liste->setFocus();
+    });
+    connect(c_.Podcast_Barre, &QSlider::valueChanged, p, [this](int position) {
+      if (!c_.Podcast_Barre->MiseAJour) lecteurPodcasts_->Podcast_BarreChange(position);
+    });
+    connect(c_.Podcast_ListeScrollBar, &TALScrollBar::OnScroll, this,
+            [this](int, int position) { Podcast_ListeScrollBarScroll(position); });
+    connect(c_.Podcast_Liste, &TListePodcasts::Defilement, this, &F::Podcast_ListeScroll);
+    connect(c_.Podcast_Liste, &TListePodcasts::ApresPeinture, this, &F::Podcast_ListeAfterPaint);
+  }
 
   // The desktop: the start-up entry on the options page, the tray's clicks and menu.
   connect(bureau_, &TBureau::EntreeDemarrageChange, c_.Option12, &TCaseACocher::setChecked);
