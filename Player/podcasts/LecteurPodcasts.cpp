@@ -180,7 +180,10 @@ void TLecteurPodcasts::HorlogePodcastTimer() {
   }
   if (!ouvert) return;
   if (!son_.SonActif()) {
-    Q_EMIT DirectDemande();  // the podcast ended (or failed): back to the live radio
+    // The podcast ended (or failed): back to the live radio, once; the stop
+    // that follows may take its fade's time.
+    horlogePodcast_->stop();
+    Q_EMIT DirectDemande();
     return;
   }
   if (miseAJour_) return;
