@@ -17,6 +17,7 @@
 #include "SonLecture.h"
 #include "../nowplaying/SonTitre.h"
 #include "../services/SonConnectes.h"
+#include "SonPodcast.h"
 
 // The live stream player: opens the station's stream from a list of
 // addresses, fades, pauses by muting, stops, turns the stream's metadata into
@@ -95,7 +96,8 @@ class TTentativesConnexion;
 class TUniteSon : public QObject,
                   public ISonLecture,     // playback
                   public ISonTitre,       // the title display
-                  public ISonConnectes {  // the listener count
+                  public ISonConnectes,   // the listener count
+                  public ISonPodcast {    // the podcast player
   Q_OBJECT
 
  public:
@@ -126,6 +128,10 @@ class TUniteSon : public QObject,
   bool SonActif() const override;
   float VolumeCanal() const override;  // the channel's volume, 0..100; 0 when nothing is open
   bool LireSpectre(TSpectre& Sortie) override;
+  // The podcast player's side (UniteSonPodcast.cpp).
+  double LongueurSecondes() const override;
+  double PositionSecondes() const override;
+  bool PositionnerSecondes(int secondes, bool decoder) override;
 
  public Q_SLOTS:
   // --- inputs

@@ -59,8 +59,8 @@ void TFicheAmpliphonie::DisposerPagePodcasts() {
   c_.Podcast_ListeScrollBar->setGeometry(c_.Podcast_Liste->x() + c_.Podcast_Liste->width(), c_.Podcast_Liste->y(),
                                       c_.Podcast_ListeScrollBar->width(), c_.Podcast_Liste->height());
   Curseur(c_.Podcast_ListeScrollBar, Ressources::CurseurClic);
-  c_.Podcast_ListeScrollBar->LargeChange = 5 * TListePodcasts::HauteurLigne;
-  c_.Podcast_ListeScrollBar->SmallChange = TListePodcasts::HauteurLigne;
+  c_.Podcast_ListeScrollBar->setLargeChange(5 * TListePodcasts::HauteurLigne);
+  c_.Podcast_ListeScrollBar->setSmallChange(TListePodcasts::HauteurLigne);
   c_.Podcast_ListeScrollBar->setMin(0);
 
   c_.Podcast_Barre->setGeometry(95, 298, 200, c_.Podcast_Barre->height());

@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include "Annuaire.h"
-#include "BarrePodcast.h"
 #include "Bureau.h"
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
@@ -25,13 +24,6 @@
 #include <functional>
 
 namespace {
-
-QString Duree(int secondes) {
-  return QStringLiteral("%1:%2:%3")
-      .arg(secondes / 3600, 2, 10, QLatin1Char('0'))
-      .arg(secondes / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(secondes % 60, 2, 10, QLatin1Char('0'));
-}
 
 // The window sees every key before its controls do: a key of its table is
 // taken, any other goes on to the control (and to its parents, each seen here
@@ -71,8 +63,9 @@ void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton 
   while (site.endsWith(u'/')) site.chop(1);
 
   // The rules in their order: the first that matches applies.
-  if (sender == c_.ImagePodcastInfo && gauche && podcastChoisi_ && !urlSitePodcast_.isEmpty()) {
-    OuvrirAdresse(site + u'/' + urlSitePodcast_);
+  const TPodcastData* choisi = lecteurPodcasts_->PodcastChoisi();
+  if (sender == c_.ImagePodcastInfo && gauche && choisi && !choisi->UrlSite.isEmpty()) {
+    OuvrirAdresse(site + u'/' + choisi->UrlSite);
   } else if (sender == c_.ImageBarreVolume && gauche) {
     // The knob centred on the pressed point, then the press handed over to
     // the knob: moving on with the button held drags it.
@@ -106,7 +99,7 @@ void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton 
   } else if (sender == c_.ImageVolumeMoins && gauche) {
     ChangerVolume(volume_ - 5, false);
   } else if (sender == c_.ImagePodcastPlay && gauche) {
-    if (podcastChoisi_) lecture_->CommandePodcast();
+    if (choisi) lecture_->CommandePodcast();
   } else if (sender == c_.ImageRetenter && gauche) {
     annuaire_->DemanderAnnuaire(true);
   } else if (sender == c_.ImagePlay && gauche) {
@@ -133,11 +126,6 @@ void TFicheAmpliphonie::SaisirBoutonVolume(QPoint souris) {
   souris_.EtatVolumeSouris = 1;
 }
 
-void TFicheAmpliphonie::DefinirPodcastChoisi(bool choisi, const QString& urlSite) {
-  podcastChoisi_ = choisi;
-  urlSitePodcast_ = urlSite;
-}
-
 bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) {
   const Qt::KeyboardModifiers m = modificateurs & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                                    Qt::MetaModifier);
@@ -158,6 +146,8 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
     appui(c_.ImageVolumePlus);
   } else if (touche == Qt::Key_Left && m == Qt::AltModifier) {
     appui(c_.ImageVolumeMoins);
+  } else if (touche == Qt::Key_Space && m == Qt::NoModifier) {
+    return TouchePodcast();
   } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
     Reduire();  // Alt + F4 minimises: only the close commands end the program
   } else {
@@ -185,23 +175,6 @@ void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   if (occupe) QApplication::setOverrideCursor(Ressources::CurseurProgramme(Ressources::CurseurOccupe));
   else
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-void TFicheAmpliphonie::PreparerBarre(int maximumSecondes) {
-  c_.Podcast_Barre->MiseAJour = 1;
-  c_.Podcast_Barre->setMaximum(maximumSecondes);
-  c_.Podcast_Barre->setValue(0);
-  c_.Podcast_Barre->setEnabled(maximumSecondes > 0);
-  c_.Podcast_Barre->MiseAJour = 0;
-  c_.Podcast_Position->setText(Duree(0));
-  c_.Podcast_Fin->setText(Duree(maximumSecondes));
-}
-
-void TFicheAmpliphonie::PlacerBarre(int secondes) {
-  c_.Podcast_Barre->MiseAJour = 1;
-  c_.Podcast_Barre->setValue(secondes);
-  c_.Podcast_Barre->MiseAJour = 0;
-  c_.Podcast_Position->setText(Duree(secondes));
 }
 
 void TFicheAmpliphonie::AfficherModeDedicace(int mode) {

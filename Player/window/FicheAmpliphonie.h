@@ -122,8 +122,6 @@ class TFicheAmpliphonie : public QWidget {
   bool Touche(int touche, Qt::KeyboardModifiers modificateurs);
   void MenuPlayPauseClick();
   void MenuStopClick();
-  void PreparerBarre(int maximumSecondes);
-  void PlacerBarre(int secondes);
   void AfficherModeDedicace(int mode);
   void AfficherNewsletter(bool proposee);
   void AfficherErreurConnexion(bool visible);
@@ -154,6 +152,18 @@ class TFicheAmpliphonie : public QWidget {
   void AfficherSpectre(const TSpectre& niveaux);
 
  private:
+  // Podcasts (AffichagePodcasts.cpp): the list page and the podcast player.
+  void PreparerListePodcasts();
+  void MarquerPodcast(QWidget* c, bool montre);
+  bool TouchePodcast();                // Space
+  void AfficherListePodcasts(bool disponible);
+  void AfficherPodcastChoisi(bool choisi);
+  void AfficherInfoPodcast(const QString& nom, bool reactive);
+  void AfficherBarrePodcast(int maximum, int position, bool active);
+  void AfficherChargementPodcast(bool visible);
+  void Podcast_ListeAfterPaint();
+  void Podcast_ListeScroll(int decalage);
+  void Podcast_ListeScrollBarScroll(int position);
 
   TControlesFenetre c_;
   TEtatFenetre etat_;
@@ -181,8 +191,6 @@ class TFicheAmpliphonie : public QWidget {
   // and the application-wide hook; Fermeture.cpp: minimise, restore, close;
   // Options.cpp: the options page and its balloon).
  public:
-  // The podcast chosen in the list (the podcast buttons' rules need it).
-  void DefinirPodcastChoisi(bool choisi, const QString& urlSite);
   void Reduire();
   void Ouvrir();
   // Closing from the skin's close button: asks first unless told not to.
@@ -220,8 +228,6 @@ class TFicheAmpliphonie : public QWidget {
   void BulleOption15();
 
   TEtatSouris souris_;
-  bool podcastChoisi_ = false;
-  QString urlSitePodcast_;
   QPointer<QWidget> dialogueFermeture_;
   QPointer<QPropertyAnimation> fondu_;
   bool fermetureFondue_ = false;

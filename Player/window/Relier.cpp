@@ -6,7 +6,10 @@
 #include <QLabel>
 
 #include "ALHintBalloon.h"
+#include "ALScrollBar.h"
 #include "Annuaire.h"
+#include "BarrePodcast.h"
+#include "Construction.h"
 #include "Bureau.h"
 #include "CaseACocher.h"
 #include "Connectes.h"
@@ -16,6 +19,7 @@
 #include "ImageReactive.h"
 #include "IniFile.h"
 #include "LecteurPodcasts.h"
+#include "ListePodcasts.h"
 #include "Lecture.h"
 #include "Noms.h"
 #include "Texte.h"
@@ -32,7 +36,7 @@ void TFicheAmpliphonie::CreerPieces() {
   annuaire_ = new TAnnuaire(fichierIni_, this);
   lecture_ = new TLecture(*son_, this);
   titreArtiste_ = new TTitreArtiste(*son_, font(), QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
-  lecteurPodcasts_ = new TLecteurPodcasts(this);
+  lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
   connectes_ = new TConnectes(*son_, c_.NombreConnectes->font(), this);
   connectes_->Version = VersionProgramme();
   miseAJour_ = new TMiseAJour(this);
@@ -88,9 +92,6 @@ void TFicheAmpliphonie::Relier() {
   connect(son_, &S::TitreChange, titreArtiste_, [this](const TMusiqueEnCours& m) {
     titreArtiste_->SurTitreChange(m.Titre, m.Artiste);
   });
-  connect(son_, &S::PodcastOuvert, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastOuvert);
-  connect(son_, &S::PodcastPosition, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastPosition);
-  connect(son_, &S::PodcastFerme, lecteurPodcasts_, &TLecteurPodcasts::SurPodcastFerme);
 
   // The station directory and the effects of its document, line by line.
   const D* document = &annuaire_->Document();
@@ -104,12 +105,8 @@ void TFicheAmpliphonie::Relier() {
   connect(document, &D::ModeDedicaceChange, dedicaces_, &TDedicaces::AppliquerModeDedicace);
   connect(document, &D::NewsletterChange, newsletter_, &TNewsletter::AppliquerNewsletter);
   connect(document, &D::SaisonChange, this, &F::ChangerSaison);
-  connect(document, &D::PodcastsChange, lecteurPodcasts_, &TLecteurPodcasts::RemplirListePodcasts);
 
   // What the rooms announce, on screen.
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePreparee, this, &F::PreparerBarre);
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarrePosition, this, &F::PlacerBarre);
-  connect(lecteurPodcasts_, &TLecteurPodcasts::BarreReinitialisee, this, [this] { PlacerBarre(0); });
   connect(dedicaces_, &TDedicaces::ModeChange, this, &F::AfficherModeDedicace);
   connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
 
@@ -149,6 +146,41 @@ void TFicheAmpliphonie::Relier() {
     connect(lecture_, &TLecture::TitreARafraichir, titreArtiste_, &T::AfficherTitreArtiste);
     connect(lecture_, &TLecture::DecompteChange, titreArtiste_, &T::DefinirDecompteEnCours);
     connect(lecture_, &TLecture::SpectreLu, this, &F::AfficherSpectre);
+  }
+
+  // Podcasts: the list page with its scroll bar, the podcast player and its
+  // seek bar; the podcast command and the end of a podcast with playback.
+  {
+    using P = TLecteurPodcasts;
+    P* p = lecteurPodcasts_;
+    PreparerListePodcasts();
+    connect(document, &D::PodcastsChange, p, &P::RemplirListePodcasts);
+    connect(son_, &S::PodcastOuvert, p, &P::SurPodcastOuvert);
+    connect(son_, &S::PodcastPosition, p, &P::SurPodcastPosition);
+    connect(son_, &S::PodcastFerme, p, &P::SurPodcastFerme);
+    connect(lecture_, &TLecture::PodcastDemande, p, &P::JouerPodcastChoisi);
+    connect(lecture_, &TLecture::ArretDemande, p, &P::SurArret);
+    connect(p, &P::PodcastChoisiChange, lecture_, &TLecture::DefinirPodcastChoisi);
+    connect(p, &P::ArretDemande, lecture_, &TLecture::Stop);
+    connect(p, &P::DirectDemande, lecture_, [this] { lecture_->Play(true); });
+    connect(p, &P::ListeDisponibleChange, this, &F::AfficherListePodcasts);
+    connect(p, &P::PodcastChoisiChange, this, &F::AfficherPodcastChoisi);
+    connect(p, &P::InfoPodcastChange, this, &F::AfficherInfoPodcast);
+    connect(p, &P::BarreChange, this, &F::AfficherBarrePodcast);
+    connect(p, &P::TextePositionChange, c_.Podcast_Position, &QLabel::setText);
+    connect(p, &P::TexteFinChange, c_.Podcast_Fin, &QLabel::setText);
+    connect(p, &P::ChargementChange, this, &F::AfficherChargementPodcast);
+    connect(p, &P::LigneAMontrer, c_.Podcast_Liste, &TListePodcasts::MontrerLigne);
+    connect(p, &P::FocusListeDemande, c_.Podcast_Liste, [this] {
+      if (isVisible() && c_.Podcast_Liste->isVisible() && c_.Podcast_Liste->isEnabled()) c_.Podcast_Liste->setFocus();
+    });
+    connect(c_.Podcast_Barre, &QSlider::valueChanged, p, [this](int position) {
+      if (!c_.Podcast_Barre->MiseAJour) lecteurPodcasts_->Podcast_BarreChange(position);
+    });
+    connect(c_.Podcast_ListeScrollBar, &TALScrollBar::OnScroll, this,
+            [this](int, int position) { Podcast_ListeScrollBarScroll(position); });
+    connect(c_.Podcast_Liste, &TListePodcasts::Defilement, this, &F::Podcast_ListeScroll);
+    connect(c_.Podcast_Liste, &TListePodcasts::ApresPeinture, this, &F::Podcast_ListeAfterPaint);
   }
 
   // fenetre: the window's behaviour, the desktop (tray, start-up entry), the options and their balloon.

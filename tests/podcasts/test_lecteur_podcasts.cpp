@@ -1,64 +1,194 @@
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "ApplicationQt.h"
 #include "LecteurPodcasts.h"
+#include "SonFactice.h"
 
 namespace {
 
-TEST(LecteurPodcasts, SesHorlogesSontNommeesEtArreteesALaCreation) {
-  TLecteurPodcasts lecteur;
-  auto* podcast = lecteur.findChild<QTimer*>(QStringLiteral("HorlogePodcast"));
-  auto* texte = lecteur.findChild<QTimer*>(QStringLiteral("HorlogeTextePodcast"));
-  ASSERT_NE(podcast, nullptr);
+TPodcastData Donnees(const QString& cle, const QString& urlAudio, const QString& urlSite = QString()) {
+  TPodcastData d;
+  d.Cle = cle;
+  d.Type = cle.left(1);
+  d.Id = cle.mid(1).toInt();
+  d.Nom = QStringLiteral("Podcast ") + cle;
+  d.UrlAudio = urlAudio;
+  d.UrlSite = urlSite;
+  d.PositionLigne1 = 7;  // scroll state of the row: not copied
+  return d;
+}
+
+class LecteurPodcasts : public ::testing::Test {
+ protected:
+  // A podcast chosen, opened and playing: 3725.2 s long.
+  void Ouvrir() {
+    lecteur_.ChoisirPodcast(Donnees(QStringLiteral("N1"), QStringLiteral("podcasts/un.mp3")));
+    lecteur_.JouerPodcastChoisi();
+    son_.longueur = 3725.2;
+    lecteur_.SurPodcastOuvert(3726);
+  }
+  QTimer* Horloge() const { return lecteur_.findChild<QTimer*>(QStringLiteral("HorlogePodcast")); }
+
+  amp::test::SonFactice son_;
+  TLecteurPodcasts lecteur_{son_, QStringLiteral("http://station.test")};
+  QSignalSpy arrets_{&lecteur_, &TLecteurPodcasts::ArretDemande};
+  QSignalSpy direct_{&lecteur_, &TLecteurPodcasts::DirectDemande};
+  QSignalSpy chargement_{&lecteur_, &TLecteurPodcasts::ChargementChange};
+};
+
+TEST_F(LecteurPodcasts, SesHorlogesSontNommeesEtArreteesALaCreation) {
+  auto* texte = lecteur_.findChild<QTimer*>(QStringLiteral("HorlogeTextePodcast"));
+  ASSERT_NE(Horloge(), nullptr);
   ASSERT_NE(texte, nullptr);
-  EXPECT_EQ(podcast->interval(), 200);
+  EXPECT_EQ(Horloge()->interval(), 200);
   EXPECT_EQ(texte->interval(), 150);
-  EXPECT_FALSE(podcast->isActive());
+  EXPECT_FALSE(Horloge()->isActive());
   EXPECT_FALSE(texte->isActive());
-  EXPECT_TRUE(lecteur.Podcasts().isEmpty());
+  EXPECT_EQ(lecteur_.PodcastChoisi(), nullptr);
 }
 
-TEST(LecteurPodcasts, LaListeDuDocumentEstGardeeEtAnnoncee) {
-  TLecteurPodcasts lecteur;
-  QSignalSpy listes(&lecteur, &TLecteurPodcasts::ListeChange);
-  TPodcast p;
-  p.Id = 12;
-  p.Type = QStringLiteral("N");
-  p.Cle = QStringLiteral("N12");
-  p.Nom = QStringLiteral("Le journal");
-  const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
-  lecteur.RemplirListePodcasts({p}, date);
-  ASSERT_EQ(listes.size(), 1);
-  ASSERT_EQ(lecteur.Podcasts().size(), 1);
-  EXPECT_EQ(lecteur.Podcasts().first().Cle, QStringLiteral("N12"));
-  EXPECT_EQ(lecteur.DatePodcasts(), date);
-  // An empty document empties the list.
-  lecteur.RemplirListePodcasts({}, date);
-  EXPECT_TRUE(lecteur.Podcasts().isEmpty());
-  EXPECT_EQ(listes.size(), 2);
+TEST_F(LecteurPodcasts, ChoisirPrepareLaBarreEtJouerOuvreLAdresseDuSite) {
+  QSignalSpy barre(&lecteur_, &TLecteurPodcasts::BarreChange);
+  QSignalSpy info(&lecteur_, &TLecteurPodcasts::InfoPodcastChange);
+  lecteur_.ChoisirPodcast(Donnees(QStringLiteral("I2"), QStringLiteral("podcasts/deux.mp3"), QStringLiteral("p.html")));
+  ASSERT_NE(lecteur_.PodcastChoisi(), nullptr);
+  EXPECT_EQ(lecteur_.PodcastChoisi()->PositionLigne1, 0);
+  ASSERT_EQ(barre.size(), 1);
+  EXPECT_EQ(barre.at(0), (QVariantList{1, 0, false}));
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("00:00"));
+  EXPECT_EQ(lecteur_.TexteFin(), QStringLiteral("--:--"));
+  ASSERT_EQ(info.size(), 1);
+  EXPECT_EQ(info.at(0), (QVariantList{QStringLiteral("Podcast I2"), true}));
+  lecteur_.JouerPodcastChoisi();
+  EXPECT_EQ(son_.appels, QStringList{QStringLiteral("jouer(http://station.test/podcasts/deux.mp3)")});
+  // A podcast without a page: the info button does not react.
+  lecteur_.ChoisirPodcast(Donnees(QStringLiteral("N3"), QStringLiteral("podcasts/trois.mp3")));
+  EXPECT_FALSE(info.last().at(1).toBool());
+  EXPECT_EQ(arrets_.size(), 1);  // the podcast that played stops
 }
 
-TEST(LecteurPodcasts, LaBarreSuitLePodcastOuvertPuisFerme) {
-  TLecteurPodcasts lecteur;
-  auto* horloge = lecteur.findChild<QTimer*>(QStringLiteral("HorlogePodcast"));
-  QSignalSpy preparee(&lecteur, &TLecteurPodcasts::BarrePreparee);
-  QSignalSpy position(&lecteur, &TLecteurPodcasts::BarrePosition);
-  QSignalSpy reinitialisee(&lecteur, &TLecteurPodcasts::BarreReinitialisee);
-  lecteur.SurPodcastOuvert(3600);
-  EXPECT_TRUE(horloge->isActive());
-  ASSERT_EQ(preparee.size(), 1);
-  EXPECT_EQ(preparee.at(0).at(0).toInt(), 3600);
-  lecteur.SurPodcastPosition(61);
-  lecteur.SurPodcastPosition(-5);  // a damaged position shows the start
-  ASSERT_EQ(position.size(), 2);
-  EXPECT_EQ(position.at(0).at(0).toInt(), 61);
-  EXPECT_EQ(position.at(1).at(0).toInt(), 0);
-  lecteur.SurPodcastFerme();
-  EXPECT_FALSE(horloge->isActive());
-  EXPECT_EQ(reinitialisee.size(), 1);
+TEST_F(LecteurPodcasts, LaMemeLigneChoisieANouveauNArreteNiNeRemetRien) {
+  Ouvrir();
+  QSignalSpy barre(&lecteur_, &TLecteurPodcasts::BarreChange);
+  lecteur_.ChoisirPodcast(Donnees(QStringLiteral("N1"), QStringLiteral("PODCASTS/UN.MP3")));
+  EXPECT_EQ(arrets_.size(), 0);
+  EXPECT_EQ(barre.size(), 0);
+  EXPECT_EQ(lecteur_.TexteFin(), QStringLiteral("01:02:06"));
+}
+
+TEST_F(LecteurPodcasts, LaDureeEtLaPositionSuiventLeCanal) {
+  Ouvrir();
+  EXPECT_TRUE(Horloge()->isActive());
+  EXPECT_EQ(lecteur_.TexteFin(), QStringLiteral("01:02:06"));
+  EXPECT_TRUE(lecteur_.BarreActive());
+  // Round(t + 0.5), halves to even.
+  const std::pair<double, const char*> cas[] = {{59.7, "01:00"}, {59.2, "01:00"}, {1.0, "00:02"}, {2.0, "00:02"},
+                                                {0.0, "00:00"}, {3725.2, "01:02:06"}};
+  for (const auto& [t, texte] : cas) {
+    son_.position = t;
+    lecteur_.HorlogePodcastTimer();
+    EXPECT_EQ(lecteur_.TextePosition(), QString::fromLatin1(texte)) << t;
+  }
+  EXPECT_EQ(lecteur_.MaximumBarre(), 3726);
+  EXPECT_EQ(direct_.size(), 0);
+  // Paused: the channel is still active, the thumb keeps still.
+  son_.position = 100;
+  lecteur_.HorlogePodcastTimer();
+  lecteur_.HorlogePodcastTimer();
+  EXPECT_EQ(lecteur_.PositionBarre(), 100);  // Round(100.5), halves to even
+}
+
+TEST_F(LecteurPodcasts, UnSautSurUnFluxQuiSauteSeVoitAussitot) {
+  Ouvrir();
+  son_.appels.clear();
+  lecteur_.Podcast_BarreChange(1200);
+  EXPECT_EQ(son_.appels, QStringList{QStringLiteral("saut(1200)")});
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("20:00"));  // Round(1200 + 0.5) = 1200
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  EXPECT_EQ(chargement_.size(), 0);
+}
+
+TEST_F(LecteurPodcasts, UnFluxQuiNeSautePasDecodeAvecQuatreSecondesDeChargement) {
+  Ouvrir();
+  son_.sautPossible = false;
+  son_.appels.clear();
+  lecteur_.Podcast_BarreChange(600);
+  EXPECT_EQ(son_.appels, (QStringList{QStringLiteral("saut(600)"), QStringLiteral("decodage(600)")}));
+  EXPECT_TRUE(lecteur_.ChargementVisible());
+  EXPECT_EQ(lecteur_.TagHorlogePodcast(), 20);
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("10:00"));
+  for (int tick = 1; tick < 20; ++tick) {
+    lecteur_.HorlogePodcastTimer();
+    EXPECT_TRUE(lecteur_.ChargementVisible()) << tick;
+  }
+  lecteur_.HorlogePodcastTimer();  // the 20th tick: 4 seconds
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  EXPECT_EQ(chargement_.size(), 2);
+}
+
+TEST_F(LecteurPodcasts, UnePositionRefuseeRameneLeCurseurALaPositionReelle) {
+  Ouvrir();
+  son_.position = 42.2;
+  son_.sautPossible = false;
+  son_.decodagePossible = false;
+  lecteur_.Podcast_BarreChange(3000);
+  EXPECT_EQ(lecteur_.PositionBarre(), 43);
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("00:43"));
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  // Nothing open, or the room moving the thumb itself: no seek.
+  son_.appels.clear();
+  son_.podcast = false;
+  lecteur_.Podcast_BarreChange(10);
+  EXPECT_TRUE(son_.appels.isEmpty());
+}
+
+TEST_F(LecteurPodcasts, UnArretPendantLeChargementCacheLAvis) {
+  Ouvrir();
+  son_.sautPossible = false;
+  lecteur_.Podcast_BarreChange(600);
+  ASSERT_TRUE(lecteur_.ChargementVisible());
+  // The stop's fade-out is still running: the podcast is still open.
+  lecteur_.SurArret();
+  EXPECT_EQ(lecteur_.TagHorlogePodcast(), 19);
+  // The stop ends: the channel is freed and the bar put back.
+  son_.flux = 0;
+  son_.podcast = false;
+  lecteur_.SurPodcastFerme();
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  EXPECT_FALSE(Horloge()->isActive());
+  EXPECT_EQ(lecteur_.TexteFin(), QStringLiteral("--:--"));
+  EXPECT_FALSE(lecteur_.BarreActive());
+  // A stop that freed the stream at once: the tick it gets hides the notice.
+  Ouvrir();
+  lecteur_.Podcast_BarreChange(700);
+  ASSERT_TRUE(lecteur_.ChargementVisible());
+  son_.flux = 0;
+  son_.podcast = false;
+  lecteur_.SurArret();
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+}
+
+TEST_F(LecteurPodcasts, LaFinDuPodcastDemandeLeDirect) {
+  Ouvrir();
+  son_.actif = false;  // the channel stopped: end of the podcast
+  lecteur_.HorlogePodcastTimer();
+  EXPECT_EQ(direct_.size(), 1);
+}
+
+TEST_F(LecteurPodcasts, OublierArreteLePodcastQuiJoue) {
+  Ouvrir();
+  QSignalSpy choix(&lecteur_, &TLecteurPodcasts::PodcastChoisiChange);
+  lecteur_.OublierPodcast();
+  EXPECT_EQ(arrets_.size(), 1);
+  EXPECT_EQ(lecteur_.PodcastChoisi(), nullptr);
+  ASSERT_EQ(choix.size(), 1);
+  EXPECT_FALSE(choix.at(0).at(0).toBool());
+  EXPECT_TRUE(lecteur_.TextePosition().isEmpty());
+  lecteur_.JouerPodcastChoisi();  // nothing chosen: nothing opened
+  EXPECT_EQ(son_.appels.filter(QStringLiteral("jouer")).size(), 1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "IniFile.h"
+#include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "ListePodcasts.h"
 #include "MyDialogs.h"
@@ -162,12 +163,19 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
 
 TEST_F(Comportement, LeBoutonDInformationOuvreLaPageDuPodcastChoisi) {
   TFicheAmpliphonie& f = Montrer();
-  f.DefinirPodcastChoisi(true, QStringLiteral("podcasts/n12.html"));
+  auto* podcasts = f.findChild<TLecteurPodcasts*>();
+  TPodcastData choisi;
+  choisi.Cle = QStringLiteral("n12");
+  choisi.UrlAudio = QStringLiteral("podcasts/n12.mp3");
+  choisi.UrlSite = QStringLiteral("podcasts/n12.html");
+  podcasts->ChoisirPodcast(choisi);
   Image("ImagePodcastInfo")->show();
   QTest::mouseClick(Image("ImagePodcastInfo"), Qt::LeftButton);
   EXPECT_EQ(navigateur_.Adresses, QStringList{QUrl(Site() + QStringLiteral("/podcasts/n12.html")).toString()});
   // Chosen but without a page: nothing.
-  f.DefinirPodcastChoisi(true, QString());
+  choisi.Cle = QStringLiteral("n13");
+  choisi.UrlSite.clear();
+  podcasts->ChoisirPodcast(choisi);
   QTest::mouseClick(Image("ImagePodcastInfo"), Qt::LeftButton);
   EXPECT_EQ(navigateur_.Adresses.size(), 1);
 }
