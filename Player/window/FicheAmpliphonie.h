@@ -11,6 +11,9 @@
 class QLabel;
 class TAnnuaire;
 class TAstuceRoue;
+struct TAffichageDedicace;
+struct TEtatMiseAJour;
+struct TFinEnvoi;
 class TBureau;
 class TConnectes;
 class TDedicaces;
@@ -114,14 +117,26 @@ class TFicheAmpliphonie : public QWidget {
   void AfficherTitreArtiste(const QString& titre, const QString& artiste);
   void PreparerBarre(int maximumSecondes);
   void PlacerBarre(int secondes);
-  void AfficherModeDedicace(int mode);
-  void AfficherNewsletter(bool proposee);
   void MontrerNombreConnectes(const QString& texte);
   void MontrerMessage(const QString& message);
   void AfficherErreurConnexion(bool visible);
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexion(int tag);
   void CurseurOccupe(bool occupe);
+
+  // Listener services (AffichageServices.cpp): the new-version label and its
+  // link, the dedication page, the newsletter button, the about page's mail links.
+  void PreparerServices();
+  bool EvenementServices(QObject* objet, QEvent* e);
+  void OuvrirLienMail(const QString& adresse);
+  void AfficherNouvelleVersion(const TEtatMiseAJour& etat);
+  void MontrerBulleMiseAJour(const QString& titre, const QString& texte);
+  void AfficherBoiteDedicace(const TAffichageDedicace& affichage);
+  void AfficherNewsletter(bool proposee);
+  void DediEnvoyerClick();
+  void NewsLetterEnvoyerClick();
+  void CommencerEnvoi();
+  void TerminerEnvoi(const TFinEnvoi& fin);
 
   TControlesFenetre c_;
   TEtatFenetre etat_;
