@@ -60,7 +60,8 @@ void TDedicaces::DediEdit1Change(const QString& pseudo, const QString& second) {
   if (remplissage_) return;
   // One save for both keys; a file that cannot be written is left as it was.
   TModificationIni ini(fichierIni_);
-  for (const auto& [cle, valeur] : ReglagesDedicace(pseudo, second, masque_, cle_)) ini.WriteString(kSectionGeneral, cle, valeur);
+  for (const auto& [cle, valeur] : ReglagesDedicace(pseudo, second, masque_, cle_))
+    ini.WriteString(kSectionGeneral, cle, valeur);
 }
 
 void TDedicaces::DediEnvoyerClick(const QString& pseudo, const QString& passeMail, const QString& dedicace) {

@@ -59,7 +59,8 @@ class FenetreServices : public ::testing::Test {
     ASSERT_TRUE(ini.WriteBool(kSectionGeneral, QStringLiteral("Balloon2"), true));
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Pseudo"), QStringLiteral("Zoé")));
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Mail"), QStringLiteral("zoe@radio.fr")));
-    ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), CleChiffre())));
+    ASSERT_TRUE(
+        ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), CleChiffre())));
   }
   void TearDown() override {
     fenetre_.reset();

@@ -43,14 +43,14 @@ TEST(MiseAJour, LaPremiereDemandeDAnnuaireArmeLaVerification) {
 class DedicacesReglages : public ::testing::Test {
  protected:
   void SetUp() override {
-    chemin_ = QDir(amp::test::DossierAccueil())
-                  .filePath(QStringLiteral("dedicaces-%1.ini")
-                                .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    chemin_ = QDir(amp::test::DossierAccueil()).filePath(QStringLiteral("dedicaces-%1.ini").arg(QString::fromLatin1(test)));
     QFile::remove(chemin_);
     TIniFile ini(chemin_);
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Pseudo"), QStringLiteral("Zoé")));
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Mail"), QStringLiteral("zoe@radio.fr")));
-    ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), kCle)));
+    ASSERT_TRUE(
+        ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), kCle)));
   }
   void TearDown() override { QFile::remove(chemin_); }
   QString Lu(const char* cle) const {
