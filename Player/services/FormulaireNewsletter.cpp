@@ -7,8 +7,12 @@ bool OffreNewsletter(const QString& valeur, bool modePasse) {
 }
 
 TDecisionNewsletter AppliquerNewsletter(const QString& valeur, bool modePasse, const TPlacesNewsletter& places) {
+  return PlacerNewsletter(OffreNewsletter(valeur, modePasse), places);
+}
+
+TDecisionNewsletter PlacerNewsletter(bool proposee, const TPlacesNewsletter& places) {
   TDecisionNewsletter decision;
-  decision.Proposee = OffreNewsletter(valeur, modePasse);
+  decision.Proposee = proposee;
   if (decision.Proposee) {
     decision.DomicileEnvoyer = places.DomicileMemo + places.LargeurNewsletter + 25;
     if (places.PageAffichee) decision.GaucheEnvoyer = places.GaucheNewsletter + places.LargeurNewsletter + 20;

@@ -36,6 +36,8 @@ struct TDecisionNewsletter {
   bool ViderInfo = false;            // DediInfo showed the prompt, now removed
 };
 TDecisionNewsletter AppliquerNewsletter(const QString& valeur, bool modePasse, const TPlacesNewsletter& places);
+// The same once the offer is known (the room decides it, the window places).
+TDecisionNewsletter PlacerNewsletter(bool proposee, const TPlacesNewsletter& places);
 
 // "Clique sur \"M'inscrire\" pour\rt'abonner à notre newsletter".
 QString InviteNewsletter();

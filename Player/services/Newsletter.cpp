@@ -1,14 +1,40 @@
 #include "Newsletter.h"
 
-TNewsletter::TNewsletter(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("Newsletter")); }
+#include <exception>
+
+#include "Decodage.h"
+#include "ThreadIndyNewsletter.h"
+
+TNewsletter::TNewsletter(QString adresseStation, QObject* parent)
+    : QObject(parent), adresseStation_(std::move(adresseStation)) {
+  setObjectName(QStringLiteral("Newsletter"));
+}
+
+TNewsletter::~TNewsletter() {
+  if (threadNewsletter_) disconnect(threadNewsletter_, nullptr, this, nullptr);
+  LibererThread(threadNewsletter_);
+}
 
 void TNewsletter::AppliquerNewsletter(const QString& valeur) {
   valeur_ = valeur;
-  // The offer is on for the value 1 alone; what is not a number is off.
-  bool nombre = false;
-  const int lu = valeur.trimmed().toInt(&nombre);
-  const bool proposee = nombre && lu == 1;
-  if (proposee == newsletterProposee_) return;
-  newsletterProposee_ = proposee;
+  newsletterProposee_ = OffreNewsletter(valeur, modePasse_);
+  // Announced each time: the page's buttons take their places anew.
   Q_EMIT PropositionChange(newsletterProposee_);
 }
+
+void TNewsletter::NewsLetterEnvoyerClick(const QString& adresseMail) {
+  Q_EMIT EnvoiCommence();
+  const QString adresse = Rogner(adresseMail);
+  try {
+    LancerThread(threadNewsletter_, [this, &adresse]() -> TThreadIndy* {
+      auto* thread = new TThreadIndyNewsletter(adresse, AdresseNewsletter(adresseStation_), DelaiLecture);
+      connect(thread, &TThreadIndyNewsletter::Resultat, this, &TNewsletter::SurResultat);
+      return thread;
+    });
+  } catch (const std::exception&) {
+    // No thread or no memory for the worker (LancerThread has released it):
+    // the controls stay disabled until the box mode is applied again.
+  }
+}
+
+void TNewsletter::SurResultat(int code) { Q_EMIT EnvoiTermine(FinNewsletter(code, newsletterProposee_)); }

@@ -177,18 +177,4 @@ void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-void TFicheAmpliphonie::AfficherModeDedicace(int mode) {
-  // 0 the mail mode, 1 the password mode; anything else closes the box.
-  const bool ouverte = mode == 0 || mode == 1;
-  c_.DediTitre->setText(TexteAffiche(ouverte ? QStringLiteral("Envoie ta dédicace !")
-                                             : QStringLiteral("Dédicaces désactivées")));
-  c_.DediTitre->adjustSize();
-  c_.DediEdit2->setEchoMode(mode == 1 ? QLineEdit::Password : QLineEdit::Normal);
-  for (QWidget* c : c_.PagesMenu[2].controles)
-    if (c != c_.DediTitre) c->setEnabled(ouverte && (c != c_.NewsLetterEnvoyer || etat_.NewsletterProposee));
-}
-
-void TFicheAmpliphonie::AfficherNewsletter(bool proposee) {
-  etat_.NewsletterProposee = proposee;
-  c_.NewsLetterEnvoyer->setVisible(proposee && PageCourante() == 2);
 }

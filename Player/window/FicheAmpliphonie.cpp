@@ -25,6 +25,9 @@
 #include "Reglages.h"
 #include "Ressources.h"
 #include "Bureau.h"
+#include "Dedicaces.h"
+#include "MiseAJour.h"
+#include "Newsletter.h"
 #include "Lecture.h"
 #include "Noms.h"
 #include "UniteSon.h"
@@ -108,6 +111,13 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
   // The station link's worker and the sound go before the controls they report to.
   delete annuaire_;
   annuaire_ = nullptr;
+  // The services' workers too (a request on its way is stopped).
+  delete miseAJour_;
+  miseAJour_ = nullptr;
+  delete dedicaces_;
+  dedicaces_ = nullptr;
+  delete newsletter_;
+  newsletter_ = nullptr;
   delete son_;
   son_ = nullptr;
 }

@@ -17,6 +17,9 @@ class QLabel;
 class QPropertyAnimation;
 class TAnnuaire;
 class TAstuceRoue;
+struct TAffichageDedicace;
+struct TEtatMiseAJour;
+struct TFinEnvoi;
 class TBureau;
 class TConnectes;
 class TDedicaces;
@@ -122,8 +125,6 @@ class TFicheAmpliphonie : public QWidget {
   bool Touche(int touche, Qt::KeyboardModifiers modificateurs);
   void MenuPlayPauseClick();
   void MenuStopClick();
-  void AfficherModeDedicace(int mode);
-  void AfficherNewsletter(bool proposee);
   void AfficherErreurConnexion(bool visible);
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexion(int tag);
@@ -164,6 +165,19 @@ class TFicheAmpliphonie : public QWidget {
   void Podcast_ListeAfterPaint();
   void Podcast_ListeScroll(int decalage);
   void Podcast_ListeScrollBarScroll(int position);
+  // Listener services (AffichageServices.cpp): the new-version label and its
+  // link, the dedication page, the newsletter button, the about page's mail links.
+  void PreparerServices();
+  bool EvenementServices(QObject* objet, QEvent* e);
+  void OuvrirLienMail(const QString& adresse);
+  void AfficherNouvelleVersion(const TEtatMiseAJour& etat);
+  void MontrerBulleMiseAJour(const QString& titre, const QString& texte);
+  void AfficherBoiteDedicace(const TAffichageDedicace& affichage);
+  void AfficherNewsletter(bool proposee);
+  void DediEnvoyerClick();
+  void NewsLetterEnvoyerClick();
+  void CommencerEnvoi();
+  void TerminerEnvoi(const TFinEnvoi& fin);
 
   TControlesFenetre c_;
   TEtatFenetre etat_;

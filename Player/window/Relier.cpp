@@ -39,9 +39,9 @@ void TFicheAmpliphonie::CreerPieces() {
   lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
   connectes_ = new TConnectes(*son_, c_.NombreConnectes->font(), this);
   connectes_->Version = VersionProgramme();
-  miseAJour_ = new TMiseAJour(this);
-  dedicaces_ = new TDedicaces(this);
-  newsletter_ = new TNewsletter(this);
+  miseAJour_ = new TMiseAJour(AdresseStation(), this);
+  dedicaces_ = new TDedicaces(fichierIni_, AdresseStation(), CleChiffre(), this);
+  newsletter_ = new TNewsletter(AdresseStation(), this);
   bureau_ = new TBureau(*c_.PIcone, fichierIni_, this);
 }
 
@@ -97,18 +97,11 @@ void TFicheAmpliphonie::Relier() {
   const D* document = &annuaire_->Document();
   connect(annuaire_, &TAnnuaire::AdressesChange, son_, &S::DefinirAdresses);
   connect(annuaire_, &TAnnuaire::RetenterReactiveChange, c_.ImageRetenter, &TImageReactive::setReactive);
-  connect(annuaire_, &TAnnuaire::DemandeTerminee, miseAJour_, &TMiseAJour::SurDemandeAnnuaireTerminee);
   connect(document, &D::IntervalleCheckConnectesChange, connectes_, &TConnectes::ChangerIntervalle);
   connect(document, &D::ConnectesReinitialises, connectes_, &TConnectes::Reinitialiser);
   connect(document, &D::NombreConnectesChange, connectes_, &TConnectes::AfficherNombre);
   connect(document, &D::MessageRecu, connectes_, &TConnectes::AfficherMessage);
-  connect(document, &D::ModeDedicaceChange, dedicaces_, &TDedicaces::AppliquerModeDedicace);
-  connect(document, &D::NewsletterChange, newsletter_, &TNewsletter::AppliquerNewsletter);
   connect(document, &D::SaisonChange, this, &F::ChangerSaison);
-
-  // What the rooms announce, on screen.
-  connect(dedicaces_, &TDedicaces::ModeChange, this, &F::AfficherModeDedicace);
-  connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
 
   // Now playing and the listener count ("affichage"): the title display, the
   // spectrum's display step, the label NombreConnectes and its requests.
@@ -200,10 +193,34 @@ void TFicheAmpliphonie::Relier() {
   c_.LeBalloonHint->AnimationSpeed = 300;
   c_.LeBalloonHint->AnimationPossible = &F::AnimationPossible;
 
+  // Listener services: the update check, dedications, the newsletter, the about links.
+  connect(annuaire_, &TAnnuaire::DemandeTerminee, miseAJour_, &TMiseAJour::SurDemandeAnnuaireTerminee);
+  connect(miseAJour_, &TMiseAJour::EtiquetteChange, this, &F::AfficherNouvelleVersion);
+  connect(miseAJour_, &TMiseAJour::NouvelleVersionTrouvee, this, &F::MontrerBulleMiseAJour);
+  connect(document, &D::ModeDedicaceChange, dedicaces_, &TDedicaces::AppliquerModeDedicace);
+  connect(document, &D::NewsletterChange, newsletter_, &TNewsletter::AppliquerNewsletter);
+  connect(dedicaces_, &TDedicaces::ModePasseChange, newsletter_, &TNewsletter::DefinirModePasse);
+  connect(newsletter_, &TNewsletter::PropositionChange, dedicaces_, &TDedicaces::DefinirNewsletterProposee);
+  connect(dedicaces_, &TDedicaces::BoiteChange, this, &F::AfficherBoiteDedicace);
+  connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
+  connect(dedicaces_, &TDedicaces::EnvoiCommence, this, &F::CommencerEnvoi);
+  connect(dedicaces_, &TDedicaces::EnvoiTermine, this, &F::TerminerEnvoi);
+  connect(newsletter_, &TNewsletter::EnvoiCommence, this, &F::CommencerEnvoi);
+  connect(newsletter_, &TNewsletter::EnvoiCommence, dedicaces_, [this] { dedicaces_->DefinirChampsActifs(false); });
+  connect(newsletter_, &TNewsletter::EnvoiTermine, this, &F::TerminerEnvoi);
+  connect(newsletter_, &TNewsletter::EnvoiTermine, dedicaces_, [this] { dedicaces_->DefinirChampsActifs(true); });
+  // Code 5 of a dedication: the presence request runs at once, so that a
+  // changed box mode arrives (the listener count's own tick, by its name).
+  connect(dedicaces_, &TDedicaces::DocumentARedemander, connectes_, &TConnectes::HorlogeCheckConnectesTimer);
+  PreparerServices();
+
   // The workers go, in the program's order, when the application is about
   // to quit, while its event loop can still serve their hand-backs.
-  connect(qApp, &QCoreApplication::aboutToQuit, this,
-          [this] { LibererThreads({annuaire_->ReferenceThread(), connectes_->ReferenceThread()}); });
+  // A dedication or newsletter request on its way gets up to its overall bound.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    LibererThreads({annuaire_->ReferenceThread(), connectes_->ReferenceThread(), miseAJour_->ReferenceThread(),
+                    dedicaces_->ReferenceThread(), newsletter_->ReferenceThread()});
+  });
 
   InstallerApercuClavier();
   connectes_->Reinitialiser();  // the label starts in the listener-count state

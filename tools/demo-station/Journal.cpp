@@ -44,7 +44,9 @@ Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void Journal::Ecrire(const httplib::Request& req) {
+bool Journal::DejaEcrite() { return t_dejaEcrite; }
+
+void Journal::Ecrire(const httplib::Request& req, const std::vector<std::string>& ordreChamps) {
   t_dejaEcrite = true;
   if (fd_ < 0) return;
   using nlohmann::json;
@@ -71,6 +73,10 @@ void Journal::Ecrire(const httplib::Request& req) {
   for (const auto& [nom, champ] : req.files) {
     ligne["form"][DepuisWindows1252(nom)] = DepuisWindows1252(champ.content);
     ligne["form_types"][DepuisWindows1252(nom)] = DepuisWindows1252(champ.content_type);
+  }
+  if (!ordreChamps.empty()) {
+    ligne["form_order"] = json::array();
+    for (const std::string& nom : ordreChamps) ligne["form_order"].push_back(DepuisWindows1252(nom));
   }
   ligne["body_size"] = req.body.size();
   const std::string texte = ligne.dump() + "\n";

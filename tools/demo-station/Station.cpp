@@ -164,13 +164,52 @@ void Station::Arreter() {
 
 Station::Gestionnaire Station::Route(Gestionnaire f, bool avecPannes) {
   return [this, f = std::move(f), avecPannes](const httplib::Request& req, httplib::Response& res) {
-    journal_.Ecrire(req);
+    if (!Journal::DejaEcrite()) journal_.Ecrire(req);
     scenario_.Surveiller();
     std::optional<json> panne;
     if (avecPannes) panne = scenario_.PrendrePanne(req.path);
     if (panne && PanneAvant(*panne, req, res, arret_)) return;
     f(req, res);
     if (panne) PanneApres(*panne, res);
+  };
+}
+
+Station::GestionnaireFormulaire Station::RouteFormulaire(Gestionnaire f) {
+  return [this, route = Route(std::move(f))](const httplib::Request& req, httplib::Response& res,
+                                             const httplib::ContentReader& lecteur) {
+    // The parts read one by one, in their order; a body that is not
+    // multipart is kept whole (bounded by the payload limit).
+    httplib::Request copie = req;
+    std::vector<std::string> ordre;
+    bool lu = true;
+    if (req.is_multipart_form_data()) {
+      httplib::MultipartFormData* partie = nullptr;
+      lu = lecteur(
+          [&](const httplib::MultipartFormData& entete) {
+            ordre.push_back(entete.name);
+            partie = &copie.files.emplace(entete.name, entete)->second;
+            return true;
+          },
+          [&](const char* octets, std::size_t n) {
+            if (partie) partie->content.append(octets, n);
+            return true;
+          });
+    } else {
+      lu = lecteur([&copie](const char* octets, std::size_t n) {
+        copie.body.append(octets, n);
+        return true;
+      });
+    }
+    if (!lu) {
+      // A damaged multipart body (or none of its boundary) is refused.
+      journal_.Ecrire(copie, ordre);
+      res.status = 400;
+      return;
+    }
+    if (copie.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      httplib::detail::parse_query_text(copie.body, copie.params);
+    journal_.Ecrire(copie, ordre);
+    route(copie, res);
   };
 }
 
@@ -205,13 +244,13 @@ void Station::Installer() {
   s.Get("/~antenne/version.txt", Route([this](const auto&, auto& res) {
     res.set_content(VersWindows1252(Texte(*scenario_.Actuel(), "version", "1.0.0.0")), "text/plain");
   }));
-  s.Post("/~antenne/dedicaces.php", Route([this](const auto& req, auto& res) {
+  s.Post("/~antenne/dedicaces.php", RouteFormulaire([this](const auto& req, auto& res) {
     const int code = guichet_.Dedicace(*scenario_.Actuel(), Champ(req, "pseudo"),
                                        Champ(req, "passemail"), Champ(req, "dedicace"),
                                        Horloge::now());
     res.set_content(std::to_string(code), kTypeTexte);
   }));
-  s.Post("/~antenne/newsletter.php", Route([this](const auto& req, auto& res) {
+  s.Post("/~antenne/newsletter.php", RouteFormulaire([this](const auto& req, auto& res) {
     res.set_content(std::to_string(guichet_.Newsletter(*scenario_.Actuel(), Champ(req, "email"))),
                     kTypeTexte);
   }));

@@ -37,6 +37,10 @@ class Station {
  private:
   using Gestionnaire = std::function<void(const httplib::Request&, httplib::Response&)>;
   Gestionnaire Route(Gestionnaire f, bool avecPannes = true);
+  // The same for a form post, its parts read in their order for the log.
+  using GestionnaireFormulaire =
+      std::function<void(const httplib::Request&, httplib::Response&, const httplib::ContentReader&)>;
+  GestionnaireFormulaire RouteFormulaire(Gestionnaire f);
   void Installer();
   std::shared_ptr<const std::string> FichierPodcast(const std::string& nom);
 
