@@ -460,6 +460,27 @@ TEST_F(Fenetre, LancementDepuisLEntreeDeDemarrage) {
   EXPECT_FALSE(Creer({"/P"}).Etat().EcouteAutoDemarrage);
 }
 
+// A second start while the countdown runs in the notification area: the
+// countdown stops, the directory is asked, and the window opens from there.
+TEST_F(Fenetre, LeReveilDansLaZoneDeNotificationAnnuleLeCompteEtOuvre) {
+  TFicheAmpliphonie& f = Creer({"/P"});
+  f.AfficherAuLancement();
+  auto* compte = f.findChild<QTimer*>(QStringLiteral("HorlogeDemarrageAutomatique"));
+  ASSERT_NE(compte, nullptr);
+  ASSERT_TRUE(compte->isActive());
+  auto* icone = C<TPiconeBarreTache>("PIcone");
+  EXPECT_TRUE(icone->Animation());
+  ASSERT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  ASSERT_FALSE(f.findChild<TAnnuaire*>()->DemandeLancee());  // asked at the countdown's end only
+  f.ReveilDemande();
+  EXPECT_FALSE(compte->isActive());
+  EXPECT_FALSE(icone->Hint().contains(QStringLiteral("Connexion automatique")));
+  EXPECT_FALSE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(icone->Animation());
+  EXPECT_TRUE(f.findChild<TAnnuaire*>()->DemandeLancee());
+}
+
 TEST_F(Fenetre, VolumeAuxBornes) {
   TFicheAmpliphonie& f = Creer();
   const std::tuple<int, int, int> cas[] = {{0, 0, 266}, {50, 50, 312}, {100, 100, 359}, {150, 100, 359}, {-5, 0, 266}};
