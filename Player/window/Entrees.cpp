@@ -14,10 +14,12 @@
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiniSpectrum.h"
 #include "Outils.h"
 #include "Panneau.h"
+#include "PodcastData.h"
 #include "Ressources.h"
 #include "Texte.h"
 
@@ -156,8 +158,6 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
   return true;
 }
 
-}
-
 void TFicheAmpliphonie::AfficherErreurConnexion(bool visible) { c_.ErreurConnexion->setVisible(visible); }
 
 void TFicheAmpliphonie::LegendeErreurConnexion(const QString& legende) {
@@ -175,6 +175,4 @@ void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   if (occupe) QApplication::setOverrideCursor(Ressources::CurseurProgramme(Ressources::CurseurOccupe));
   else
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
 }
