@@ -21,6 +21,7 @@
 #include "Panneau.h"
 #include "Ressources.h"
 #include "Texte.h"
+#include "UniteSon.h"
 
 #include <functional>
 
@@ -167,6 +168,8 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
     appui(c_.ImageVolumeMoins);
   } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
     Reduire();  // Alt + F4 minimises: only the close commands end the program
+  } else if (touche == Qt::Key_Space && m == Qt::NoModifier && PageCourante() == 1 && podcastChoisi_) {
+    appui(son_->PodcastEnCours() ? static_cast<QObject*>(c_.ImagePodcastPause) : c_.ImagePodcastPlay);
   } else {
     return false;
   }

@@ -596,6 +596,11 @@ TEST_F(Comportement, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle)
     EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Texte"))->text(), QString::fromUtf8(c.bulle));
     EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Titre"))->text(), QStringLiteral("Information"));
     EXPECT_NE(bulle->findChild<QLabel*>(QStringLiteral("Icone")), nullptr);
+    // The arrow touches the box's corner that goes with the place it took.
+    auto* boite = C<TCaseACocher>("Option15");
+    const QRect ancre(boite->mapToGlobal(QPoint(0, 0)), boite->size());
+    EXPECT_EQ(bulle->geometry().topLeft() + bulle->Placement().PointeFleche,
+              PointAncre(ancre, bulle->Placement().Position));
     QPointer<TALHintBalloon> suivie = bulle;
     // It goes by itself after its two seconds.
     QTRY_VERIFY_WITH_TIMEOUT(suivie.isNull(), 6000);
