@@ -14,21 +14,21 @@ class QWidget;
 // gear's top centre from above on its left.
 class TAstuceRoue : public QObject {
   Q_OBJECT
-public:
-  explicit TAstuceRoue(QWidget *roue);
+ public:
+  explicit TAstuceRoue(QWidget* roue);
   ~TAstuceRoue() override;
 
   static QString Texte();
   bool BulleVisible() const;
   // The balloon shown now, or null.
-  TALHintBalloon *Bulle() const { return bulle_; }
+  TALHintBalloon* Bulle() const { return bulle_; }
   void Montrer();
   void Cacher();
 
-protected:
-  bool eventFilter(QObject *objet, QEvent *e) override;
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override;
 
-private:
+ private:
   QPointer<QWidget> roue_;
   TALHintBalloonControl composant_;
   QPointer<TALHintBalloon> bulle_;

@@ -153,7 +153,7 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
   if (touche == Qt::Key_Escape && m == Qt::NoModifier) {
     Reduire();
   } else if (touche == Qt::Key_E && (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::AltModifier))) {
-    Executer(fichierIni_, QString(), QString(), 1);
+    OuvrirFichierReglages(fichierIni_);
   } else if (touche == Qt::Key_P && (m & Qt::ControlModifier)) {
     MenuPlayPauseClick();
   } else if (touche == Qt::Key_S && m == Qt::ControlModifier) {

@@ -25,30 +25,26 @@ void TFicheAmpliphonie::Fondre(std::function<void()> ensuite) {
     ensuite();
     return;
   }
-  if (fondu_)
-    fondu_->stop();
+  if (fondu_) fondu_->stop();
   fondu_ = new QPropertyAnimation(this, "windowOpacity", this);
   fondu_->setDuration(kFonduMs);
   fondu_->setStartValue(windowOpacity());
   fondu_->setEndValue(0.0);
-  connect(fondu_, &QPropertyAnimation::finished, this,
-          [this, ensuite = std::move(ensuite)] {
-            ensuite();
-            setWindowOpacity(1.0); // for the next showing
-          });
+  connect(fondu_, &QPropertyAnimation::finished, this, [this, ensuite = std::move(ensuite)] {
+    ensuite();
+    setWindowOpacity(1.0);  // for the next showing
+  });
   fondu_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TFicheAmpliphonie::Reduire() {
-  if (fondu_ || bureau_->ApplicationCachee())
-    return;
+  if (fondu_ || bureau_->ApplicationCachee()) return;
   Fondre([this] { bureau_->Reduire(); });
   lecture_->DefinirSpectreActif(false);
 }
 
 void TFicheAmpliphonie::Ouvrir() {
-  if (fondu_)
-    fondu_->stop();
+  if (fondu_) fondu_->stop();
   setWindowOpacity(1.0);
   bureau_->Ouvrir();
   raise();
@@ -57,9 +53,7 @@ void TFicheAmpliphonie::Ouvrir() {
 }
 
 void TFicheAmpliphonie::Fermer() {
-  if (TIniFile(fichierIni_)
-          .ReadBool(kSectionGeneral, QStringLiteral("Confirmation fermeture"),
-                    false)) {
+  if (TIniFile(fichierIni_).ReadBool(kSectionGeneral, QStringLiteral("Confirmation fermeture"), false)) {
     MenuQuitterClick();
     return;
   }
@@ -70,38 +64,32 @@ void TFicheAmpliphonie::Fermer() {
   }
   // Shown without a nested event loop: the answer comes back through
   // `finished`.
-  QCheckBox *nePlusDemander = nullptr;
-  std::unique_ptr<TDialogueMessage> dialogue = PreparerDialogueDontAsk(
-      QStringLiteral("Fermeture de ") + QString::fromUtf8(kNomProgramme),
-      QStringLiteral("\rEs-tu sûr(e) de vouloir fermer le logiciel ?"),
-      TMsgDlgType::mtConfirmation, TMsgDlgButtons(mbOK) | mbCancel, mrNone, 0,
-      &nePlusDemander);
+  QCheckBox* nePlusDemander = nullptr;
+  std::unique_ptr<TDialogueMessage> dialogue =
+      PreparerDialogueDontAsk(QStringLiteral("Fermeture de ") + QString::fromUtf8(kNomProgramme),
+                              QStringLiteral("\rEs-tu sûr(e) de vouloir fermer le logiciel ?"),
+                              TMsgDlgType::mtConfirmation, TMsgDlgButtons(mbOK) | mbCancel, mrNone, 0, &nePlusDemander);
   dialogue->setParent(this, dialogue->windowFlags());
   dialogue->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialogue.get(), &QDialog::finished, this,
-          [this, nePlusDemander](int reponse) {
-            if (reponse != mrOk)
-              return; // Cancel stores nothing, ticked or not
-            if (nePlusDemander->isChecked())
-              TIniFile(fichierIni_)
-                  .WriteBool(kSectionGeneral,
-                             QStringLiteral("Confirmation fermeture"), true);
-            // Once the dialog has gone.
-            QTimer::singleShot(0, this, &TFicheAmpliphonie::MenuQuitterClick);
-          });
+  connect(dialogue.get(), &QDialog::finished, this, [this, nePlusDemander](int reponse) {
+    if (reponse != mrOk) return;  // Cancel stores nothing, ticked or not
+    if (nePlusDemander->isChecked())
+      TIniFile(fichierIni_).WriteBool(kSectionGeneral, QStringLiteral("Confirmation fermeture"), true);
+    // Once the dialog has gone.
+    QTimer::singleShot(0, this, &TFicheAmpliphonie::MenuQuitterClick);
+  });
   dialogueFermeture_ = dialogue.get();
   dialogue.release()->open();
 }
 
 void TFicheAmpliphonie::MenuQuitterClick() { close(); }
 
-void TFicheAmpliphonie::FormCloseQuery(QCloseEvent *e) {
+void TFicheAmpliphonie::FormCloseQuery(QCloseEvent* e) {
   bureau_->Fermer();
   if (!fermetureFondue_ && AnimationPossible() && isVisible()) {
     // The close goes on once the window has faded out.
     e->ignore();
-    if (fondu_)
-      return;
+    if (fondu_) return;
     Fondre([this] {
       fermetureFondue_ = true;
       close();
@@ -115,10 +103,7 @@ void TFicheAmpliphonie::FormDestroy() {
   // A window that goes while dragged gives the cursor back.
   c_.HorlogeDeplacement->stop();
   CacherCurseur(false);
-  if (dialogueFermeture_)
-    delete dialogueFermeture_;
+  if (dialogueFermeture_) delete dialogueFermeture_;
 }
 
-void TFicheAmpliphonie::OuvrirAdresse(const QString &adresse) {
-  Executer(adresse, QString(), QString(), 1);
-}
+void TFicheAmpliphonie::OuvrirAdresse(const QString& adresse) { Executer(adresse, QString(), QString(), 1); }

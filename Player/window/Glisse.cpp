@@ -10,17 +10,14 @@ namespace Glisse {
 namespace {
 // The edges as the window's own arithmetic knows them: right and bottom are
 // one past the last pixel.
-int Droite(const QRect &zone) { return zone.x() + zone.width(); }
-int Bas(const QRect &zone) { return zone.y() + zone.height(); }
-} // namespace
+int Droite(const QRect& zone) { return zone.x() + zone.width(); }
+int Bas(const QRect& zone) { return zone.y() + zone.height(); }
+}  // namespace
 
-QPoint PositionTiree(QPoint curseur, QPoint sourisAuClic, QPoint positionAuClic,
-                     QSize taille, const QRect &zone) {
+QPoint PositionTiree(QPoint curseur, QPoint sourisAuClic, QPoint positionAuClic, QSize taille, const QRect& zone) {
   const QPoint voulue = curseur - sourisAuClic + positionAuClic;
-  return {std::max(zone.x(),
-                   std::min(voulue.x(), Droite(zone) - taille.width() + 1)),
-          std::max(zone.y(),
-                   std::min(voulue.y(), Bas(zone) - taille.height() + 1))};
+  return {std::max(zone.x(), std::min(voulue.x(), Droite(zone) - taille.width() + 1)),
+          std::max(zone.y(), std::min(voulue.y(), Bas(zone) - taille.height() + 1))};
 }
 
 TGlissement Lancer(QPoint position, QPoint echantillon) {
@@ -32,11 +29,9 @@ TGlissement Lancer(QPoint position, QPoint echantillon) {
   return g;
 }
 
-bool Arrete(const TGlissement &g) {
-  return g.vx * g.vx + g.vy * g.vy < kVitesseArret;
-}
+bool Arrete(const TGlissement& g) { return g.vx * g.vx + g.vy * g.vy < kVitesseArret; }
 
-QPoint Pas(TGlissement &g, QSize taille, const QRect &zone) {
+QPoint Pas(TGlissement& g, QSize taille, const QRect& zone) {
   float x = g.vx * kFrottement + g.px;
   float y = g.vy * kFrottement + g.py;
   g.vx = x - g.px;
@@ -66,4 +61,4 @@ QPoint Pas(TGlissement &g, QSize taille, const QRect &zone) {
   return {Geometrie::Arrondi(x), Geometrie::Arrondi(y)};
 }
 
-} // namespace Glisse
+}  // namespace Glisse

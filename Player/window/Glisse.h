@@ -20,8 +20,7 @@ inline constexpr int kSauvegardeMs = 50;
 
 // Where a dragged window goes: the cursor's way since the press, kept inside
 // the zone (it may reach one pixel past the right and bottom edges).
-QPoint PositionTiree(QPoint curseur, QPoint sourisAuClic, QPoint positionAuClic,
-                     QSize taille, const QRect &zone);
+QPoint PositionTiree(QPoint curseur, QPoint sourisAuClic, QPoint positionAuClic, QSize taille, const QRect& zone);
 
 // A throw: where the window is, and its speed in pixels per tick.
 struct TGlissement {
@@ -32,9 +31,9 @@ struct TGlissement {
 // The throw at the release: the way covered since the last sample, / 40.
 TGlissement Lancer(QPoint position, QPoint echantillon);
 // The speed is too low to glide on.
-bool Arrete(const TGlissement &g);
+bool Arrete(const TGlissement& g);
 // One tick: friction, then a bounce off each edge the window crossed.
 // Returns the window's new place (rounded half to even).
-QPoint Pas(TGlissement &g, QSize taille, const QRect &zone);
+QPoint Pas(TGlissement& g, QSize taille, const QRect& zone);
 
-} // namespace Glisse
+}  // namespace Glisse

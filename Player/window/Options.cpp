@@ -17,20 +17,17 @@
 namespace {
 constexpr int kDureeTamponParDefautMs = 5000;
 constexpr int kDureeBulleMs = 2000;
-} // namespace
+}  // namespace
 
-void TFicheAmpliphonie::LabelOption11MouseDown(QLabel *label,
-                                               Qt::MouseButton bouton) {
-  if (bouton != Qt::LeftButton)
-    return;
-  auto *boite = qobject_cast<TCaseACocher *>(label->buddy());
-  if (!boite || !boite->isEnabled())
-    return;
+void TFicheAmpliphonie::LabelOption11MouseDown(QLabel* label, Qt::MouseButton bouton) {
+  if (bouton != Qt::LeftButton) return;
+  auto* boite = qobject_cast<TCaseACocher*>(label->buddy());
+  if (!boite || !boite->isEnabled()) return;
   boite->setChecked(!boite->isChecked());
   OptionsClick(boite);
 }
 
-void TFicheAmpliphonie::OptionsClick(QObject *sender) {
+void TFicheAmpliphonie::OptionsClick(QObject* sender) {
   if (sender == c_.Option12) {
     // Failures are silent: the next start shows the entry's real state.
     if (c_.Option12->isChecked())
@@ -39,8 +36,7 @@ void TFicheAmpliphonie::OptionsClick(QObject *sender) {
       QFile::remove(TBureau::FichierEntreeDemarrage());
   }
   EnregistrerOptions();
-  if (sender != c_.Option15)
-    return;
+  if (sender != c_.Option15) return;
 
   son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
   // The live stream open (playing or muted) is reopened with the new buffer,
@@ -52,8 +48,7 @@ void TFicheAmpliphonie::OptionsClick(QObject *sender) {
     lecture_->Stop();
   }
   if (etat != 0) {
-    if (etat == 2)
-      lecture_->DefinirRelanceEnMuet(true);
+    if (etat == 2) lecture_->DefinirRelanceEnMuet(true);
     lecture_->Play(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
     lecture_->DefinirRelanceEnMuet(false);
   }
@@ -69,13 +64,10 @@ void TFicheAmpliphonie::BulleOption15() {
     // The seconds in their shortest form, with the listener's decimal
     // separator.
     texte = QStringLiteral("Mémoire tampon initialisée à ") +
-            QLocale().toString(etat_.DureeTampon / 1000.0, 'g',
-                               QLocale::FloatingPointShortest) +
-            QStringLiteral(" s.");
+            QLocale().toString(etat_.DureeTampon / 1000.0, 'g', QLocale::FloatingPointShortest) + QStringLiteral(" s.");
   } else {
     return;
   }
   c_.LeBalloonHint->Duration = kDureeBulleMs;
-  c_.LeBalloonHint->PopTextBalloon(0, QStringLiteral("Information"), texte, 400,
-                                   10, 10, c_.Option15, BelowLeft);
+  c_.LeBalloonHint->PopTextBalloon(0, QStringLiteral("Information"), texte, 400, 10, 10, c_.Option15, BelowLeft);
 }

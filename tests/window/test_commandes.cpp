@@ -13,11 +13,12 @@ using Commandes = amp::test::Comportement;
 struct CasTouche {
   Qt::Key touche;
   Qt::KeyboardModifiers modificateurs;
-  bool joue;      // the live stream plays before the key
-  int connexions; // connection requests, -1: one in random order
+  bool joue;       // the live stream plays before the key
+  int connexions;  // connection requests, -1: one in random order
   int pauses;
   int arrets;
   bool reduit;
+  bool reglages = false;  // the settings file handed to the desktop
 };
 
 TEST_F(Commandes, LaTableDesTouchesAvecSesModificateursExacts) {
@@ -27,8 +28,7 @@ TEST_F(Commandes, LaTableDesTouchesAvecSesModificateursExacts) {
   const Qt::KeyboardModifiers maj = Qt::ShiftModifier;
   const CasTouche cas[] = {
       {Qt::Key_P, ctrl, false, 1, 0, 0, false},
-      {Qt::Key_P, ctrl | maj, false, -1, 0, 0,
-       false}, // Shift held: another server
+      {Qt::Key_P, ctrl | maj, false, -1, 0, 0, false},  // Shift held: another server
       {Qt::Key_P, ctrl | alt, false, 1, 0, 0, false},
       {Qt::Key_P, aucun, false, 0, 0, 0, false},
       {Qt::Key_P, ctrl, true, 0, 1, 0, false},
@@ -40,12 +40,13 @@ TEST_F(Commandes, LaTableDesTouchesAvecSesModificateursExacts) {
       {Qt::Key_F4, alt, true, 0, 0, 0, true},
       {Qt::Key_Space, alt, false, 0, 0, 0, true},
       {Qt::Key_F4, alt | ctrl, false, 0, 0, 0, false},
+      {Qt::Key_E, ctrl, false, 0, 0, 0, false, true},
+      {Qt::Key_E, ctrl | alt, false, 0, 0, 0, false, true},
+      {Qt::Key_E, ctrl | maj, false, 0, 0, 0, false, false},
   };
-  for (const CasTouche &c : cas) {
-    SCOPED_TRACE(
-        QKeySequence(c.touche | c.modificateurs).toString().toStdString() +
-        (c.joue ? " en direct" : ""));
-    TFicheAmpliphonie &f = Montrer();
+  for (const CasTouche& c : cas) {
+    SCOPED_TRACE(QKeySequence(c.touche | c.modificateurs).toString().toStdString() + (c.joue ? " en direct" : ""));
+    TFicheAmpliphonie& f = Montrer();
     if (c.joue) {
       Image("ImagePlay")->hide();
       Image("ImagePause")->show();
@@ -63,53 +64,45 @@ TEST_F(Commandes, LaTableDesTouchesAvecSesModificateursExacts) {
     EXPECT_EQ(arrets.size(), c.arrets);
     EXPECT_EQ(C<TBureau>("Bureau")->ApplicationCachee(), c.reduit);
     EXPECT_TRUE(f.isVisible() || f.isMinimized() || c.reduit);
+    EXPECT_EQ(navigateur_.Adresses, c.reglages ? QStringList{QUrl::fromLocalFile(ini_).toString()} : QStringList());
+    navigateur_.Adresses.clear();
   }
 }
 
 // --- closing
 
 struct CasFermeture {
-  bool dejaConfirme; // "Confirmation fermeture" true before
+  bool dejaConfirme;  // "Confirmation fermeture" true before
   bool ok;
   bool coche;
   bool fermee;
-  const char *reglage; // "Confirmation fermeture" after
+  const char* reglage;  // "Confirmation fermeture" after
 };
 
 TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
   const CasFermeture cas[] = {
-      {false, true, false, true, "<absent>"},
-      {false, true, true, true, "1"},
-      {false, false, true, false, "<absent>"},
-      {false, false, false, false, "<absent>"},
+      {false, true, false, true, "<absent>"},  {false, true, true, true, "1"},
+      {false, false, true, false, "<absent>"}, {false, false, false, false, "<absent>"},
       {true, false, false, true, "1"},
   };
-  for (const CasFermeture &c : cas) {
-    SCOPED_TRACE(std::to_string(c.dejaConfirme) + std::to_string(c.ok) +
-                 std::to_string(c.coche));
+  for (const CasFermeture& c : cas) {
+    SCOPED_TRACE(std::to_string(c.dejaConfirme) + std::to_string(c.ok) + std::to_string(c.coche));
     Ini().EraseSection(G);
-    if (c.dejaConfirme)
-      Ini().WriteBool(G, QStringLiteral("Confirmation fermeture"), true);
-    TFicheAmpliphonie &f = Montrer();
+    if (c.dejaConfirme) Ini().WriteBool(G, QStringLiteral("Confirmation fermeture"), true);
+    TFicheAmpliphonie& f = Montrer();
     QTest::mouseClick(Image("ImageFermer"), Qt::LeftButton);
     if (!c.dejaConfirme) {
-      TDialogueMessage *dialogue = nullptr;
-      QTRY_VERIFY_WITH_TIMEOUT((dialogue = f.findChild<TDialogueMessage *>()) &&
-                                   dialogue->isVisible(),
-                               5000);
-      EXPECT_EQ(dialogue->windowTitle(),
-                QStringLiteral("Fermeture de Ampliphonie le Player"));
-      EXPECT_TRUE(dialogue->Message()->text().contains(
-          QStringLiteral("Es-tu sûr(e) de vouloir fermer le logiciel ?")));
-      auto *boite =
-          dialogue->findChild<QCheckBox *>(QStringLiteral("NePlusDemander"));
+      TDialogueMessage* dialogue = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT((dialogue = f.findChild<TDialogueMessage*>()) && dialogue->isVisible(), 5000);
+      EXPECT_EQ(dialogue->windowTitle(), QStringLiteral("Fermeture de Ampliphonie le Player"));
+      EXPECT_TRUE(dialogue->Message()->text().contains(QStringLiteral("Es-tu sûr(e) de vouloir fermer le logiciel ?")));
+      auto* boite = dialogue->findChild<QCheckBox*>(QStringLiteral("NePlusDemander"));
       ASSERT_NE(boite, nullptr);
       EXPECT_FALSE(boite->isChecked());
       boite->setChecked(c.coche);
-      TBoutonDialogue *reponse = nullptr;
-      for (auto *b : dialogue->findChildren<TBoutonDialogue *>())
-        if (b->ModalResult() == (c.ok ? mrOk : mrCancel))
-          reponse = b;
+      TBoutonDialogue* reponse = nullptr;
+      for (auto* b : dialogue->findChildren<TBoutonDialogue*>())
+        if (b->ModalResult() == (c.ok ? mrOk : mrCancel)) reponse = b;
       ASSERT_NE(reponse, nullptr);
       QTest::mouseClick(reponse, Qt::LeftButton);
     }
@@ -118,7 +111,7 @@ TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
     } else {
       QTest::qWait(20);
       EXPECT_TRUE(f.isVisible());
-      EXPECT_EQ(f.findChild<TDialogueMessage *>(), nullptr);
+      EXPECT_EQ(f.findChild<TDialogueMessage*>(), nullptr);
     }
     EXPECT_EQ(Lire("Confirmation fermeture"), QString::fromLatin1(c.reglage));
   }
@@ -127,9 +120,9 @@ TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
 // --- minimise, restore, tray, wake-up
 
 TEST_F(Commandes, LIconeAnnuleLeCompteAReboursEtRouvreLaFenetre) {
-  TFicheAmpliphonie &f = Creer({"/P"});
+  TFicheAmpliphonie& f = Creer({"/P"});
   f.AfficherAuLancement();
-  auto *icone = C<TPiconeBarreTache>("PIcone");
+  auto* icone = C<TPiconeBarreTache>("PIcone");
   ASSERT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
   QSignalSpy annuaire(Lecture(), &TLecture::AnnuaireDemande);
   // Any button down on the icon cancels the countdown (the directory is asked
@@ -152,9 +145,8 @@ TEST_F(Commandes, LIconeAnnuleLeCompteAReboursEtRouvreLaFenetre) {
   EXPECT_TRUE(f.isVisible());
 }
 
-TEST_F(Commandes,
-       UnReveilDansLaZoneDeNotificationAnnuleLeCompteAReboursEtOuvre) {
-  TFicheAmpliphonie &f = Creer({"/P"});
+TEST_F(Commandes, UnReveilDansLaZoneDeNotificationAnnuleLeCompteAReboursEtOuvre) {
+  TFicheAmpliphonie& f = Creer({"/P"});
   f.AfficherAuLancement();
   QSignalSpy annuaire(Lecture(), &TLecture::AnnuaireDemande);
   f.ReveilDemande();
@@ -172,8 +164,7 @@ TEST_F(Commandes,
 TEST_F(Commandes, LesEtiquettesDesOptionsBasculentLeursCases) {
   Montrer();
   const QString entree = TBureau::FichierEntreeDemarrage();
-  ASSERT_TRUE(C<TCaseACocher>("Option12")
-                  ->isChecked()); // the first start wrote the entry
+  ASSERT_TRUE(C<TCaseACocher>("Option12")->isChecked());  // the first start wrote the entry
   ASSERT_TRUE(QFileInfo::exists(entree));
   QTest::mouseClick(C<QLabel>("LabelOption12"), Qt::LeftButton);
   EXPECT_FALSE(C<TCaseACocher>("Option12")->isChecked());
@@ -195,22 +186,18 @@ TEST_F(Commandes, LesEtiquettesDesOptionsBasculentLeursCases) {
 }
 
 struct CasOption15 {
-  const char *buffer;
+  const char* buffer;
   bool enDirectAvant;
-  const char *etat; // "arret", "joue", "muet"
+  const char* etat;  // "arret", "joue", "muet"
   QStringList evenements;
-  const char *bulle; // "" no balloon
+  const char* bulle;  // "" no balloon
 };
 
 TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
   const QLocale avant;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   const CasOption15 cas[] = {
-      {"5000",
-       false,
-       "arret",
-       {},
-       "Décoche cette case en cas de micro-coupures."},
+      {"5000", false, "arret", {}, "Décoche cette case en cas de micro-coupures."},
       {"5000", true, "arret", {}, ""},
       {"3000", true, "arret", {}, "Mémoire tampon initialisée à 3 s."},
       {"2500", true, "arret", {}, "Mémoire tampon initialisée à 2,5 s."},
@@ -222,58 +209,45 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
       {"5000",
        false,
        "muet",
-       {"relance 1 0", "arret", "relance 1 1", "connexion", "relance 1 0",
-        "relance 0 0"},
+       {"relance 1 0", "arret", "relance 1 1", "connexion", "relance 1 0", "relance 0 0"},
        "Décoche cette case en cas de micro-coupures."},
   };
-  for (const CasOption15 &c : cas) {
-    SCOPED_TRACE(std::string(c.buffer) + " " + c.etat +
-                 (c.enDirectAvant ? " décoché" : " coché"));
-    Ini().WriteString(G, QStringLiteral("Buffer"),
-                      QString::fromLatin1(c.buffer));
+  for (const CasOption15& c : cas) {
+    SCOPED_TRACE(std::string(c.buffer) + " " + c.etat + (c.enDirectAvant ? " décoché" : " coché"));
+    Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(c.buffer));
     Ini().WriteBool(G, QStringLiteral("En direct"), c.enDirectAvant);
-    TFicheAmpliphonie &f = Montrer();
+    TFicheAmpliphonie& f = Montrer();
     if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
       Image("ImageStop")->setReactive(true);
-      Image("ImagePlay")
-          ->setVisible(QString::fromLatin1(c.etat) == QLatin1String("muet"));
-      Image("ImagePause")
-          ->setVisible(QString::fromLatin1(c.etat) == QLatin1String("joue"));
+      Image("ImagePlay")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("muet"));
+      Image("ImagePause")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("joue"));
     }
     QStringList evenements;
-    TLecture *lecture = Lecture();
-    QObject::connect(lecture, &TLecture::RelanceChange, &f,
-                     [&](bool silencieuse, bool muet) {
-                       evenements << QStringLiteral("relance %1 %2")
-                                         .arg(int(silencieuse))
-                                         .arg(int(muet));
-                     });
-    QObject::connect(lecture, &TLecture::ArretDemande, &f,
-                     [&] { evenements << QStringLiteral("arret"); });
-    QObject::connect(lecture, &TLecture::ConnexionDemandee, &f,
-                     [&] { evenements << QStringLiteral("connexion"); });
-    auto *composant =
-        f.findChild<TALHintBalloonControl *>(QStringLiteral("LeBalloonHint"));
+    TLecture* lecture = Lecture();
+    QObject::connect(lecture, &TLecture::RelanceChange, &f, [&](bool silencieuse, bool muet) {
+      evenements << QStringLiteral("relance %1 %2").arg(int(silencieuse)).arg(int(muet));
+    });
+    QObject::connect(lecture, &TLecture::ArretDemande, &f, [&] { evenements << QStringLiteral("arret"); });
+    QObject::connect(lecture, &TLecture::ConnexionDemandee, &f, [&] { evenements << QStringLiteral("connexion"); });
+    auto* composant = f.findChild<TALHintBalloonControl*>(QStringLiteral("LeBalloonHint"));
     ASSERT_NE(composant, nullptr);
     QTest::mouseClick(C<QLabel>("LabelOption15"), Qt::LeftButton);
     EXPECT_EQ(C<TCaseACocher>("Option15")->isChecked(), !c.enDirectAvant);
-    EXPECT_EQ(f.findChild<TUniteSon *>()->TamponNormal(), c.enDirectAvant);
+    EXPECT_EQ(f.findChild<TUniteSon*>()->TamponNormal(), c.enDirectAvant);
     EXPECT_EQ(Lire("En direct"), c.enDirectAvant ? "0" : "1");
     EXPECT_EQ(evenements, c.evenements);
-    TALHintBalloon *bulle = composant->DernierBalloon;
+    TALHintBalloon* bulle = composant->DernierBalloon;
     if (QString::fromUtf8(c.bulle).isEmpty()) {
       EXPECT_EQ(bulle, nullptr);
       continue;
     }
     ASSERT_NE(bulle, nullptr);
     EXPECT_EQ(composant->Duration, 2000);
-    EXPECT_EQ(bulle->findChild<QLabel *>(QStringLiteral("Texte"))->text(),
-              QString::fromUtf8(c.bulle));
-    EXPECT_EQ(bulle->findChild<QLabel *>(QStringLiteral("Titre"))->text(),
-              QStringLiteral("Information"));
-    EXPECT_NE(bulle->findChild<QLabel *>(QStringLiteral("Icone")), nullptr);
+    EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Texte"))->text(), QString::fromUtf8(c.bulle));
+    EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Titre"))->text(), QStringLiteral("Information"));
+    EXPECT_NE(bulle->findChild<QLabel*>(QStringLiteral("Icone")), nullptr);
     // The arrow touches the box's corner that goes with the place it took.
-    auto *boite = C<TCaseACocher>("Option15");
+    auto* boite = C<TCaseACocher>("Option15");
     const QRect ancre(boite->mapToGlobal(QPoint(0, 0)), boite->size());
     EXPECT_EQ(bulle->geometry().topLeft() + bulle->Placement().PointeFleche,
               PointAncre(ancre, bulle->Placement().Position));
@@ -284,4 +258,4 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
   QLocale::setDefault(avant);
 }
 
-} // namespace
+}  // namespace

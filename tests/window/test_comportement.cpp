@@ -12,26 +12,23 @@ using Comportement = amp::test::Comportement;
 // --- the press dispatcher
 
 struct CasAppui {
-  const char *controle;
+  const char* controle;
   Qt::MouseButton bouton;
-  int tag; // the label's tag before the press (labels only; 99: left as it is)
-  const char *adresse; // what the browser receives after the site's address (""
-                       // none; "!": the maker's site)
-  bool deplace;        // the press starts a drag of the window
+  int tag;              // the label's tag before the press (labels only; 99: left as it is)
+  const char* adresse;  // what the browser receives after the site's address (""
+                        // none; "!": the maker's site)
+  bool deplace;         // the press starts a drag of the window
 };
 
 TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
   const CasAppui cas[] = {
-      {"ImageChat", Qt::LeftButton, 99, "/~antenne/redirection.php?id=chat",
-       false},
+      {"ImageChat", Qt::LeftButton, 99, "/~antenne/redirection.php?id=chat", false},
       {"ImageChat", Qt::RightButton, 99, "", false},
-      {"ImageLeSon", Qt::LeftButton, 99, "/~antenne/redirection.php?id=groupe",
-       false},
+      {"ImageLeSon", Qt::LeftButton, 99, "/~antenne/redirection.php?id=groupe", false},
       {"ImageSiteAuteur", Qt::RightButton, 99, "!", false},
       // A label showing an error opens the help; passive, it is a drag surface
       // first.
-      {"ErreurConnexion", Qt::LeftButton, 2,
-       "/~antenne/redirection.php?id=help", false},
+      {"ErreurConnexion", Qt::LeftButton, 2, "/~antenne/redirection.php?id=help", false},
       {"ErreurConnexion", Qt::LeftButton, -1, "", true},
       {"ErreurConnexion", Qt::RightButton, -1, "", false},
       // The listener count with a web address opens it; passive, it drags.
@@ -44,49 +41,36 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
       // No podcast chosen: the podcast page is not opened.
       {"ImagePodcastInfo", Qt::LeftButton, 99, "", false},
   };
-  for (const CasAppui &c : cas) {
-    SCOPED_TRACE(std::string(c.controle) + " " + std::to_string(c.bouton) +
-                 " tag " + std::to_string(c.tag));
-    TFicheAmpliphonie &f = Montrer();
+  for (const CasAppui& c : cas) {
+    SCOPED_TRACE(std::string(c.controle) + " " + std::to_string(c.bouton) + " tag " + std::to_string(c.tag));
+    TFicheAmpliphonie& f = Montrer();
     navigateur_.Adresses.clear();
-    QWidget *cible = C(c.controle);
+    QWidget* cible = C(c.controle);
     cible->show();
-    if (c.tag != 99)
-      cible->setProperty("Tag", c.tag);
-    C<QLabel>("NombreConnectes")
-        ->setProperty("Adresse",
-                      Site() + QStringLiteral("/page-des-auditeurs"));
+    if (c.tag != 99) cible->setProperty("Tag", c.tag);
+    C<QLabel>("NombreConnectes")->setProperty("Adresse", Site() + QStringLiteral("/page-des-auditeurs"));
     const QPoint avant = f.pos();
     QTest::mousePress(cible, c.bouton, {}, QPoint(3, 3));
     // A drag moves the window on the second move, never on the first.
     QTest::mouseMove(cible, QPoint(4, 4));
     EXPECT_EQ(f.pos(), avant);
     QTest::mouseMove(cible, QPoint(3 + 30, 3 + 20));
-    QTest::mouseRelease(cible, c.bouton, {},
-                        cible->mapFromGlobal(f.mapToGlobal(QPoint())) +
-                            QPoint(0, 0));
+    QTest::mouseRelease(cible, c.bouton, {}, cible->mapFromGlobal(f.mapToGlobal(QPoint())) + QPoint(0, 0));
     EXPECT_EQ(f.pos() != avant, c.deplace);
     const QString attendue =
         QString::fromLatin1(c.adresse) == QLatin1String("!")
             ? SiteAuteur()
-            : (QString::fromLatin1(c.adresse).isEmpty()
-                   ? QString()
-                   : Site() + QString::fromLatin1(c.adresse));
-    EXPECT_EQ(navigateur_.Adresses,
-              attendue.isEmpty() ? QStringList()
-                                 : QStringList{QUrl(attendue).toString()});
+            : (QString::fromLatin1(c.adresse).isEmpty() ? QString() : Site() + QString::fromLatin1(c.adresse));
+    EXPECT_EQ(navigateur_.Adresses, attendue.isEmpty() ? QStringList() : QStringList{QUrl(attendue).toString()});
   }
 }
 
 TEST_F(Comportement, LeBoutonDInformationOuvreLaPageDuPodcastChoisi) {
-  TFicheAmpliphonie &f = Montrer();
+  TFicheAmpliphonie& f = Montrer();
   f.DefinirPodcastChoisi(true, QStringLiteral("podcasts/n12.html"));
   Image("ImagePodcastInfo")->show();
   QTest::mouseClick(Image("ImagePodcastInfo"), Qt::LeftButton);
-  EXPECT_EQ(
-      navigateur_.Adresses,
-      QStringList{
-          QUrl(Site() + QStringLiteral("/podcasts/n12.html")).toString()});
+  EXPECT_EQ(navigateur_.Adresses, QStringList{QUrl(Site() + QStringLiteral("/podcasts/n12.html")).toString()});
   // Chosen but without a page: nothing.
   f.DefinirPodcastChoisi(true, QString());
   QTest::mouseClick(Image("ImagePodcastInfo"), Qt::LeftButton);
@@ -94,8 +78,8 @@ TEST_F(Comportement, LeBoutonDInformationOuvreLaPageDuPodcastChoisi) {
 }
 
 TEST_F(Comportement, LesCommandesDeLecturePartentDesImages) {
-  TFicheAmpliphonie &f = Montrer();
-  TLecture *lecture = Lecture();
+  TFicheAmpliphonie& f = Montrer();
+  TLecture* lecture = Lecture();
   QSignalSpy connexions(lecture, &TLecture::ConnexionDemandee);
   QSignalSpy pauses(lecture, &TLecture::PauseDemandee);
   QSignalSpy arrets(lecture, &TLecture::ArretDemande);
@@ -103,9 +87,9 @@ TEST_F(Comportement, LesCommandesDeLecturePartentDesImages) {
   QTest::mouseClick(Image("ImagePlay"), Qt::LeftButton, Qt::ShiftModifier);
   QTest::mouseClick(Image("ImagePlay"), Qt::RightButton);
   ASSERT_EQ(connexions.size(), 2);
-  EXPECT_TRUE(connexions[0][0].toBool());  // the addresses in their order
-  EXPECT_FALSE(connexions[1][0].toBool()); // Shift held: in random order
-  for (const char *nom : {"ImagePause", "ImageStop"}) {
+  EXPECT_TRUE(connexions[0][0].toBool());   // the addresses in their order
+  EXPECT_FALSE(connexions[1][0].toBool());  // Shift held: in random order
+  for (const char* nom : {"ImagePause", "ImageStop"}) {
     Image(nom)->show();
     Image(nom)->setReactive(true);
     QTest::mouseClick(Image(nom), Qt::LeftButton);
@@ -115,19 +99,16 @@ TEST_F(Comportement, LesCommandesDeLecturePartentDesImages) {
   (void)f;
 }
 
-TEST_F(Comportement,
-       UnAppuiArreteLaGlisseEtLesBoutonsDeVolumeSArretentAuxBornes) {
-  TFicheAmpliphonie &f = Montrer();
+TEST_F(Comportement, UnAppuiArreteLaGlisseEtLesBoutonsDeVolumeSArretentAuxBornes) {
+  TFicheAmpliphonie& f = Montrer();
   struct Cas {
     int depart;
-    const char *bouton;
+    const char* bouton;
     int attendu;
   };
-  const Cas cas[] = {
-      {50, "ImageVolumePlus", 55},   {98, "ImageVolumePlus", 100},
-      {100, "ImageVolumePlus", 100}, {50, "ImageVolumeMoins", 45},
-      {3, "ImageVolumeMoins", 0},    {0, "ImageVolumeMoins", 0}};
-  for (const Cas &c : cas) {
+  const Cas cas[] = {{50, "ImageVolumePlus", 55},  {98, "ImageVolumePlus", 100}, {100, "ImageVolumePlus", 100},
+                     {50, "ImageVolumeMoins", 45}, {3, "ImageVolumeMoins", 0},   {0, "ImageVolumeMoins", 0}};
+  for (const Cas& c : cas) {
     f.ChangerVolume(c.depart, false);
     Glisse()->setProperty("Tag", 1);
     Glisse()->start(1000);
@@ -140,8 +121,8 @@ TEST_F(Comportement,
 // --- the volume bar
 
 TEST_F(Comportement, LaBarreDeVolumeDonneSesBornesEtPasseLAppuiAuBouton) {
-  TFicheAmpliphonie &f = Montrer();
-  auto *barre = C<QLabel>("ImageBarreVolume");
+  TFicheAmpliphonie& f = Montrer();
+  auto* barre = C<QLabel>("ImageBarreVolume");
   QTest::mouseClick(barre, Qt::LeftButton, {}, QPoint(0, 5));
   EXPECT_EQ(f.Volume(), 0);
   QTest::mouseClick(barre, Qt::LeftButton, {}, QPoint(barre->width() - 1, 5));
@@ -170,16 +151,15 @@ TEST_F(Comportement, LaBarreDeVolumeDonneSesBornesEtPasseLAppuiAuBouton) {
 TEST_F(Comportement, UnGlisserDeplaceLaFenetreCurseurCacheEtEcritLaPosition) {
   Ini().WriteInteger(G, QStringLiteral("Left"), 100);
   Ini().WriteInteger(G, QStringLiteral("Top"), 100);
-  TFicheAmpliphonie &f = Montrer();
-  auto *fond = C<QLabel>("ImageFond");
+  TFicheAmpliphonie& f = Montrer();
+  auto* fond = C<QLabel>("ImageFond");
   const QPoint prise = fond->mapToGlobal(QPoint(50, 50));
   // A press and a release without a move: nothing moves, nothing glides.
   Tirer(fond, QPoint(50, 50), {});
   EXPECT_EQ(f.pos(), QPoint(100, 100));
   EXPECT_FALSE(Glisse()->isActive());
 
-  Tirer(fond, QPoint(50, 50), {prise + QPoint(1, 0), prise + QPoint(40, 25)},
-        false);
+  Tirer(fond, QPoint(50, 50), {prise + QPoint(1, 0), prise + QPoint(40, 25)}, false);
   EXPECT_EQ(f.pos(), QPoint(140, 125));
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
@@ -187,10 +167,8 @@ TEST_F(Comportement, UnGlisserDeplaceLaFenetreCurseurCacheEtEcritLaPosition) {
   EXPECT_TRUE(Glisse()->isActive());
   EXPECT_EQ(Glisse()->property("Tag").toInt(), 0);
   EXPECT_EQ(Glisse()->interval(), 80);
-  QTest::mouseRelease(fond, Qt::LeftButton, {},
-                      fond->mapFromGlobal(prise + QPoint(40, 25)));
-  EXPECT_TRUE(!QApplication::overrideCursor() ||
-              QApplication::overrideCursor()->shape() != Qt::BlankCursor);
+  QTest::mouseRelease(fond, Qt::LeftButton, {}, fond->mapFromGlobal(prise + QPoint(40, 25)));
+  EXPECT_TRUE(!QApplication::overrideCursor() || QApplication::overrideCursor()->shape() != Qt::BlankCursor);
   // Released where the last sample was: too slow to glide.
   EXPECT_FALSE(Glisse()->isActive());
   EXPECT_EQ(Lire("Left"), "140");
@@ -201,8 +179,8 @@ TEST_F(Comportement, ContreUnBordLaFenetreSArreteEtLeCurseurResteALaPrise) {
   const QRect zone = TFicheAmpliphonie::ZoneEcran();
   Ini().WriteInteger(G, QStringLiteral("Left"), zone.left() + 20);
   Ini().WriteInteger(G, QStringLiteral("Top"), zone.top() + 20);
-  TFicheAmpliphonie &f = Montrer();
-  auto *fond = C<QLabel>("ImageFond");
+  TFicheAmpliphonie& f = Montrer();
+  auto* fond = C<QLabel>("ImageFond");
   const QPoint prise = fond->mapToGlobal(QPoint(30, 30));
   const QPoint decalage = prise - f.pos();
   struct Cas {
@@ -210,20 +188,15 @@ TEST_F(Comportement, ContreUnBordLaFenetreSArreteEtLeCurseurResteALaPrise) {
     QPoint attendue;
   };
   // Never more than one pixel past the right and bottom edges.
-  const Cas cas[] = {
-      {QPoint(-500, -500), zone.topLeft()},
-      {QPoint(5000, 5000),
-       QPoint(zone.right() - f.width() + 2, zone.bottom() - f.height() + 2)}};
-  for (const Cas &c : cas) {
-    QTest::mousePress(fond, Qt::LeftButton, {},
-                      fond->mapFromGlobal(f.pos() + decalage));
-    QTest::mouseMove(fond,
-                     fond->mapFromGlobal(f.pos() + decalage + QPoint(1, 1)));
+  const Cas cas[] = {{QPoint(-500, -500), zone.topLeft()},
+                     {QPoint(5000, 5000), QPoint(zone.right() - f.width() + 2, zone.bottom() - f.height() + 2)}};
+  for (const Cas& c : cas) {
+    QTest::mousePress(fond, Qt::LeftButton, {}, fond->mapFromGlobal(f.pos() + decalage));
+    QTest::mouseMove(fond, fond->mapFromGlobal(f.pos() + decalage + QPoint(1, 1)));
     QTest::mouseMove(fond, fond->mapFromGlobal(f.pos() + decalage + c.vers));
     EXPECT_EQ(f.pos(), c.attendue);
     QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), f.pos() + decalage, 5000);
-    QTest::mouseRelease(fond, Qt::LeftButton, {},
-                        fond->mapFromGlobal(f.pos() + decalage));
+    QTest::mouseRelease(fond, Qt::LeftButton, {}, fond->mapFromGlobal(f.pos() + decalage));
     EXPECT_EQ(Lire("Left"), QString::number(c.attendue.x()));
   }
 }
@@ -234,16 +207,15 @@ TEST_F(Comportement, UnLancerGlisseRebonditEtSArreteOuAuPremierAppui) {
     SCOPED_TRACE(interrompre ? "interrompu" : "jusqu'au bout");
     Ini().WriteInteger(G, QStringLiteral("Left"), zone.right() - 460);
     Ini().WriteInteger(G, QStringLiteral("Top"), zone.top() + 10);
-    TFicheAmpliphonie &f = Montrer();
-    auto *titre = C<QLabel>("Titre");
+    TFicheAmpliphonie& f = Montrer();
+    auto* titre = C<QLabel>("Titre");
     titre->setText(QStringLiteral("Un titre assez long pour le saisir"));
     titre->adjustSize();
     const QPoint prise = titre->mapToGlobal(QPoint(5, 5));
     // Thrown to the right: 120 pixels since the last sample, 3 pixels a tick.
     QList<int> places;
     QObject::connect(Glisse(), &QTimer::timeout, &f, [&] { places << f.x(); });
-    Tirer(titre, QPoint(5, 5),
-          {prise + QPoint(1, 0), prise + QPoint(2, 0), prise + QPoint(122, 0)});
+    Tirer(titre, QPoint(5, 5), {prise + QPoint(1, 0), prise + QPoint(2, 0), prise + QPoint(122, 0)});
     ASSERT_TRUE(Glisse()->isActive());
     EXPECT_EQ(Glisse()->property("Tag").toInt(), 1);
     EXPECT_EQ(Glisse()->interval(), 2);
@@ -265,7 +237,7 @@ TEST_F(Comportement, UnLancerGlisseRebonditEtSArreteOuAuPremierAppui) {
       ASSERT_LE(x, droite);
     }
     const int plusLoin = *std::max_element(places.begin(), places.end());
-    EXPECT_GE(plusLoin, droite - 4); // within a tick's way of the edge
+    EXPECT_GE(plusLoin, droite - 4);  // within a tick's way of the edge
     EXPECT_LT(places.last(), plusLoin - 50);
     // Where it stopped is where the next start puts it.
     EXPECT_EQ(Lire("Left"), QString::number(f.x()));
@@ -275,37 +247,33 @@ TEST_F(Comportement, UnLancerGlisseRebonditEtSArreteOuAuPremierAppui) {
 
 // --- the application-wide hook
 
-TEST_F(Comportement,
-       LeCrochetEffaceUnSurvolOublieEtLaMoletteDonneLeFocusALaListe) {
-  TFicheAmpliphonie &f = Montrer();
-  TImageReactive *chat = Image("ImageChat");
+TEST_F(Comportement, LeCrochetEffaceUnSurvolOublieEtLaMoletteDonneLeFocusALaListe) {
+  TFicheAmpliphonie& f = Montrer();
+  TImageReactive* chat = Image("ImageChat");
   QEvent entree(QEvent::Enter);
   QApplication::sendEvent(chat, &entree);
   ASSERT_TRUE(chat->Survole());
   ASSERT_EQ(ImageSurvolee.data(), chat);
   ASSERT_EQ(chat->Picture().cacheKey(), chat->ImageSurvol().cacheKey());
   // The mouse seen over the background: the hover left behind goes.
-  auto *fond = C<QLabel>("ImageFond");
+  auto* fond = C<QLabel>("ImageFond");
   const QPoint ici(20, 100);
-  QMouseEvent mouvement(QEvent::MouseMove, QPointF(ici),
-                        QPointF(fond->mapToGlobal(ici)), Qt::NoButton,
-                        Qt::NoButton, Qt::NoModifier);
+  QMouseEvent mouvement(QEvent::MouseMove, QPointF(ici), QPointF(fond->mapToGlobal(ici)), Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
   QApplication::sendEvent(fond, &mouvement);
   EXPECT_FALSE(chat->Survole());
   EXPECT_EQ(ImageSurvolee.data(), nullptr);
   EXPECT_EQ(chat->Picture().cacheKey(), chat->ImageNormale().cacheKey());
 
-  auto *liste = C<TListePodcasts>("Podcast_Liste");
+  auto* liste = C<TListePodcasts>("Podcast_Liste");
   liste->show();
   f.activateWindow();
-  QWidget *ailleurs = Image("ImageChat");
+  QWidget* ailleurs = Image("ImageChat");
   ailleurs->setFocus();
-  QWheelEvent molette(QPointF(10, 10),
-                      liste->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+  QWheelEvent molette(QPointF(10, 10), liste->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(liste->viewport(), &molette);
   EXPECT_EQ(f.focusWidget(), liste);
 }
 
-} // namespace
+}  // namespace

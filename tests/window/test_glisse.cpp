@@ -6,7 +6,7 @@
 
 namespace {
 
-const QRect kZone(0, 0, 1000, 700); // last pixels 999 and 699
+const QRect kZone(0, 0, 1000, 700);  // last pixels 999 and 699
 const QSize kFenetre(420, 190);
 
 TEST(Glisse, LaFenetreTireeResteDansLaZoneAUnPixelPresADroiteEtEnBas) {
@@ -20,14 +20,11 @@ TEST(Glisse, LaFenetreTireeResteDansLaZoneAUnPixelPresADroiteEtEnBas) {
                      {{-900, -900}, {0, 0}},
                      {{5000, 5000}, {1000 - 420 + 1, 700 - 190 + 1}},
                      {{500, 300}, {300, 200}}};
-  for (const Cas &c : cas) {
-    EXPECT_EQ(Glisse::PositionTiree(c.curseur, clic, place, kFenetre, kZone),
-              c.attendue);
+  for (const Cas& c : cas) {
+    EXPECT_EQ(Glisse::PositionTiree(c.curseur, clic, place, kFenetre, kZone), c.attendue);
   }
   // A zone that does not start at the origin (a monitor on the left).
-  EXPECT_EQ(Glisse::PositionTiree({-5000, 10}, clic, place, kFenetre,
-                                  QRect(-1280, 0, 2280, 700)),
-            QPoint(-1280, 0));
+  EXPECT_EQ(Glisse::PositionTiree({-5000, 10}, clic, place, kFenetre, QRect(-1280, 0, 2280, 700)), QPoint(-1280, 0));
 }
 
 TEST(Glisse, LeLancerPrendLeCheminDepuisLEchantillonSurQuarante) {
@@ -61,7 +58,7 @@ TEST(Glisse, ChaquePasPerdSeptMilliemesEtRebonditSurLesBords) {
       // Past the bottom edge.
       {{50, 505, 0, 10}, {50, 505}, 0, -9.93f},
   };
-  for (const Cas &c : cas) {
+  for (const Cas& c : cas) {
     Glisse::TGlissement g = c.depart;
     const QPoint place = Glisse::Pas(g, kFenetre, kZone);
     EXPECT_EQ(place, c.attendue) << c.depart.px << "," << c.depart.py;
@@ -71,8 +68,7 @@ TEST(Glisse, ChaquePasPerdSeptMilliemesEtRebonditSurLesBords) {
 }
 
 TEST(Glisse, UnLancerFinitParSArreterDansLaZone) {
-  Glisse::TGlissement g =
-      Glisse::Lancer({300, 300}, {-100, 0}); // 10 and 7.5 pixels a tick
+  Glisse::TGlissement g = Glisse::Lancer({300, 300}, {-100, 0});  // 10 and 7.5 pixels a tick
   int pas = 0;
   while (!Glisse::Arrete(g) && pas < 100000) {
     const QPoint p = Glisse::Pas(g, kFenetre, kZone);
@@ -87,4 +83,4 @@ TEST(Glisse, UnLancerFinitParSArreterDansLaZone) {
   EXPECT_NEAR(pas, std::log(std::sqrt(0.005) / 12.5) / std::log(0.993), 3);
 }
 
-} // namespace
+}  // namespace
