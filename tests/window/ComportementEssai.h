@@ -27,6 +27,7 @@
 #include "Lecture.h"
 #include "ListePodcasts.h"
 #include "MyDialogs.h"
+#include "Panneau.h"
 #include "Outils.h"
 #include "PiconeBarreTache.h"
 #include "Reglages.h"

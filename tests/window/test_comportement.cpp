@@ -38,6 +38,8 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
       {"ImageLogo", Qt::LeftButton, 99, "", true},
       {"ImageFond", Qt::LeftButton, 99, "", true},
       {"ImageFond", Qt::RightButton, 99, "", false},
+      // A page's label is passive whatever its tag (which holds its home place).
+      {"AProposCree", Qt::LeftButton, 99, "", true},
       // No podcast chosen: the podcast page is not opened.
       {"ImagePodcastInfo", Qt::LeftButton, 99, "", false},
   };
@@ -63,6 +65,26 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
             : (QString::fromLatin1(c.adresse).isEmpty() ? QString() : Site() + QString::fromLatin1(c.adresse));
     EXPECT_EQ(navigateur_.Adresses, attendue.isEmpty() ? QStringList() : QStringList{QUrl(attendue).toString()});
   }
+}
+
+TEST_F(Comportement, LesContactsMenentALaPageDesDedicacesEtLesOptionsFermentLePanneau) {
+  TFicheAmpliphonie& f = Montrer();
+  auto attendre = [&] {
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Panneau().ChangementPage() && !C<QTimer>("HorlogeRoue")->isActive(), 10000);
+  };
+  QTest::mouseClick(Image("ImageContacts"), Qt::LeftButton);
+  attendre();
+  EXPECT_EQ(f.PageCourante(), 2);
+  // Already there: a second press changes nothing.
+  QTest::mouseClick(Image("ImageContacts"), Qt::LeftButton);
+  attendre();
+  EXPECT_EQ(f.PageCourante(), 2);
+  QTest::mouseClick(Image("ImageOptions"), Qt::RightButton);
+  attendre();
+  EXPECT_EQ(f.PageCourante(), 2);
+  QTest::mouseClick(Image("ImageOptions"), Qt::LeftButton);
+  attendre();
+  EXPECT_EQ(f.PageCourante(), 0);
 }
 
 TEST_F(Comportement, LeBoutonDInformationOuvreLaPageDuPodcastChoisi) {
