@@ -3,7 +3,7 @@
 // sees the application's mouse input (hover clean-up, the wheel).
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -160,7 +160,7 @@ void TFicheAmpliphonie::HorlogeDeplacementTimer() {
     return;
   }
   move(Glisse::Pas(souris_.Glissement, size(), ZoneEcran()));
-  const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+  const qint64 maintenant = QDeadlineTimer::current().deadline();  // a steady clock, in ms
   if (std::abs(maintenant - souris_.DerniereSauvegardePosition) > Glisse::kSauvegardeMs) {
     EnregistrerPosition();
     souris_.DerniereSauvegardePosition = maintenant;

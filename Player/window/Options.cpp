@@ -41,8 +41,11 @@ void TFicheAmpliphonie::OptionsClick(QObject* sender) {
   son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
   // The live stream open (playing or muted) is reopened with the new buffer,
   // silently, and comes back as it was.
+  // A podcast keeps playing: its buffer is not the live stream's.
+  const bool podcast =
+      lecture_->Mode() == TModeLecture::PodcastEnCours || lecture_->Mode() == TModeLecture::PodcastEnPause;
   int etat = 0;
-  if (c_.ImageStop->Reactive()) {
+  if (c_.ImageStop->Reactive() && !podcast) {
     etat = c_.ImagePause->isHidden() ? 2 : 1;
     lecture_->DefinirRelanceSilencieuse(true);
     lecture_->Stop();

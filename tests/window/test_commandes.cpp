@@ -188,7 +188,7 @@ TEST_F(Commandes, LesEtiquettesDesOptionsBasculentLeursCases) {
 struct CasOption15 {
   const char* buffer;
   bool enDirectAvant;
-  const char* etat;  // "arret", "joue", "muet"
+  const char* etat;  // "arret", "joue", "muet", "podcast"
   QStringList evenements;
   const char* bulle;  // "" no balloon
 };
@@ -211,13 +211,18 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
        "muet",
        {"relance 1 0", "arret", "relance 1 1", "connexion", "relance 1 0", "relance 0 0"},
        "Décoche cette case en cas de micro-coupures."},
+      // A podcast open (paused here) is left alone.
+      {"5000", false, "podcast", {}, "Décoche cette case en cas de micro-coupures."},
   };
   for (const CasOption15& c : cas) {
     SCOPED_TRACE(std::string(c.buffer) + " " + c.etat + (c.enDirectAvant ? " décoché" : " coché"));
     Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(c.buffer));
     Ini().WriteBool(G, QStringLiteral("En direct"), c.enDirectAvant);
     TFicheAmpliphonie& f = Montrer();
-    if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
+    if (QString::fromLatin1(c.etat) == QLatin1String("podcast")) {
+      Lecture()->Pause(true);
+      ASSERT_TRUE(Image("ImageStop")->Reactive());
+    } else if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
       Image("ImageStop")->setReactive(true);
       Image("ImagePlay")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("muet"));
       Image("ImagePause")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("joue"));
