@@ -3,7 +3,7 @@
 // sees the application's mouse input (hover clean-up, the wheel).
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -60,10 +60,10 @@ void TFicheAmpliphonie::InstallerComportement() {
   for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
     if (!label->property("Image").toBool()) label->installEventFilter(this);
   for (TImageReactive* b : findChildren<TImageReactive*>(Qt::FindDirectChildrenOnly)) {
-    connect(b, &TImageReactive::OnMouseMove, this, [this](TImageReactive* s, Qt::MouseButtons, Qt::KeyboardModifiers,
-                                                          int x, int y) {
-      ImageReactiveMouseMove(s, s->mapToGlobal(QPoint(x, y)));
-    });
+    connect(b, &TImageReactive::OnMouseMove, this,
+            [this](TImageReactive* s, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+              ImageReactiveMouseMove(s, s->mapToGlobal(QPoint(x, y)));
+            });
     connect(b, &TImageReactive::OnMouseUp, this,
             [this](TImageReactive* s, Qt::MouseButton bouton, Qt::KeyboardModifiers, int x, int y) {
               ImageReactiveMouseUp(s, bouton, s->mapToGlobal(QPoint(x, y)));
@@ -160,14 +160,15 @@ void TFicheAmpliphonie::HorlogeDeplacementTimer() {
     return;
   }
   move(Glisse::Pas(souris_.Glissement, size(), ZoneEcran()));
-  const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+  const qint64 maintenant = QDeadlineTimer::current().deadline();  // a steady clock, in ms
   if (std::abs(maintenant - souris_.DerniereSauvegardePosition) > Glisse::kSauvegardeMs) {
     EnregistrerPosition();
     souris_.DerniereSauvegardePosition = maintenant;
   }
   if (Glisse::Arrete(souris_.Glissement)) {
     c_.HorlogeDeplacement->stop();
-    // Where it stopped, even within 50 ms of the last write: the next start puts it there.
+    // Where it stopped, even within 50 ms of the last write: the next start
+    // puts it there.
     EnregistrerPosition();
   }
 }
@@ -182,14 +183,17 @@ void TFicheAmpliphonie::EnregistrerPosition() {
 void TFicheAmpliphonie::CacherCurseur(bool cacher) {
   if (cacher == souris_.CurseurCache) return;
   souris_.CurseurCache = cacher;
-  if (cacher) QApplication::setOverrideCursor(Qt::BlankCursor);
-  else QApplication::restoreOverrideCursor();
+  if (cacher)
+    QApplication::setOverrideCursor(Qt::BlankCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 bool TFicheAmpliphonie::ApplicationEvents1Message(QObject* objet, QEvent* e) {
   if (!objet->isWidgetType()) return false;
   if (e->type() == QEvent::MouseMove) {
-    // A hover left behind when the mouse went too fast for its control to see it leave.
+    // A hover left behind when the mouse went too fast for its control to see
+    // it leave.
     TImageReactive* survolee = ImageSurvolee;
     if (!survolee || survolee->window() != this) return false;
     const QPoint souris = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
@@ -202,7 +206,8 @@ bool TFicheAmpliphonie::ApplicationEvents1Message(QObject* objet, QEvent* e) {
     }
     return false;
   }
-  // The wheel over the podcast list gives it the focus first; over the gear it turns it (eventFilter).
+  // The wheel over the podcast list gives it the focus first; over the gear it
+  // turns it (eventFilter).
   auto* cible = static_cast<QWidget*>(objet);
   if (cible->window() != this) return false;
   QWidget* liste = c_.Podcast_Liste;

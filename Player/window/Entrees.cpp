@@ -22,6 +22,7 @@
 #include "PodcastData.h"
 #include "Ressources.h"
 #include "Texte.h"
+#include "UniteSon.h"
 
 #include <functional>
 
@@ -135,7 +136,7 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
   if (touche == Qt::Key_Escape && m == Qt::NoModifier) {
     Reduire();
   } else if (touche == Qt::Key_E && (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::AltModifier))) {
-    Executer(fichierIni_, QString(), QString(), 1);
+    OuvrirFichierReglages(fichierIni_);
   } else if (touche == Qt::Key_P && (m & Qt::ControlModifier)) {
     MenuPlayPauseClick();
   } else if (touche == Qt::Key_S && m == Qt::ControlModifier) {
@@ -152,6 +153,8 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
     return TouchePodcast();
   } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
     Reduire();  // Alt + F4 minimises: only the close commands end the program
+  } else if (touche == Qt::Key_Space && m == Qt::NoModifier && PageCourante() == 1 && podcastChoisi_) {
+    appui(son_->PodcastEnCours() ? static_cast<QObject*>(c_.ImagePodcastPause) : c_.ImagePodcastPlay);
   } else {
     return false;
   }

@@ -11,9 +11,9 @@
 #include "IniFile.h"
 #include "Lecture.h"
 #include "MyDialogs.h"
-#include "Reglages.h"
 #include "Noms.h"
 #include "Outils.h"
+#include "Reglages.h"
 
 namespace {
 constexpr int kFonduMs = 250;
@@ -60,12 +60,13 @@ void TFicheAmpliphonie::Fermer() {
     dialogueFermeture_->activateWindow();
     return;
   }
-  // Shown without a nested event loop: the answer comes back through `finished`.
+  // Shown without a nested event loop: the answer comes back through
+  // `finished`.
   QCheckBox* nePlusDemander = nullptr;
-  std::unique_ptr<TDialogueMessage> dialogue = PreparerDialogueDontAsk(
-      QStringLiteral("Fermeture de ") + QString::fromUtf8(kNomProgramme),
-      QStringLiteral("\rEs-tu sûr(e) de vouloir fermer le logiciel ?"), TMsgDlgType::mtConfirmation,
-      TMsgDlgButtons(mbOK) | mbCancel, mrNone, 0, &nePlusDemander);
+  std::unique_ptr<TDialogueMessage> dialogue =
+      PreparerDialogueDontAsk(QStringLiteral("Fermeture de ") + QString::fromUtf8(kNomProgramme),
+                              QStringLiteral("\rEs-tu sûr(e) de vouloir fermer le logiciel ?"),
+                              TMsgDlgType::mtConfirmation, TMsgDlgButtons(mbOK) | mbCancel, mrNone, 0, &nePlusDemander);
   dialogue->setParent(this, dialogue->windowFlags());
   dialogue->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialogue.get(), &QDialog::finished, this, [this, nePlusDemander](int reponse) {

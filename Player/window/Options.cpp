@@ -30,8 +30,10 @@ void TFicheAmpliphonie::LabelOption11MouseDown(QLabel* label, Qt::MouseButton bo
 void TFicheAmpliphonie::OptionsClick(QObject* sender) {
   if (sender == c_.Option12) {
     // Failures are silent: the next start shows the entry's real state.
-    if (c_.Option12->isChecked()) TBureau::CreerEntreeDemarrage();
-    else QFile::remove(TBureau::FichierEntreeDemarrage());
+    if (c_.Option12->isChecked())
+      TBureau::CreerEntreeDemarrage();
+    else
+      QFile::remove(TBureau::FichierEntreeDemarrage());
   }
   EnregistrerOptions();
   if (sender != c_.Option15) return;
@@ -39,8 +41,11 @@ void TFicheAmpliphonie::OptionsClick(QObject* sender) {
   son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
   // The live stream open (playing or muted) is reopened with the new buffer,
   // silently, and comes back as it was.
+  // A podcast keeps playing: its buffer is not the live stream's.
+  const bool podcast =
+      lecture_->Mode() == TModeLecture::PodcastEnCours || lecture_->Mode() == TModeLecture::PodcastEnPause;
   int etat = 0;
-  if (c_.ImageStop->Reactive()) {
+  if (c_.ImageStop->Reactive() && !podcast) {
     etat = c_.ImagePause->isHidden() ? 2 : 1;
     lecture_->DefinirRelanceSilencieuse(true);
     lecture_->Stop();
@@ -59,10 +64,10 @@ void TFicheAmpliphonie::BulleOption15() {
   if (c_.Option15->isChecked()) {
     texte = QStringLiteral("Décoche cette case en cas de micro-coupures.");
   } else if (etat_.DureeTampon != kDureeTamponParDefautMs) {
-    // The seconds in their shortest form, with the listener's decimal separator.
+    // The seconds in their shortest form, with the listener's decimal
+    // separator.
     texte = QStringLiteral("Mémoire tampon initialisée à ") +
-            QLocale().toString(etat_.DureeTampon / 1000.0, 'g', QLocale::FloatingPointShortest) +
-            QStringLiteral(" s.");
+            QLocale().toString(etat_.DureeTampon / 1000.0, 'g', QLocale::FloatingPointShortest) + QStringLiteral(" s.");
   } else {
     return;
   }

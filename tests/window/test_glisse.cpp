@@ -51,7 +51,8 @@ TEST(Glisse, ChaquePasPerdSeptMilliemesEtRebonditSurLesBords) {
       {{3, 50, -10, 0}, {7, 50}, 9.93f, 0},
       // Past the top edge.
       {{50, 2, 0, -5}, {50, 3}, 0, 4.965f},
-      // Past the right edge (580 is the last place without bouncing, 581 allowed).
+      // Past the right edge (580 is the last place without bouncing, 581
+      // allowed).
       {{578, 50, 5, 0}, {577, 50}, -4.965f, 0},
       {{576, 50, 5, 0}, {581, 50}, 4.965f, 0},
       // Past the bottom edge.
@@ -77,7 +78,8 @@ TEST(Glisse, UnLancerFinitParSArreterDansLaZone) {
     ASSERT_LE(p.y(), 700 - 190 + 1);
     ++pas;
   }
-  // 12.5 pixels a tick fall under sqrt(0.005) after ln(0.0707 / 12.5) / ln(0.993) ticks.
+  // 12.5 pixels a tick fall under sqrt(0.005) after ln(0.0707 / 12.5) /
+  // ln(0.993) ticks.
   EXPECT_NEAR(pas, std::log(std::sqrt(0.005) / 12.5) / std::log(0.993), 3);
 }
 

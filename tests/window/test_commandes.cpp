@@ -1,0 +1,266 @@
+// The window's commands: the keyboard table, closing with its confirmation,
+// minimising and the tray, the wake-up, and the options page.
+#include "ApplicationQt.h"
+#include "ComportementEssai.h"
+
+namespace {
+
+using amp::test::G;
+using Commandes = amp::test::Comportement;
+
+// --- the keyboard
+
+struct CasTouche {
+  Qt::Key touche;
+  Qt::KeyboardModifiers modificateurs;
+  bool joue;       // the live stream plays before the key
+  int connexions;  // connection requests, -1: one in random order
+  int pauses;
+  int arrets;
+  bool reduit;
+  bool reglages = false;  // the settings file handed to the desktop
+};
+
+TEST_F(Commandes, LaTableDesTouchesAvecSesModificateursExacts) {
+  const Qt::KeyboardModifiers aucun = Qt::NoModifier;
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers alt = Qt::AltModifier;
+  const Qt::KeyboardModifiers maj = Qt::ShiftModifier;
+  const CasTouche cas[] = {
+      {Qt::Key_P, ctrl, false, 1, 0, 0, false},
+      {Qt::Key_P, ctrl | maj, false, -1, 0, 0, false},  // Shift held: another server
+      {Qt::Key_P, ctrl | alt, false, 1, 0, 0, false},
+      {Qt::Key_P, aucun, false, 0, 0, 0, false},
+      {Qt::Key_P, ctrl, true, 0, 1, 0, false},
+      {Qt::Key_S, ctrl, true, 0, 0, 1, false},
+      {Qt::Key_S, ctrl | maj, true, 0, 0, 0, false},
+      {Qt::Key_S, ctrl, false, 0, 0, 0, false},
+      {Qt::Key_Escape, aucun, false, 0, 0, 0, true},
+      {Qt::Key_Escape, maj, false, 0, 0, 0, false},
+      {Qt::Key_F4, alt, true, 0, 0, 0, true},
+      {Qt::Key_Space, alt, false, 0, 0, 0, true},
+      {Qt::Key_F4, alt | ctrl, false, 0, 0, 0, false},
+      {Qt::Key_E, ctrl, false, 0, 0, 0, false, true},
+      {Qt::Key_E, ctrl | alt, false, 0, 0, 0, false, true},
+      {Qt::Key_E, ctrl | maj, false, 0, 0, 0, false, false},
+  };
+  for (const CasTouche& c : cas) {
+    SCOPED_TRACE(QKeySequence(c.touche | c.modificateurs).toString().toStdString() + (c.joue ? " en direct" : ""));
+    TFicheAmpliphonie& f = Montrer();
+    if (c.joue) {
+      Image("ImagePlay")->hide();
+      Image("ImagePause")->show();
+      Image("ImageStop")->setReactive(true);
+    }
+    QSignalSpy connexions(Lecture(), &TLecture::ConnexionDemandee);
+    QSignalSpy pauses(Lecture(), &TLecture::PauseDemandee);
+    QSignalSpy arrets(Lecture(), &TLecture::ArretDemande);
+    QTest::keyClick(&f, c.touche, c.modificateurs);
+    EXPECT_EQ(connexions.size(), c.connexions == 0 ? 0 : 1);
+    if (c.connexions != 0 && !connexions.isEmpty()) {
+      EXPECT_EQ(connexions[0][0].toBool(), c.connexions == 1);
+    }
+    EXPECT_EQ(pauses.size(), c.pauses);
+    EXPECT_EQ(arrets.size(), c.arrets);
+    EXPECT_EQ(C<TBureau>("Bureau")->ApplicationCachee(), c.reduit);
+    EXPECT_TRUE(f.isVisible() || f.isMinimized() || c.reduit);
+    EXPECT_EQ(navigateur_.Adresses, c.reglages ? QStringList{QUrl::fromLocalFile(ini_).toString()} : QStringList());
+    navigateur_.Adresses.clear();
+  }
+}
+
+// --- closing
+
+struct CasFermeture {
+  bool dejaConfirme;  // "Confirmation fermeture" true before
+  bool ok;
+  bool coche;
+  bool fermee;
+  const char* reglage;  // "Confirmation fermeture" after
+};
+
+TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
+  const CasFermeture cas[] = {
+      {false, true, false, true, "<absent>"},  {false, true, true, true, "1"},
+      {false, false, true, false, "<absent>"}, {false, false, false, false, "<absent>"},
+      {true, false, false, true, "1"},
+  };
+  for (const CasFermeture& c : cas) {
+    SCOPED_TRACE(std::to_string(c.dejaConfirme) + std::to_string(c.ok) + std::to_string(c.coche));
+    Ini().EraseSection(G);
+    if (c.dejaConfirme) Ini().WriteBool(G, QStringLiteral("Confirmation fermeture"), true);
+    TFicheAmpliphonie& f = Montrer();
+    QTest::mouseClick(Image("ImageFermer"), Qt::LeftButton);
+    if (!c.dejaConfirme) {
+      TDialogueMessage* dialogue = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT((dialogue = f.findChild<TDialogueMessage*>()) && dialogue->isVisible(), 5000);
+      EXPECT_EQ(dialogue->windowTitle(), QStringLiteral("Fermeture de Ampliphonie le Player"));
+      EXPECT_TRUE(dialogue->Message()->text().contains(QStringLiteral("Es-tu sûr(e) de vouloir fermer le logiciel ?")));
+      auto* boite = dialogue->findChild<QCheckBox*>(QStringLiteral("NePlusDemander"));
+      ASSERT_NE(boite, nullptr);
+      EXPECT_FALSE(boite->isChecked());
+      boite->setChecked(c.coche);
+      TBoutonDialogue* reponse = nullptr;
+      for (auto* b : dialogue->findChildren<TBoutonDialogue*>())
+        if (b->ModalResult() == (c.ok ? mrOk : mrCancel)) reponse = b;
+      ASSERT_NE(reponse, nullptr);
+      QTest::mouseClick(reponse, Qt::LeftButton);
+    }
+    if (c.fermee) {
+      QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 5000);
+    } else {
+      QTest::qWait(20);
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_EQ(f.findChild<TDialogueMessage*>(), nullptr);
+    }
+    EXPECT_EQ(Lire("Confirmation fermeture"), QString::fromLatin1(c.reglage));
+  }
+}
+
+// --- minimise, restore, tray, wake-up
+
+TEST_F(Commandes, LIconeAnnuleLeCompteAReboursEtRouvreLaFenetre) {
+  TFicheAmpliphonie& f = Creer({"/P"});
+  f.AfficherAuLancement();
+  auto* icone = C<TPiconeBarreTache>("PIcone");
+  ASSERT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  QSignalSpy annuaire(Lecture(), &TLecture::AnnuaireDemande);
+  // Any button down on the icon cancels the countdown (the directory is asked
+  // at once).
+  Q_EMIT icone->OnMouseDown(icone, Qt::RightButton, Qt::RightButton, 0, 0);
+  EXPECT_EQ(annuaire.size(), 1);
+  Q_EMIT icone->OnMouseUp(icone, Qt::RightButton, Qt::NoButton, 0, 0);
+  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  Q_EMIT icone->OnMouseUp(icone, Qt::LeftButton, Qt::NoButton, 0, 0);
+  EXPECT_FALSE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(f.isMinimized());
+  EXPECT_FALSE(icone->PetiteIconeVisible());
+  EXPECT_TRUE(icone->GrandeIconeVisible());
+  // Minimised by the button, back by the menu's "Ouvrir".
+  QTest::mouseClick(Image("ImageReduire"), Qt::LeftButton);
+  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  C<QAction>("MenuOuvrir")->trigger();
+  EXPECT_FALSE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(Commandes, UnReveilDansLaZoneDeNotificationAnnuleLeCompteAReboursEtOuvre) {
+  TFicheAmpliphonie& f = Creer({"/P"});
+  f.AfficherAuLancement();
+  QSignalSpy annuaire(Lecture(), &TLecture::AnnuaireDemande);
+  f.ReveilDemande();
+  EXPECT_EQ(annuaire.size(), 1);
+  EXPECT_FALSE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(f.isVisible());
+  // Awake already: a second wake-up only brings it forward.
+  f.ReveilDemande();
+  EXPECT_EQ(annuaire.size(), 1);
+  EXPECT_TRUE(f.isVisible());
+}
+
+// --- the options page
+
+TEST_F(Commandes, LesEtiquettesDesOptionsBasculentLeursCases) {
+  Montrer();
+  const QString entree = TBureau::FichierEntreeDemarrage();
+  ASSERT_TRUE(C<TCaseACocher>("Option12")->isChecked());  // the first start wrote the entry
+  ASSERT_TRUE(QFileInfo::exists(entree));
+  QTest::mouseClick(C<QLabel>("LabelOption12"), Qt::LeftButton);
+  EXPECT_FALSE(C<TCaseACocher>("Option12")->isChecked());
+  EXPECT_FALSE(QFileInfo::exists(entree));
+  QTest::mouseClick(C<TCaseACocher>("Option12"), Qt::LeftButton);
+  EXPECT_TRUE(C<TCaseACocher>("Option12")->isChecked());
+  ASSERT_TRUE(QFileInfo::exists(entree));
+  EXPECT_EQ(LireRaccourci(entree, 2), QStringLiteral("/P"));
+
+  EXPECT_EQ(Lire("Connexion automatique"), "1");
+  QTest::mouseClick(C<QLabel>("LabelOption13"), Qt::RightButton);
+  EXPECT_TRUE(C<TCaseACocher>("Option13")->isChecked());
+  EXPECT_EQ(Lire("Connexion automatique"), "1");
+  QTest::mouseClick(C<QLabel>("LabelOption13"), Qt::LeftButton);
+  EXPECT_FALSE(C<TCaseACocher>("Option13")->isChecked());
+  EXPECT_EQ(Lire("Connexion automatique"), "0");
+  EXPECT_EQ(Lire("En direct"), "0");
+  EXPECT_EQ(Lire("Options"), "0");
+}
+
+struct CasOption15 {
+  const char* buffer;
+  bool enDirectAvant;
+  const char* etat;  // "arret", "joue", "muet", "podcast"
+  QStringList evenements;
+  const char* bulle;  // "" no balloon
+};
+
+TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
+  const QLocale avant;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  const CasOption15 cas[] = {
+      {"5000", false, "arret", {}, "Décoche cette case en cas de micro-coupures."},
+      {"5000", true, "arret", {}, ""},
+      {"3000", true, "arret", {}, "Mémoire tampon initialisée à 3 s."},
+      {"2500", true, "arret", {}, "Mémoire tampon initialisée à 2,5 s."},
+      {"5000",
+       false,
+       "joue",
+       {"relance 1 0", "arret", "connexion", "relance 0 0"},
+       "Décoche cette case en cas de micro-coupures."},
+      {"5000",
+       false,
+       "muet",
+       {"relance 1 0", "arret", "relance 1 1", "connexion", "relance 1 0", "relance 0 0"},
+       "Décoche cette case en cas de micro-coupures."},
+      // A podcast open (paused here) is left alone.
+      {"5000", false, "podcast", {}, "Décoche cette case en cas de micro-coupures."},
+  };
+  for (const CasOption15& c : cas) {
+    SCOPED_TRACE(std::string(c.buffer) + " " + c.etat + (c.enDirectAvant ? " décoché" : " coché"));
+    Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(c.buffer));
+    Ini().WriteBool(G, QStringLiteral("En direct"), c.enDirectAvant);
+    TFicheAmpliphonie& f = Montrer();
+    if (QString::fromLatin1(c.etat) == QLatin1String("podcast")) {
+      Lecture()->Pause(true);
+      ASSERT_TRUE(Image("ImageStop")->Reactive());
+    } else if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
+      Image("ImageStop")->setReactive(true);
+      Image("ImagePlay")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("muet"));
+      Image("ImagePause")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("joue"));
+    }
+    QStringList evenements;
+    TLecture* lecture = Lecture();
+    QObject::connect(lecture, &TLecture::RelanceChange, &f, [&](bool silencieuse, bool muet) {
+      evenements << QStringLiteral("relance %1 %2").arg(int(silencieuse)).arg(int(muet));
+    });
+    QObject::connect(lecture, &TLecture::ArretDemande, &f, [&] { evenements << QStringLiteral("arret"); });
+    QObject::connect(lecture, &TLecture::ConnexionDemandee, &f, [&] { evenements << QStringLiteral("connexion"); });
+    auto* composant = f.findChild<TALHintBalloonControl*>(QStringLiteral("LeBalloonHint"));
+    ASSERT_NE(composant, nullptr);
+    QTest::mouseClick(C<QLabel>("LabelOption15"), Qt::LeftButton);
+    EXPECT_EQ(C<TCaseACocher>("Option15")->isChecked(), !c.enDirectAvant);
+    EXPECT_EQ(f.findChild<TUniteSon*>()->TamponNormal(), c.enDirectAvant);
+    EXPECT_EQ(Lire("En direct"), c.enDirectAvant ? "0" : "1");
+    EXPECT_EQ(evenements, c.evenements);
+    TALHintBalloon* bulle = composant->DernierBalloon;
+    if (QString::fromUtf8(c.bulle).isEmpty()) {
+      EXPECT_EQ(bulle, nullptr);
+      continue;
+    }
+    ASSERT_NE(bulle, nullptr);
+    EXPECT_EQ(composant->Duration, 2000);
+    EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Texte"))->text(), QString::fromUtf8(c.bulle));
+    EXPECT_EQ(bulle->findChild<QLabel*>(QStringLiteral("Titre"))->text(), QStringLiteral("Information"));
+    EXPECT_NE(bulle->findChild<QLabel*>(QStringLiteral("Icone")), nullptr);
+    // The arrow touches the box's corner that goes with the place it took.
+    auto* boite = C<TCaseACocher>("Option15");
+    const QRect ancre(boite->mapToGlobal(QPoint(0, 0)), boite->size());
+    EXPECT_EQ(bulle->geometry().topLeft() + bulle->Placement().PointeFleche,
+              PointAncre(ancre, bulle->Placement().Position));
+    QPointer<TALHintBalloon> suivie = bulle;
+    // It goes by itself after its two seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(suivie.isNull(), 6000);
+  }
+  QLocale::setDefault(avant);
+}
+
+}  // namespace
