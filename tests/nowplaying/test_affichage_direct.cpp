@@ -174,6 +174,38 @@ TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers
                     .endsWith(QStringLiteral("\n\nGroupe/Animateur : Les Volts\nTitre/Emission        : Rock & Roll")));
     fenetre.findChild<QAction*>(QStringLiteral("Copier"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Les Volts - Rock & Roll"));
+
+    // The spectrum's display step with a stream open: drawn while the
+    // window is shown, disabled and not painted once it is hidden.
+    auto* spectre = fenetre.findChild<TMiniSpectrum*>(QStringLiteral("Spectre"));
+    struct Compteur : QObject {
+      int peintures = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++peintures;
+        return false;
+      }
+    } compteur;
+    spectre->installEventFilter(&compteur);
+    TSpectre niveaux{};
+    niveaux.fill(0.5f);
+    niveaux[0] = 14.5f;
+    const auto etape = [&] {
+      ASSERT_TRUE(QMetaObject::invokeMethod(&fenetre, "AfficherSpectre", Q_ARG(TSpectre, niveaux)));
+    };
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(spectre->isVisible());  // the live stream's mode shows it
+    etape();
+    EXPECT_TRUE(spectre->isEnabled());
+    EXPECT_EQ(spectre->Niveaux(), niveaux);
+    EXPECT_GT(compteur.peintures, 0);
+    fenetre.hide();
+    EXPECT_FALSE(spectre->isEnabled());
+    compteur.peintures = 0;
+    for (int i = 0; i < 5; ++i) etape();
+    EXPECT_FALSE(spectre->isEnabled());
+    EXPECT_EQ(compteur.peintures, 0);
+    spectre->removeEventFilter(&compteur);
   }
   qputenv("XDG_CONFIG_HOME", ancienneConfig);
   qputenv("AMPLIPHONIE_STATION_URL", ancienneStation);
