@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationQt.h"
+#include <QAction>
+#include <QClipboard>
 #include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,6 +20,11 @@
 
 #include "Connectes.h"
 #include "DocumentAnnuaire.h"
+#include "FicheAmpliphonie.h"
+#include "IniFile.h"
+#include "Lecture.h"
+#include "Reglages.h"
+#include "PiconeBarreTache.h"
 #include "MiniSpectrum.h"
 #include "MoteurAudio.h"
 #include "Ressources.h"
@@ -137,6 +146,70 @@ TEST_F(AffichageDirect, LeNombreDeConnectesEstDemandePendantLeDirect) {
   QTRY_COMPARE_WITH_TIMEOUT(connectes.Nombre(), QStringLiteral("12 connectés"), 20000);
   QTRY_VERIFY_WITH_TIMEOUT(!connectes.DemandeEnCours(), 20000);
   EXPECT_EQ(station_.Requetes(QStringLiteral("/~antenne/checkip.php")).size(), 1);
+}
+
+TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers) {
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-affichage/native", 1);
+  amp::test::StationDemo station;
+  ASSERT_TRUE(station.Demarrer(R"({"titres": ["Les Volts - Rock & Roll"], "duree_titre": 0})")) << "station";
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const QByteArray ancienneConfig = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray ancienneStation = qgetenv("AMPLIPHONIE_STATION_URL");
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  qputenv("AMPLIPHONIE_STATION_URL", station.Adresse().toLocal8Bit());
+  const QString ini = config.path() + QStringLiteral("/reglages.ini");
+  // The listener's own address: the station's live stream.
+  TIniFile(ini).WriteString(kSectionGeneral, QStringLiteral("IP"), station.Url(QStringLiteral("/live")));
+  {
+    TFicheAmpliphonie fenetre(QStringLiteral("Ampliphonie le Player 1.2"), ini);
+    fenetre.findChild<TLecture*>()->Play(true);
+    auto* titre = fenetre.findChild<QLabel*>(QStringLiteral("Titre"));
+    auto* artiste = fenetre.findChild<QLabel*>(QStringLiteral("Artiste"));
+    QTRY_COMPARE_WITH_TIMEOUT(titre->text(), QStringLiteral("Les Volts"), 30000);
+    EXPECT_EQ(artiste->text(), QStringLiteral("Rock & Roll"));
+    EXPECT_TRUE(fenetre.findChild<QTimer*>(QStringLiteral("HorlogeAfficheTitreArtiste"))->isActive());
+    EXPECT_TRUE(fenetre.findChild<TPiconeBarreTache*>(QStringLiteral("PIcone"))
+                    ->InfoBulle()
+                    .endsWith(QStringLiteral("\n\nGroupe/Animateur : Les Volts\nTitre/Emission        : Rock & Roll")));
+    fenetre.findChild<QAction*>(QStringLiteral("Copier"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Les Volts - Rock & Roll"));
+
+    // The spectrum's display step with a stream open: drawn while the
+    // window is shown, disabled and not painted once it is hidden.
+    auto* spectre = fenetre.findChild<TMiniSpectrum*>(QStringLiteral("Spectre"));
+    struct Compteur : QObject {
+      int peintures = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++peintures;
+        return false;
+      }
+    } compteur;
+    spectre->installEventFilter(&compteur);
+    TSpectre niveaux{};
+    niveaux.fill(0.5f);
+    niveaux[0] = 14.5f;
+    const auto etape = [&] {
+      ASSERT_TRUE(QMetaObject::invokeMethod(&fenetre, "AfficherSpectre", Q_ARG(TSpectre, niveaux)));
+    };
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(spectre->isVisible());  // the live stream's mode shows it
+    etape();
+    EXPECT_TRUE(spectre->isEnabled());
+    EXPECT_EQ(spectre->Niveaux(), niveaux);
+    EXPECT_GT(compteur.peintures, 0);
+    fenetre.hide();
+    EXPECT_FALSE(spectre->isEnabled());
+    compteur.peintures = 0;
+    for (int i = 0; i < 5; ++i) etape();
+    EXPECT_FALSE(spectre->isEnabled());
+    EXPECT_EQ(compteur.peintures, 0);
+    spectre->removeEventFilter(&compteur);
+  }
+  qputenv("XDG_CONFIG_HOME", ancienneConfig);
+  qputenv("AMPLIPHONIE_STATION_URL", ancienneStation);
+  BASS_Free();
 }
 
 }  // namespace

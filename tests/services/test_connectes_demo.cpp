@@ -100,16 +100,38 @@ TEST_F(ConnectesDemo, UnMessageDeLaStationPrendLaPlaceDuNombre) {
 }
 
 TEST_F(ConnectesDemo, UnEchecVideLeNombreEtReessaieApres5Secondes) {
-  ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": {"type": "statut", "statut": 503}}})"));
-  connectes.AfficherNombre(QStringLiteral("12 connectés"));
-  Demander();
-  EXPECT_TRUE(connectes.Nombre().isEmpty());
-  EXPECT_EQ(Horloge()->interval(), 5000);
-  // Garbage in place of a document shows nothing either, and is no failure.
-  ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": null}})"));
+  const char* pannes[] = {R"({"type": "statut", "statut": 503})", R"({"type": "reset"})",
+                          R"({"type": "tronque", "octets": 3})", R"({"type": "enorme", "octets": 8388608})"};
+  for (const char* panne : pannes) {
+    ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": null}})"));
+    ASSERT_TRUE(station.Modifier(QByteArray(R"({"pannes": {"/~antenne/checkip.php": )") + panne + "}}"));
+    connectes.ChangerIntervalle(300000);
+    connectes.AfficherNombre(QStringLiteral("12 connectés"));
+    Demander();
+    EXPECT_TRUE(connectes.Nombre().isEmpty()) << panne;
+    EXPECT_EQ(Horloge()->interval(), 5000) << panne;
+  }
+}
+
+TEST_F(ConnectesDemo, UneReponseHostileResteCalme) {
+  // Garbage in place of a document shows nothing and is no failure.
   ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": {"type": "dechets", "octets": 4096}}})"));
+  connectes.ChangerIntervalle(1000);
   Demander();
-  EXPECT_EQ(Horloge()->interval(), 5000);
+  EXPECT_EQ(Horloge()->interval(), 1000);
+  // Megabytes of "msg" lines, under the answer's bound: the last one stands.
+  ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": null}})"));
+  ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": {"type": "enorme", "octets": 3145728}}})"));
+  Demander();
+  EXPECT_TRUE(connectes.MessageEnCours().Texte.contains(QStringLiteral("AAAA")));
+  EXPECT_EQ(Horloge()->interval(), 300000);
+  // One message of a megabyte is a message that scrolls.
+  ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": null}})"));
+  ASSERT_TRUE(station.Modifier(R"({"document": {"msg": ")" + QByteArray(1000000, 'B') + R"("}})"));
+  Demander();
+  EXPECT_EQ(connectes.MessageEnCours().Texte.size(), 1000000 + 15);
+  QSignalSpy pas(&connectes, &TConnectes::LegendeMessageChange);
+  QTRY_VERIFY_WITH_TIMEOUT(pas.size() >= 2, 5000);
 }
 
 TEST_F(ConnectesDemo, DeuxTicsNeSeChevauchentPas) {
