@@ -235,7 +235,7 @@ void TLecteurPodcasts::PoserTextes(const QString& position, const QString& fin) 
 }
 
 void TLecteurPodcasts::PoserChargement(bool visible) {
-  if (visible == chargementVisible_) return;
+  // Announced every time: the page's own marks start from its design.
   chargementVisible_ = visible;
   Q_EMIT ChargementChange(visible);
 }
