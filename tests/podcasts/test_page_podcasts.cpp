@@ -80,6 +80,9 @@ TEST_F(PagePodcasts, LAnnuaireRemplitLaListeEtLaPageSeMontre) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return barre->isVisible(); }, 3000));
   EXPECT_EQ(barre->Max(), 40);
   EXPECT_EQ(liste_->width(), barre->x() - liste_->x());
+  // AMP_APERCU_PODCASTS=file.png keeps a picture of the page for a look.
+  if (qEnvironmentVariableIsSet("AMP_APERCU_PODCASTS"))
+    fenetre_->grab().save(qEnvironmentVariable("AMP_APERCU_PODCASTS"));
   barre->setPosition(40);
   EXPECT_EQ(liste_->Decalage(), 40);
   liste_->DefinirDecalage(20);
