@@ -87,10 +87,24 @@ TEST_F(PagePodcasts, LAnnuaireRemplitLaListeEtLaPageSeMontre) {
   EXPECT_EQ(liste_->Decalage(), 40);
   liste_->DefinirDecalage(20);
   EXPECT_EQ(barre->Position(), 20);
-  // A directory without podcasts: the list goes, "Actualiser" comes.
-  ASSERT_TRUE(station_.Modifier(R"({"podcasts": []})"));
   auto* annuaire = fenetre_->findChild<TAnnuaire*>();
   ASSERT_NE(annuaire, nullptr);
+  // One podcast left, the one that was selected: it stays current, and the
+  // list takes the place of the bar it no longer needs.
+  ASSERT_TRUE(station_.Modifier(
+      R"({"podcasts": [{"id": 1, "type": "news", "date": 1765792800, "nom": "Le journal",)"
+      R"( "url_audio": "podcasts/podcast-1.mp3"}]})"));
+  annuaire->DemanderAnnuaire(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return liste_->model()->rowCount() == 1; }, 20000));
+  EXPECT_EQ(liste_->currentIndex().row(), 0);
+  EXPECT_EQ(liste_->model()->index(0, 0).data().toString(), QStringLiteral("Le journal"));
+  // The current podcast is the same (key and audio): nothing of it is reset.
+  EXPECT_EQ(C<TImageReactive>("ImagePodcastInfo")->Hint(),
+            QStringLiteral("En savoir plus sur Le journal de l'été & la météo"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return barre->isHidden(); }, 3000));
+  EXPECT_EQ(liste_->width(), barre->x() + barre->width() - liste_->x());
+  // A directory without podcasts: the list goes, "Actualiser" comes.
+  ASSERT_TRUE(station_.Modifier(R"({"podcasts": []})"));
   annuaire->DemanderAnnuaire(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return liste_->model()->rowCount() == 0; }, 20000));
   EXPECT_EQ(C<QLabel>("Podcast_Titre")->text(), QStringLiteral("Aucun podcast disponible actuellement"));
