@@ -29,7 +29,11 @@ TLecteurPodcasts::TLecteurPodcasts(ISonPodcast& son, const QString& adresseSite,
   });
 }
 
-TLecteurPodcasts::~TLecteurPodcasts() = default;
+TLecteurPodcasts::~TLecteurPodcasts() {
+  // The selection goes before its rows, and says nothing to a room going away.
+  selection_->disconnect(this);
+  delete selection_;
+}
 
 // --- the list
 
