@@ -2,7 +2,8 @@
 // podcasts into an empty list, the same 5 000 again in another order (rows
 // matched by key and moved, the selection kept), and one paint of the
 // 387 x 80 list while it scrolls through them pixel by pixel (the longest
-// paint is kept as the counter max_ms).
+// paint is kept as the counter max_ms, in wall time, and max_cpu_ms, in the
+// thread's processor time, which a busy machine's preemptions do not inflate).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <random>
+
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,12 @@
 #include "SonFactice.h"
 
 namespace {
+
+double TempsProcesseurMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 TPodcasts CinqMille() {
   TPodcasts podcasts;
@@ -97,16 +106,20 @@ void PeintureEnDefilant(benchmark::State& etat) {
   QImage image(387, 80, QImage::Format_ARGB32_Premultiplied);
   int decalage = 0;
   double plusLongueMs = 0;
+  double plusLongueProcesseurMs = 0;
   for (auto _ : etat) {
     decalage = (decalage + 1) % (5000 * 40 - 80);
     vue.DefinirDecalage(decalage);
     lecteur.HorlogeTextePodcastTimer();  // the focused row scrolls its name meanwhile
     QElapsedTimer chrono;
     chrono.start();
+    const double processeur = TempsProcesseurMs();
     vue.viewport()->render(&image);
+    plusLongueProcesseurMs = std::max(plusLongueProcesseurMs, TempsProcesseurMs() - processeur);
     plusLongueMs = std::max(plusLongueMs, double(chrono.nsecsElapsed()) / 1e6);
   }
   etat.counters["max_ms"] = plusLongueMs;
+  etat.counters["max_cpu_ms"] = plusLongueProcesseurMs;
 }
 BENCHMARK(PeintureEnDefilant)->Unit(benchmark::kMicrosecond);
 
