@@ -6,7 +6,7 @@
 // red to orange, a line for a thumb and no tick marks. A press on the track
 // puts the thumb at the pressed point, and it follows the mouse while the
 // button is held. MiseAJour is set while the program itself moves the
-// thumb, so that the change does not seek.
+// thumb, so that the change does not seek. Main thread only.
 class TBarrePodcast : public QSlider {
   Q_OBJECT
  public:

@@ -9,7 +9,7 @@
 // line too long for the row starts at its scroll position. The selected row
 // is a rounded rectangle (orange to red with a yellow border while the list
 // has the focus, red without it) with white text; under each row a maroon
-// grid line.
+// grid line. Main thread only.
 class TCustomViewReportItem : public QStyledItemDelegate {
   Q_OBJECT
  public:

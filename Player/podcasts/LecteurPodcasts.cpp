@@ -29,7 +29,11 @@ TLecteurPodcasts::TLecteurPodcasts(ISonPodcast& son, const QString& adresseSite,
   });
 }
 
-TLecteurPodcasts::~TLecteurPodcasts() = default;
+TLecteurPodcasts::~TLecteurPodcasts() {
+  // The selection goes before its rows, and says nothing to a room going away.
+  selection_->disconnect(this);
+  delete selection_;
+}
 
 // --- the list
 
@@ -235,7 +239,7 @@ void TLecteurPodcasts::PoserTextes(const QString& position, const QString& fin) 
 }
 
 void TLecteurPodcasts::PoserChargement(bool visible) {
-  if (visible == chargementVisible_) return;
+  // Announced every time: the page's own marks start from its design.
   chargementVisible_ = visible;
   Q_EMIT ChargementChange(visible);
 }

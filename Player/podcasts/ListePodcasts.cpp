@@ -21,6 +21,8 @@ TListePodcasts::TListePodcasts(QWidget* owner) : QListView(owner) {
   QPalette p = palette();
   p.setColor(QPalette::Base, QColor(255, 128, 0));
   p.setColor(QPalette::Window, QColor(255, 128, 0));
+  // Rows that are not selected read light over the dark skin.
+  p.setColor(QPalette::Text, Qt::white);
   setPalette(p);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TListePodcasts::Defilement);
 }

@@ -7,7 +7,7 @@
 // scroll bar at its right stands in for them). Its background is the part of
 // the window's background picture it covers, so it looks transparent over
 // the skin. A press with any mouse button selects the row under it. The
-// window gives it the rooms' model and selection.
+// window gives it the room's model and selection. Main thread only.
 class TListePodcasts : public QListView {
   Q_OBJECT
  public:

@@ -77,10 +77,14 @@ QString TexteDuree(qint32 secondes) {
 QString LigneAffichee(const QString& texte, int position, int largeur, const QFont& police) {
   const QFontMetrics mesure(police);
   if (largeur <= 0 || texte.isEmpty()) return largeur <= 0 ? QString() : texte;
+  // A row shows a few hundred characters at most: a name of any length
+  // costs no more than that to measure.
+  constexpr qsizetype kCaracteresMesures = 1024;
+  const QString debut = texte.left(kCaracteresMesures);
   // Fast path: a line that fits is drawn whole, from its first character.
-  if (mesure.horizontalAdvance(texte) <= largeur) return texte;
-  const QString s = texte.mid(std::max(1, position) - 1);
-  if (mesure.horizontalAdvance(s) <= largeur) return s;
+  if (debut.size() == texte.size() && mesure.horizontalAdvance(texte) <= largeur) return texte;
+  const QString s = texte.mid(std::max(1, position) - 1, kCaracteresMesures);
+  if (s.size() < kCaracteresMesures && mesure.horizontalAdvance(s) <= largeur) return s;
   // The first line of s broken at blanks (an over-long word is cut).
   QTextLayout mise(s, police);
   QTextOption option;

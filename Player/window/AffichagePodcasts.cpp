@@ -34,6 +34,7 @@ void TFicheAmpliphonie::PreparerListePodcasts() {
   c_.Podcast_Liste->setSelectionModel(lecteurPodcasts_->Selection());
   delete propre;
   c_.Podcast_Liste->DefinirFond(&c_.FondFenetre);
+  c_.Podcast_ListeScrollBar->setProperty("HelpContext", 1);  // the list's paint shows it when needed
 }
 
 // A podcast control shown gets the page mark 0 (the page slide shows it

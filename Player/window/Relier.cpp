@@ -174,6 +174,7 @@ void TFicheAmpliphonie::Relier() {
             [this](int, int position) { Podcast_ListeScrollBarScroll(position); });
     connect(c_.Podcast_Liste, &TListePodcasts::Defilement, this, &F::Podcast_ListeScroll);
     connect(c_.Podcast_Liste, &TListePodcasts::ApresPeinture, this, &F::Podcast_ListeAfterPaint);
+    p->RemplirListePodcasts({}, {});  // the page as it is before any directory
   }
 
   // fenetre: the window's behaviour, the desktop (tray, start-up entry), the options and their balloon.

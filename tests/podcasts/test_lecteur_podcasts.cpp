@@ -29,6 +29,7 @@ class LecteurPodcasts : public ::testing::Test {
     lecteur_.JouerPodcastChoisi();
     son_.longueur = 3725.2;
     lecteur_.SurPodcastOuvert(3726);
+    chargement_.clear();
   }
   QTimer* Horloge() const { return lecteur_.findChild<QTimer*>(QStringLiteral("HorlogePodcast")); }
 

@@ -38,7 +38,7 @@ class PodcastsSurLaStation : public ::testing::Test {
     son_->DefinirTampon(true, 1000);
     son_->ArreterSon();
     son_->InitialiserSon();
-    lecteur_ = std::make_unique<TLecteurPodcasts>(*son_, station_.Adresse());
+    lecteur_ = std::make_unique<TLecteurPodcasts>(*son_, station_.Adresse() + u'/');
     TLecteurPodcasts* l = lecteur_.get();
     // As the window wires them; the Stop command stands for the playback room's.
     QObject::connect(son_.get(), &TUniteSon::PodcastOuvert, l, &TLecteurPodcasts::SurPodcastOuvert);
@@ -89,6 +89,13 @@ TEST_F(PodcastsSurLaStation, UnSautSurUnFluxAPlagesSeVoitAussitot) {
   // The timer follows playback from there.
   QTest::qWait(700);
   EXPECT_GE(lecteur_->PositionBarre(), 30);
+  // Back, then forward again: each a jump.
+  lecteur_->Podcast_BarreChange(10);
+  EXPECT_FALSE(lecteur_->ChargementVisible());
+  EXPECT_LT(son_->PositionSecondes(), 11.0);
+  lecteur_->Podcast_BarreChange(31);
+  EXPECT_FALSE(lecteur_->ChargementVisible());
+  EXPECT_GE(son_->PositionSecondes(), 31.0);
 }
 
 TEST_F(PodcastsSurLaStation, UnFluxSansPlagesSeDecodeJusquALaPositionSousLAvis) {

@@ -91,6 +91,13 @@ TEST(LigneAffichee, UneLigneTropLongueDefileEtFinitParDesPoints) {
   EXPECT_TRUE(coupe.endsWith(QStringLiteral("…")));
   EXPECT_LE(mesure.horizontalAdvance(coupe), largeur);
   EXPECT_EQ(LigneAffichee(longue, 1, 0, police), QString());
+  // A name of a million characters: its first line all the same, from any position.
+  const QString enorme = QString(1000000, QLatin1Char('a')).replace(7, 1, QLatin1Char(' '));
+  for (int position : {1, 500000, 999990, 2000000}) {
+    const QString vue = LigneAffichee(enorme, position, largeur, police);
+    EXPECT_LE(mesure.horizontalAdvance(vue), largeur) << position;
+    EXPECT_LE(vue.size(), 1024) << position;
+  }
 }
 
 }  // namespace

@@ -144,11 +144,11 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
       {"ImagePause", 320, 39, 29, 21, false},
       {"ImagePodcastPlay", 15, 295, 29, 21, false},
       {"ImagePodcastPause", 15, 295, 29, 21, false},
-      {"ImagePodcastInfo", 345, 295, 22, 22, false},
+      {"ImagePodcastInfo", 345, 295, 22, 22, false, false},  // no podcast chosen yet
       {"Spectre", 180, 70, 230, 49, true, false},
       {"Podcast_Liste", 8, 210, 387, 80, false},
       {"Podcast_ListeScrollBar", 395, 210, 16, 80, false},
-      {"Podcast_Barre", 95, 298, 200, -1, false},
+      {"Podcast_Barre", 95, 298, 200, -1, false, false},  // no podcast open
       {"Podcast_Position", 40, -1, 60, -1, false},
       {"Podcast_Fin", 289, -1, 60, -1, false},
       {"Titre", 179, 67, -1, -1, true},
