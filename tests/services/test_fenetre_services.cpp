@@ -248,10 +248,10 @@ TEST_F(FenetreServices, LesLiensMailEtLaNouvelleVersion) {
   const int largeur = label->width();
   EXPECT_GE(largeur, label->fontMetrics().horizontalAdvance(premier));
   ASSERT_TRUE(QTest::qWaitFor([&] { return label->text().isEmpty(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == second; }, 5000));
+  // The label's tag is the phase: 3 with the second message.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == second && label->property("Tag").toInt() == 3; }, 5000));
   EXPECT_EQ(label->width(), largeur);  // the width that fits the first message
   EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
-  EXPECT_EQ(label->property("Tag").toInt(), 3);
   bureau.Ouvertes.clear();
   QTest::mousePress(label, Qt::MiddleButton, Qt::NoModifier, QPoint(2, 2));
   ASSERT_EQ(bureau.Ouvertes.size(), 1);
