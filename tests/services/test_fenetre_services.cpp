@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -256,6 +257,27 @@ TEST_F(FenetreServices, LesLiensMailEtLaNouvelleVersion) {
   QTest::mousePress(label, Qt::MiddleButton, Qt::NoModifier, QPoint(2, 2));
   ASSERT_EQ(bureau.Ouvertes.size(), 1);
   EXPECT_EQ(bureau.Ouvertes[0], QUrl(station.adresse() + QStringLiteral("/~antenne/download.php?id=1")));
+}
+
+// Closing the program while a dedication is on its way: the release waits
+// for its answer, which is still shown.
+TEST_F(FenetreServices, EnQuittantLaDedicaceEnRouteEstAttendue) {
+  StationDemo station;
+  ASSERT_TRUE(station.demarrer(
+      R"({"document": {"dedi": 0}, "pannes": {"/~antenne/dedicaces.php": {"type": "retard", "ms": 1500}}})"))
+      << "station";
+  Creer(station);
+  auto* titre = Etiquette("DediTitre");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre->text() == QStringLiteral("Envoie ta dédicace !"); }, 20000));
+  Controle<QPlainTextEdit>("DediMemo")->setPlainText(QStringLiteral("Salut"));
+  Controle<QPushButton>("DediEnvoyer")->click();
+  ASSERT_FALSE(Controle<QLineEdit>("DediEdit1")->isEnabled());
+  // The application's event loop ends: the window's workers are released
+  // as it is about to quit.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QApplication::exec();
+  EXPECT_EQ(Etiquette("DediInfo")->text(), QStringLiteral("Dédicace envoyée !"));
+  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 1);
 }
 
 }  // namespace
