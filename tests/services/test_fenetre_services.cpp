@@ -130,6 +130,16 @@ TEST_F(FenetreServices, LaPageDesDedicacesSuitLaBoiteEtEnvoie) {
   EXPECT_EQ(inscrire->x(), memo->x() + 5);
   EXPECT_EQ(inscrire->y(), memo->y() + memo->height() + 5);
   EXPECT_EQ(info->text(), TexteAffiche(InviteNewsletter()));
+  // Withdrawn while the page is shown: the button goes, "Envoyer" centred at
+  // once, the prompt removed; offered again: back at once, without the prompt.
+  RedemanderAnnuaire(station, R"({"document": {"newsletter": 0}})");
+  EXPECT_FALSE(inscrire->isVisible());
+  EXPECT_EQ(envoyer->x(), memo->x() + (memo->width() - envoyer->width()) / 2);
+  EXPECT_TRUE(info->text().isEmpty());
+  RedemanderAnnuaire(station, R"({"document": {"newsletter": 1}})");
+  EXPECT_TRUE(inscrire->isVisible());
+  EXPECT_EQ(envoyer->x(), inscrire->x() + inscrire->width() + 20);
+  EXPECT_TRUE(info->text().isEmpty());
 
   // Typing is stored at each keystroke; Return moves on to the next field.
   pseudo->setFocus();
