@@ -66,6 +66,7 @@ void TDedicaces::DediEdit1Change(const QString& pseudo, const QString& second) {
 
 void TDedicaces::DediEnvoyerClick(const QString& pseudo, const QString& passeMail, const QString& dedicace) {
   champsActifs_ = false;
+  envoiEnCours_ = true;
   Q_EMIT EnvoiCommence();
   const TDedicace envoi = DedicaceDepuisChamps(pseudo, passeMail, dedicace, masque_);
   try {
@@ -77,11 +78,13 @@ void TDedicaces::DediEnvoyerClick(const QString& pseudo, const QString& passeMai
   } catch (const std::exception&) {
     // No thread or no memory for the worker (LancerThread has released it):
     // the controls stay disabled until the box mode is applied again.
+    envoiEnCours_ = false;
   }
 }
 
 void TDedicaces::SurResultat(int code) {
   const TFinEnvoi fin = FinDedicace(code, newsletterProposee_);
+  envoiEnCours_ = false;
   champsActifs_ = true;
   Q_EMIT EnvoiTermine(fin);
   if (fin.RedemanderDocument) Q_EMIT DocumentARedemander();

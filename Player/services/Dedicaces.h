@@ -45,8 +45,8 @@ class TDedicaces : public QObject {
   bool ChampsActifs() const { return champsActifs_; }
   // The program itself is filling the fields: typing is not stored.
   bool RemplissageDedicace() const { return remplissage_; }
-  // A dedication is on its way (its worker has not ended).
-  bool EnvoiEnCours() const { return threadDedicace_ != nullptr && !threadDedicace_->isFinished(); }
+  // A dedication is on its way: from the click to the result step.
+  bool EnvoiEnCours() const { return envoiEnCours_; }
   // The reference to the worker: a dedication on its way gets up to its
   // overall bound when the program ends.
   TReferenceThread ReferenceThread() { return {&threadDedicace_, TLiberation::LaisserFinir}; }
@@ -88,5 +88,6 @@ class TDedicaces : public QObject {
   bool masque_ = false;
   bool remplissage_ = false;
   bool newsletterProposee_ = false;
+  bool envoiEnCours_ = false;
   TThreadIndy* threadDedicace_ = nullptr;  // ThreadDedicace: at most one worker
 };

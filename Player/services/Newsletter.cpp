@@ -23,6 +23,7 @@ void TNewsletter::AppliquerNewsletter(const QString& valeur) {
 }
 
 void TNewsletter::NewsLetterEnvoyerClick(const QString& adresseMail) {
+  envoiEnCours_ = true;
   Q_EMIT EnvoiCommence();
   const QString adresse = Rogner(adresseMail);
   try {
@@ -34,7 +35,11 @@ void TNewsletter::NewsLetterEnvoyerClick(const QString& adresseMail) {
   } catch (const std::exception&) {
     // No thread or no memory for the worker (LancerThread has released it):
     // the controls stay disabled until the box mode is applied again.
+    envoiEnCours_ = false;
   }
 }
 
-void TNewsletter::SurResultat(int code) { Q_EMIT EnvoiTermine(FinNewsletter(code, newsletterProposee_)); }
+void TNewsletter::SurResultat(int code) {
+  envoiEnCours_ = false;
+  Q_EMIT EnvoiTermine(FinNewsletter(code, newsletterProposee_));
+}

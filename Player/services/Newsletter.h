@@ -23,8 +23,8 @@ class TNewsletter : public QObject {
 
   bool NewsletterProposee() const { return newsletterProposee_; }
   const QString& Valeur() const { return valeur_; }
-  // A subscription is on its way (its worker has not ended).
-  bool EnvoiEnCours() const { return threadNewsletter_ != nullptr && !threadNewsletter_->isFinished(); }
+  // A subscription is on its way: from the click to the result step.
+  bool EnvoiEnCours() const { return envoiEnCours_; }
   // The reference to the worker: a request on its way gets up to its overall
   // bound when the program ends.
   TReferenceThread ReferenceThread() { return {&threadNewsletter_, TLiberation::LaisserFinir}; }
@@ -53,5 +53,6 @@ class TNewsletter : public QObject {
   QString valeur_;
   bool newsletterProposee_ = false;
   bool modePasse_ = false;
+  bool envoiEnCours_ = false;
   TThreadIndy* threadNewsletter_ = nullptr;  // ThreadNewsletter: at most one worker
 };

@@ -126,9 +126,13 @@ bool TFicheAmpliphonie::EvenementServices(QObject* objet, QEvent* e) {
     return false;
   }
   if (e->type() != QEvent::KeyPress) return false;
-  const TChampDedicace champ = objet == c_.DediEdit1   ? TChampDedicace::Pseudo
-                               : objet == c_.DediEdit2 ? TChampDedicace::Second
-                                                       : TChampDedicace::Memo;
+  TChampDedicace champ = TChampDedicace::Memo;
+  if (objet == c_.DediEdit1)
+    champ = TChampDedicace::Pseudo;
+  else if (objet == c_.DediEdit2)
+    champ = TChampDedicace::Second;
+  else if (objet != c_.DediMemo)
+    return false;
   switch (ToucheDedicace(champ, CaractereTouche(*static_cast<QKeyEvent*>(e)))) {
     case TToucheDedicace::Laisser:
       return false;

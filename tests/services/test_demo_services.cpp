@@ -370,14 +370,18 @@ class SallesEnvoi : public ::testing::Test {
     const int avant = static_cast<int>(fins_.size());
     dedicaces_->DediEnvoyerClick(pseudo, passeMail, texte);
     EXPECT_FALSE(dedicaces_->ChampsActifs());
+    EXPECT_TRUE(dedicaces_->EnvoiEnCours());
     EXPECT_TRUE(QTest::qWaitFor([&] { return fins_.size() > avant; }, 30000));
     EXPECT_TRUE(dedicaces_->ChampsActifs());
+    EXPECT_FALSE(dedicaces_->EnvoiEnCours());  // from the result step on, a new send may start
     return fins_.isEmpty() ? TFinEnvoi{} : fins_.back();
   }
   TFinEnvoi Inscription(const QString& adresse) {
     const int avant = static_cast<int>(fins_.size());
     newsletter_->NewsLetterEnvoyerClick(adresse);
+    EXPECT_TRUE(newsletter_->EnvoiEnCours());
     EXPECT_TRUE(QTest::qWaitFor([&] { return fins_.size() > avant; }, 30000));
+    EXPECT_FALSE(newsletter_->EnvoiEnCours());
     return fins_.isEmpty() ? TFinEnvoi{} : fins_.back();
   }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -129,6 +130,16 @@ TEST_F(FenetreServices, LaPageDesDedicacesSuitLaBoiteEtEnvoie) {
   EXPECT_EQ(inscrire->x(), memo->x() + 5);
   EXPECT_EQ(inscrire->y(), memo->y() + memo->height() + 5);
   EXPECT_EQ(info->text(), TexteAffiche(InviteNewsletter()));
+  // Withdrawn while the page is shown: the button goes, "Envoyer" centred at
+  // once, the prompt removed; offered again: back at once, without the prompt.
+  RedemanderAnnuaire(station, R"({"document": {"newsletter": 0}})");
+  EXPECT_FALSE(inscrire->isVisible());
+  EXPECT_EQ(envoyer->x(), memo->x() + (memo->width() - envoyer->width()) / 2);
+  EXPECT_TRUE(info->text().isEmpty());
+  RedemanderAnnuaire(station, R"({"document": {"newsletter": 1}})");
+  EXPECT_TRUE(inscrire->isVisible());
+  EXPECT_EQ(envoyer->x(), inscrire->x() + inscrire->width() + 20);
+  EXPECT_TRUE(info->text().isEmpty());
 
   // Typing is stored at each keystroke; Return moves on to the next field.
   pseudo->setFocus();
@@ -248,14 +259,35 @@ TEST_F(FenetreServices, LesLiensMailEtLaNouvelleVersion) {
   const int largeur = label->width();
   EXPECT_GE(largeur, label->fontMetrics().horizontalAdvance(premier));
   ASSERT_TRUE(QTest::qWaitFor([&] { return label->text().isEmpty(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == second; }, 5000));
+  // The label's tag is the phase: 3 with the second message.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == second && label->property("Tag").toInt() == 3; }, 5000));
   EXPECT_EQ(label->width(), largeur);  // the width that fits the first message
   EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
-  EXPECT_EQ(label->property("Tag").toInt(), 3);
   bureau.Ouvertes.clear();
   QTest::mousePress(label, Qt::MiddleButton, Qt::NoModifier, QPoint(2, 2));
   ASSERT_EQ(bureau.Ouvertes.size(), 1);
   EXPECT_EQ(bureau.Ouvertes[0], QUrl(station.adresse() + QStringLiteral("/~antenne/download.php?id=1")));
+}
+
+// Closing the program while a dedication is on its way: the release waits
+// for its answer, which is still shown.
+TEST_F(FenetreServices, EnQuittantLaDedicaceEnRouteEstAttendue) {
+  StationDemo station;
+  ASSERT_TRUE(station.demarrer(
+      R"({"document": {"dedi": 0}, "pannes": {"/~antenne/dedicaces.php": {"type": "retard", "ms": 1500}}})"))
+      << "station";
+  Creer(station);
+  auto* titre = Etiquette("DediTitre");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre->text() == QStringLiteral("Envoie ta dédicace !"); }, 20000));
+  Controle<QPlainTextEdit>("DediMemo")->setPlainText(QStringLiteral("Salut"));
+  Controle<QPushButton>("DediEnvoyer")->click();
+  ASSERT_FALSE(Controle<QLineEdit>("DediEdit1")->isEnabled());
+  // The application's event loop ends: the window's workers are released
+  // as it is about to quit.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QApplication::exec();
+  EXPECT_EQ(Etiquette("DediInfo")->text(), QStringLiteral("Dédicace envoyée !"));
+  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 1);
 }
 
 }  // namespace

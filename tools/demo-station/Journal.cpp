@@ -44,8 +44,6 @@ Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool Journal::DejaEcrite() { return t_dejaEcrite; }
-
 void Journal::Ecrire(const httplib::Request& req, const std::vector<std::string>& ordreChamps) {
   t_dejaEcrite = true;
   if (fd_ < 0) return;

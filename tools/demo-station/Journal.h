@@ -29,8 +29,6 @@ class Journal {
   bool Ouvert() const { return chemin_.empty() || fd_ >= 0; }
   // `ordreChamps`: the form's fields in the order of the body's parts.
   void Ecrire(const httplib::Request& requete, const std::vector<std::string>& ordreChamps = {});
-  // This thread has written the request it serves.
-  static bool DejaEcrite();
   // For the server's own logger: writes the request unless this thread
   // already wrote it (requests refused before reaching a handler, like a
   // malformed multipart body, are logged here).

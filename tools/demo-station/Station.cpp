@@ -162,9 +162,9 @@ void Station::Arreter() {
   serveur_.stop();
 }
 
-Station::Gestionnaire Station::Route(Gestionnaire f, bool avecPannes) {
-  return [this, f = std::move(f), avecPannes](const httplib::Request& req, httplib::Response& res) {
-    if (!Journal::DejaEcrite()) journal_.Ecrire(req);
+Station::Gestionnaire Station::Route(Gestionnaire f, bool avecPannes, bool journaliser) {
+  return [this, f = std::move(f), avecPannes, journaliser](const httplib::Request& req, httplib::Response& res) {
+    if (journaliser) journal_.Ecrire(req);
     scenario_.Surveiller();
     std::optional<json> panne;
     if (avecPannes) panne = scenario_.PrendrePanne(req.path);
@@ -175,7 +175,7 @@ Station::Gestionnaire Station::Route(Gestionnaire f, bool avecPannes) {
 }
 
 Station::GestionnaireFormulaire Station::RouteFormulaire(Gestionnaire f) {
-  return [this, route = Route(std::move(f))](const httplib::Request& req, httplib::Response& res,
+  return [this, route = Route(std::move(f), true, false)](const httplib::Request& req, httplib::Response& res,
                                              const httplib::ContentReader& lecteur) {
     // The parts read one by one, in their order; a body that is not
     // multipart is kept whole (bounded by the payload limit).

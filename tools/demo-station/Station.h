@@ -36,7 +36,8 @@ class Station {
 
  private:
   using Gestionnaire = std::function<void(const httplib::Request&, httplib::Response&)>;
-  Gestionnaire Route(Gestionnaire f, bool avecPannes = true);
+  // `journaliser` false: the caller writes the request to the log itself.
+  Gestionnaire Route(Gestionnaire f, bool avecPannes = true, bool journaliser = true);
   // The same for a form post, its parts read in their order for the log.
   using GestionnaireFormulaire =
       std::function<void(const httplib::Request&, httplib::Response&, const httplib::ContentReader&)>;
