@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QVariant>
 
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
@@ -15,8 +16,12 @@
 namespace {
 
 // A podcast picture hidden keeps its page mark at 1, so that the page slide
-// leaves it hidden; shown, at 0. It is on screen only with its page.
+// leaves it hidden; shown, at 0. It is on screen only with its page. A mark
+// that does not change leaves the picture to the page slide, which may be
+// bringing the page in.
 void MontrerMarque(QWidget* c, bool montre, bool pageMontree) {
+  const QVariant marque = c->property("HelpContext");
+  if (marque.isValid() && marque.toInt() == (montre ? 0 : 1)) return;
   c->setProperty("HelpContext", montre ? 0 : 1);
   c->setVisible(montre && pageMontree);
 }

@@ -66,6 +66,8 @@ void TFicheAmpliphonie::Relier() {
   connect(lecture_, &L::Occupe, this, &F::CurseurOccupe);
   connect(lecture_, &L::AstuceIconeChange, c_.PIcone, &TPiconeBarreTache::setHint);
   connect(lecture_, &L::AnimationIconeChange, c_.PIcone, &TPiconeBarreTache::setAnimation);
+  // The unit's own last steps (the listener count asked a second later) come first.
+  connect(son_, &S::ConnexionTerminee, connectes_, &TConnectes::SurConnexionTerminee);
   connect(son_, &S::ConnexionTerminee, lecture_, &L::SurConnexionTerminee);
   connect(son_, &S::ArretTermine, lecture_, &L::SurArretTermine);
   connect(son_, &S::PodcastLance, lecture_, &L::SurPodcastLance);
@@ -76,7 +78,6 @@ void TFicheAmpliphonie::Relier() {
   lecture_->DefinirVersion(VersionProgramme());
   lecture_->DefinirNuit(etat_.Nuit, etat_.PositionSourisDemarrage);
   // The sound unit's outcome for the other rooms and the screen.
-  connect(son_, &S::ConnexionTerminee, connectes_, &TConnectes::SurConnexionTerminee);
   connect(son_, &S::Occupe, this, &F::CurseurOccupe);
   connect(son_, &S::ErreurConnexionVisible, this, &F::AfficherErreurConnexion);
   connect(son_, &S::LegendeErreurConnexion, this, &F::LegendeErreurConnexion);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include "Lecture.h"
 #include "MoteurAudio.h"
@@ -92,6 +94,54 @@ TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
     EXPECT_EQ(son.FluxAudio(), 0u);
     EXPECT_FALSE(lecture.RelanceSilencieuse());
     EXPECT_LT(Rms(pulse.enregistrer(800), 300), 0.01);
+  }
+  BASS_Free();
+  ::unsetenv("PULSE_SERVER");
+}
+
+// A live stream that sends only silence, heard at full volume on the null
+// output: one reconnection about 5 seconds after the connection, then none
+// while it stays silent.
+TEST(LectureEtSonReel, UnDirectSilencieuxEstReconnecteUneSeuleFois) {
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-lecture/native", 1);  // the null output, paced by the clock
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  r.genre = ServeurEssai::Genre::Direct;
+  r.corps = Mp3Sinus(1000, 0, 10, QDir::tempPath().toStdString());
+  ASSERT_FALSE(r.corps.empty());
+  r.nomIcy = "Radio Ampliphonie";
+  r.rafale = 64000;
+  serveur.ajouter("/live", r);
+  {
+    TUniteSon son;
+    son.DefinirTampon(true, 1000);
+    son.ArreterSon();
+    son.InitialiserSon();
+    son.DefinirVolume(100);
+    son.DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
+    TLecture lecture(son);
+    Relier(lecture, son);
+    QElapsedTimer montre;
+    std::vector<qint64> fins;  // when each connection ended, ms
+    QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, [&](bool reussie, bool) {
+      EXPECT_TRUE(reussie);
+      fins.push_back(montre.elapsed());
+    });
+    lecture.Demarrer();
+    montre.start();
+    lecture.Play();
+    ASSERT_TRUE(attendreEnServant([&] { return fins.size() >= 2; }, 30000)) << fins.size();
+    // 63 silent ticks of 80 ms, then the stop's fade-out and a new connection.
+    EXPECT_GE(fins[1] - fins[0], 5040);
+    EXPECT_LT(fins[1] - fins[0], 15000);
+    EXPECT_EQ(lecture.Mode(), TModeLecture::DirectEnCours);
+    EXPECT_FALSE(lecture.RelanceSilencieuse());
+    // Still silent: no other reconnection until sound has been heard.
+    QTest::qWait(7000);
+    EXPECT_EQ(fins.size(), 2u);
+    EXPECT_EQ(serveur.requetes("/live"), 2);
+    lecture.Stop();
+    ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::Arrete; }, 3000));
   }
   BASS_Free();
   ::unsetenv("PULSE_SERVER");

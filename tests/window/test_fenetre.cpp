@@ -460,6 +460,54 @@ TEST_F(Fenetre, LancementDepuisLEntreeDeDemarrage) {
   EXPECT_FALSE(Creer({"/P"}).Etat().EcouteAutoDemarrage);
 }
 
+// A second start while the countdown runs in the notification area: the
+// countdown stops, the directory is asked, and the window opens from there.
+TEST_F(Fenetre, LeReveilDansLaZoneDeNotificationAnnuleLeCompteEtOuvre) {
+  TFicheAmpliphonie& f = Creer({"/P"});
+  f.AfficherAuLancement();
+  auto* compte = f.findChild<QTimer*>(QStringLiteral("HorlogeDemarrageAutomatique"));
+  ASSERT_NE(compte, nullptr);
+  ASSERT_TRUE(compte->isActive());
+  auto* icone = C<TPiconeBarreTache>("PIcone");
+  EXPECT_TRUE(icone->Animation());
+  ASSERT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  ASSERT_FALSE(f.findChild<TAnnuaire*>()->DemandeLancee());  // asked at the countdown's end only
+  f.ReveilDemande();
+  EXPECT_FALSE(compte->isActive());
+  EXPECT_FALSE(icone->Hint().contains(QStringLiteral("Connexion automatique")));
+  EXPECT_FALSE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(icone->Animation());
+  EXPECT_TRUE(f.findChild<TAnnuaire*>()->DemandeLancee());
+}
+
+// The playback room's announcements on screen: a stop hides the spectrum;
+// a chosen podcast's play picture takes its page mark and shows with its page.
+TEST_F(Fenetre, LaFenetreDessineCeQueLaLectureAnnonce) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  auto* lecture = C<TLecture>("Lecture");
+  ASSERT_FALSE(C<QWidget>("Spectre")->isHidden());
+  lecture->Stop();  // nothing open: the stop ends at once
+  EXPECT_EQ(lecture->Mode(), TModeLecture::Arrete);
+  EXPECT_TRUE(C<QWidget>("Spectre")->isHidden());
+  EXPECT_FALSE(Image("ImageStop")->Reactive());
+  EXPECT_FALSE(C<QAction>("MenuStop")->isEnabled());
+  EXPECT_EQ(C<QAction>("MenuPlayPause")->text(), QStringLiteral("Ecouter en direct"));
+
+  auto* podcastPlay = Image("ImagePodcastPlay");
+  EXPECT_EQ(podcastPlay->property("HelpContext").toInt(), 1);
+  lecture->DefinirPodcastChoisi(true);
+  EXPECT_EQ(podcastPlay->property("HelpContext").toInt(), 0);
+  EXPECT_TRUE(podcastPlay->isHidden());  // its page is not shown
+  QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+  lecture->Pause();  // a change announced while the page slides in leaves the picture to the slide
+  AttendreRoue();
+  ASSERT_EQ(f.PageCourante(), 1);
+  EXPECT_FALSE(podcastPlay->isHidden());
+  EXPECT_TRUE(Image("ImagePodcastPause")->isHidden());
+}
+
 TEST_F(Fenetre, VolumeAuxBornes) {
   TFicheAmpliphonie& f = Creer();
   const std::tuple<int, int, int> cas[] = {{0, 0, 266}, {50, 50, 312}, {100, 100, 359}, {150, 100, 359}, {-5, 0, 266}};
