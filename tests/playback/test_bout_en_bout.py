@@ -120,8 +120,8 @@ def UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte(banc):
     banc.xdotool("mousemove", "300", "300")
     zone = bl.attendre(banc.icone_dans_la_zone, 10)
     verifier(zone, "no icon in the notification area")
-    fenetre = banc.fenetre(lecteur.pid, visible=False, delai=10)
-    verifier(fenetre is None or not banc.fenetre_visible(fenetre), "the window shows at a start with /P")
+    verifier(banc.fenetres(lecteur.pid) and not banc.fenetre_principale_visible(lecteur.pid),
+             "the window shows at a start with /P")
 
     # Nothing plays and the directory is not asked while the countdown runs.
     verifier(not bl.attendre(lambda: moniteur.son_depuis(0.3) or banc.requetes_station("/~antenne/ips.php"),
@@ -130,8 +130,7 @@ def UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte(banc):
     verifier(bl.attendre(lambda: moniteur.son_depuis(0.3), 20), "no sound within 15 s of the countdown's end")
     journal(f"sound {time.monotonic() - depart:.1f} s after the start with /P")
     verifier(time.monotonic() - depart >= DECOMPTE_S - 2, "the connection came before the countdown's end")
-    fenetre = banc.fenetre(lecteur.pid, visible=False, delai=2)
-    verifier(fenetre is None or not banc.fenetre_visible(fenetre), "the window showed when the connection came")
+    verifier(not banc.fenetre_principale_visible(lecteur.pid), "the window showed when the connection came")
     verifier(len(icecast.auditeurs()) == 1, "the player is not Icecast's one listener")
 
 

@@ -242,10 +242,11 @@ class Banc:
     def chemin(self, nom):
         return os.path.join(self.dossier, nom)
 
-    def lancer(self, cmd, env=None, **kw):
+    def lancer(self, cmd, env=None, stdin_pipe=False, **kw):
         kw.setdefault("stdout", subprocess.DEVNULL)
         kw.setdefault("stderr", subprocess.DEVNULL)
-        p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, env=env or self.env, **kw)
+        p = subprocess.Popen(cmd, stdin=subprocess.PIPE if stdin_pipe else subprocess.DEVNULL, env=env or self.env,
+                             **kw)
         self.processus.append(p)
         return p
 
@@ -380,18 +381,29 @@ class Banc:
         programme = os.path.join(self.construit, "Player/startup/ampliphonie")
         return self.lancer([programme, *arguments], env=self.env_lecteur(station, accueil), **kw)
 
+    def fenetres(self, pid):
+        """The process's top-level windows named after the program, as
+        (id, viewable, width); the tray icon's window carries the name too."""
+        resultat = []
+        for w in self.xdotool("search", "--pid", str(pid), "--name", "^" + NOM_PROGRAMME).split():
+            r = subprocess.run(["xwininfo", "-id", w], env=self.env, capture_output=True, text=True).stdout
+            largeur = re.search(r"Width: (\d+)", r)
+            resultat.append((w, "IsViewable" in r, int(largeur.group(1)) if largeur else 0))
+        return resultat
+
     def fenetre(self, pid, visible=True, delai=20):
-        """The X window of the process `pid` named after the program; None when it does not come."""
+        """The main window of the process `pid` (the skin is 420 pixels wide,
+        the tray icon a few dozen), shown when `visible`; None when it does not come."""
         trouvee = []
 
         def cherche():
-            arguments = ["search"] + (["--onlyvisible"] if visible else []) + ["--pid", str(pid), "--name",
-                                                                                 "^" + NOM_PROGRAMME]
-            ids = self.xdotool(*arguments).split()
-            trouvee[:] = ids
-            return bool(ids)
+            trouvee[:] = [w for w, vue, largeur in self.fenetres(pid) if largeur >= 200 and (vue or not visible)]
+            return bool(trouvee)
 
         return trouvee[-1] if attendre(cherche, delai, 0.02) else None
+
+    def fenetre_principale_visible(self, pid):
+        return any(vue and largeur >= 200 for _, vue, largeur in self.fenetres(pid))
 
     def cliquer(self, fenetre, position):
         """A real left click (XTEST) at a place of the window."""

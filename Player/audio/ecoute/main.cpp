@@ -2,15 +2,19 @@
 // without a window, for developers, benchmarks and tests.
 //
 //   ampliphonie-ecoute URL... [--secondes N] [--podcast] [--direct]
-//                      [--tampon MS] [--volume V] [--bandes]
+//                      [--tampon MS] [--volume V] [--bandes] [--sauts]
 //
 // Prints the stream's ICY name, each new title as the player splits it, and
 // once a second the spectrum level sum (with --bandes, the 29 band levels
 // too). Ends after N seconds, or when the stream or the file ends. The
 // addresses given are the whole address list: no settings file is read.
+// With --sauts, each line read on the standard input holds a position in
+// seconds, and the open stream jumps there in byte mode (the podcast
+// player's jump), answering "Saut : N" at once.
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <time.h>
@@ -41,7 +46,7 @@ QString nomIcy(const char* tags) {
 int usage() {
   std::fprintf(stderr,
                "usage: ampliphonie-ecoute URL... [--secondes N] [--podcast] [--direct] [--tampon MS] "
-               "[--volume V] [--bandes]\n");
+               "[--volume V] [--bandes] [--sauts]\n");
   return 2;
 }
 
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
   double secondes = -1;
   bool podcast = false;
   bool bandes = false;
+  bool sauts = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto valeur = [&](double& v) {
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
       podcast = true;
     } else if (a == "--bandes") {
       bandes = true;
+    } else if (a == "--sauts") {
+      sauts = true;
     } else if (!a.empty() && a[0] == '-') {
       return usage();
     } else {
@@ -162,6 +170,26 @@ int main(int argc, char** argv) {
     }
   };
   QObject::connect(&pas, &QTimer::timeout, &son, tour);
+
+  // Jumps asked on the standard input, one position in seconds per line.
+  std::unique_ptr<QSocketNotifier> entree;
+  if (sauts) {
+    entree = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(entree.get(), &QSocketNotifier::activated, &son, [&] {
+      char ligne[64] = {};
+      const ssize_t n = ::read(STDIN_FILENO, ligne, sizeof ligne - 1);
+      if (n <= 0) {
+        entree->setEnabled(false);  // the input ended: no more jumps
+        return;
+      }
+      char* fin = nullptr;
+      const double position = std::strtod(ligne, &fin);
+      if (fin == ligne || position < 0 || son.FluxAudio() == 0) return;
+      const std::uint64_t octets = BASS_ChannelSeconds2Bytes(son.FluxAudio(), position);
+      const bool fait = BASS_ChannelSetPosition(son.FluxAudio(), octets, MoteurPosition::Octets);
+      std::printf("Saut : %.0f %s\n", position, fait ? "fait" : "refusé");
+    });
+  }
 
   // Once the stream plays (or did not open): the report starts, or the program ends.
   auto demarrer = [&](bool joue) {
