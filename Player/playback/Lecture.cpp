@@ -94,6 +94,14 @@ void TLecture::Stop() {
   LancerStop();
 }
 
+void TLecture::RelancerDirect(bool enMuet, bool ordreFixe) {
+  DefinirSuite(TSuite::Options);
+  ChangerRelanceSilencieuse(true);
+  DefinirRelanceEnMuet(enMuet);
+  LancerStop();
+  LancerPlay(ordreFixe);
+}
+
 void TLecture::CommandePodcast() {
   if (!podcastChoisi_) return;
   DefinirSuite(TSuite::Aucune);
@@ -268,6 +276,10 @@ void TLecture::TerminerSuite(bool abandon) {
       if (!abandon && !son_.SonActif()) horlogeRelanceConnexion_->start();
       ChangerRelanceSilencieuse(false);
       if (std::exchange(spectreSuspendu_, false)) horlogeSpectrum_->start();
+      break;
+    case TSuite::Options:
+      ChangerRelanceSilencieuse(false);
+      DefinirRelanceEnMuet(false);
       break;
     case TSuite::Decompte:
       compteARebours_ = kSecondesCompteARebours;
@@ -563,5 +575,3 @@ void TLecture::DefinirRelanceEnMuet(bool enMuet) {
   relanceEnMuet_ = enMuet;
   Q_EMIT RelanceChange(relanceSilencieuse_, relanceEnMuet_);
 }
-
-void TLecture::DefinirRelanceSilencieuse(bool silencieuse) { ChangerRelanceSilencieuse(silencieuse); }

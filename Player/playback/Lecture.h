@@ -137,8 +137,10 @@ class TLecture : public QObject {
   void DemarrageAutomatique(bool lancer);
   // The options page's own reconnection leaves the stream muted.
   void DefinirRelanceEnMuet(bool enMuet);
-  // The options page's own reconnection shows no connection texts.
-  void DefinirRelanceSilencieuse(bool silencieuse);
+  // The options page's reconnection of the live stream: Stop then Play,
+  // silent, coming back muted when `enMuet`; both flags hold until the
+  // connection's outcome is known.
+  void RelancerDirect(bool enMuet, bool ordreFixe);
   // A podcast is chosen in the list (its play picture shows), or none.
   void DefinirPodcastChoisi(bool choisi);
   // The window is shown (true) or hidden (false): the spectrum draws only
@@ -189,7 +191,7 @@ class TLecture : public QObject {
 
  private:
   // What follows the Play of an automatic step, once its outcome is known.
-  enum class TSuite { Aucune, Relance, Decompte };
+  enum class TSuite { Aucune, Relance, Decompte, Options };
   // What waits for the directory.
   enum class TAttente { Aucune, Lancement, Decompte };
 

@@ -54,6 +54,7 @@ void TFicheAmpliphonie::AfficherReinitialisationConnectes() {
   Colorer(l, QColor(255, 255, 0));
   l->unsetCursor();
   l->setProperty("Tag", -1);
+  l->setProperty("Adresse", QString());
   // Right-aligned first, then centred, so that the label always repaints.
   Aligner(l, Qt::AlignRight);
   Aligner(l, Qt::AlignHCenter);
@@ -76,6 +77,8 @@ void TFicheAmpliphonie::MontrerMessage(const TAffichageMessage& affichage) {
   else
     l->unsetCursor();
   l->setProperty("Tag", affichage.Tag);
+  // The address a left press opens: the message's link, while it is clickable.
+  l->setProperty("Adresse", affichage.Tag == 0 ? affichage.Message.Lien : QString());
 }
 
 void TFicheAmpliphonie::ColorerNombreConnectes(const QColor& couleur) { Colorer(c_.NombreConnectes, couleur); }

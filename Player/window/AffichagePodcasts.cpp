@@ -82,13 +82,6 @@ void TFicheAmpliphonie::AfficherBarrePodcast(int maximum, int position, bool act
 
 void TFicheAmpliphonie::AfficherChargementPodcast(bool visible) { MarquerPodcast(c_.Podcast_Chargement, visible); }
 
-bool TFicheAmpliphonie::TouchePodcast() {
-  if (PageCourante() != 1 || !lecteurPodcasts_->PodcastChoisi()) return false;
-  ImageReactiveMouseDown(son_->PodcastEnCours() ? c_.ImagePodcastPause : c_.ImagePodcastPlay, Qt::LeftButton,
-                         Qt::NoModifier, -1, -1);
-  return true;
-}
-
 // --- the list and its scroll bar move together
 
 void TFicheAmpliphonie::Podcast_ListeScrollBarScroll(int position) {

@@ -149,11 +149,10 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
     appui(c_.ImageVolumePlus);
   } else if (touche == Qt::Key_Left && m == Qt::AltModifier) {
     appui(c_.ImageVolumeMoins);
-  } else if (touche == Qt::Key_Space && m == Qt::NoModifier) {
-    return TouchePodcast();
   } else if ((touche == Qt::Key_F4 || touche == Qt::Key_Space) && m == Qt::AltModifier) {
     Reduire();  // Alt + F4 minimises: only the close commands end the program
-  } else if (touche == Qt::Key_Space && m == Qt::NoModifier && PageCourante() == 1 && podcastChoisi_) {
+  } else if (touche == Qt::Key_Space && m == Qt::NoModifier && PageCourante() == 1 &&
+             lecteurPodcasts_->PodcastChoisi()) {
     appui(son_->PodcastEnCours() ? static_cast<QObject*>(c_.ImagePodcastPause) : c_.ImagePodcastPlay);
   } else {
     return false;

@@ -156,7 +156,6 @@ class TFicheAmpliphonie : public QWidget {
   // Podcasts (AffichagePodcasts.cpp): the list page and the podcast player.
   void PreparerListePodcasts();
   void MarquerPodcast(QWidget* c, bool montre);
-  bool TouchePodcast();                // Space
   void AfficherListePodcasts(bool disponible);
   void AfficherPodcastChoisi(bool choisi);
   void AfficherInfoPodcast(const QString& nom, bool reactive);

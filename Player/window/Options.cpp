@@ -44,18 +44,8 @@ void TFicheAmpliphonie::OptionsClick(QObject* sender) {
   // A podcast keeps playing: its buffer is not the live stream's.
   const bool podcast =
       lecture_->Mode() == TModeLecture::PodcastEnCours || lecture_->Mode() == TModeLecture::PodcastEnPause;
-  int etat = 0;
-  if (c_.ImageStop->Reactive() && !podcast) {
-    etat = c_.ImagePause->isHidden() ? 2 : 1;
-    lecture_->DefinirRelanceSilencieuse(true);
-    lecture_->Stop();
-  }
-  if (etat != 0) {
-    if (etat == 2) lecture_->DefinirRelanceEnMuet(true);
-    lecture_->Play(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
-    lecture_->DefinirRelanceEnMuet(false);
-  }
-  lecture_->DefinirRelanceSilencieuse(false);
+  if (c_.ImageStop->Reactive() && !podcast)
+    lecture_->RelancerDirect(c_.ImagePause->isHidden(), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
   BulleOption15();
 }
 

@@ -219,7 +219,7 @@ void TFicheAmpliphonie::Relier() {
   // to quit, while its event loop can still serve their hand-backs.
   // A dedication or newsletter request on its way gets up to its overall bound.
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-    LibererThreads({annuaire_->ReferenceThread(), connectes_->ReferenceThread(), miseAJour_->ReferenceThread(),
+    LibererThreads({annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(), connectes_->ReferenceThread(),
                     dedicaces_->ReferenceThread(), newsletter_->ReferenceThread()});
   });
 

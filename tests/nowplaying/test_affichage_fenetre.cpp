@@ -9,11 +9,13 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "Connectes.h"
 #include "FicheAmpliphonie.h"
 #include "InfoBulleMontree.h"
+#include "Lecture.h"
 #include "MiniSpectrum.h"
 #include "MiseEnPageTitre.h"
 #include "PiconeBarreTache.h"
@@ -152,9 +154,11 @@ TEST_F(AffichageFenetre, LeSpectreNeSeDessineQueFenetreMontreeEtFluxOuvert) {
       {true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
   for (auto [visible, flux, actif] : regle) EXPECT_EQ(SpectreActif(visible, flux), actif) << visible << flux;
 
-  // Hidden (or with nothing open), the display step disables the control
-  // and nothing is painted.
+  // Hidden, or shown with nothing open, playback keeps the control disabled
+  // and the display step paints none of the levels it announces.
   auto* spectre = C<TMiniSpectrum>("Spectre");
+  auto* lecture = fenetre_->findChild<TLecture*>();
+  ASSERT_NE(lecture, nullptr);
   struct Compteur : QObject {
     int peintures = 0;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -166,15 +170,16 @@ TEST_F(AffichageFenetre, LeSpectreNeSeDessineQueFenetreMontreeEtFluxOuvert) {
   TSpectre niveaux{};
   niveaux.fill(1.0f);
   niveaux[0] = 29.0f;
-  spectre->setEnabled(true);
-  for (int i = 0; i < 5; ++i)
-    ASSERT_TRUE(QMetaObject::invokeMethod(fenetre_.get(), "AfficherSpectre", Q_ARG(TSpectre, niveaux)));
+  for (int i = 0; i < 5; ++i) Q_EMIT lecture->SpectreLu(niveaux);
   EXPECT_FALSE(spectre->isEnabled());
   fenetre_->show();
-  spectre->setEnabled(true);
-  QMetaObject::invokeMethod(fenetre_.get(), "AfficherSpectre", Q_ARG(TSpectre, niveaux));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fenetre_.get()));
+  compteur.peintures = 0;  // the window's own first paint
+  lecture->DefinirSpectreActif(true);
+  Q_EMIT lecture->SpectreLu(niveaux);
   EXPECT_FALSE(spectre->isEnabled());  // shown, but no stream open
   EXPECT_EQ(compteur.peintures, 0);
+  EXPECT_EQ(spectre->Niveaux()[0], 0.0f);  // the levels never reached it
   spectre->removeEventFilter(&compteur);
 }
 

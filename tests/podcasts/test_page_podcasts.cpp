@@ -3,7 +3,9 @@
 // bar seeks, and the list's scroll bar comes and goes with the rows.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include "BarrePodcast.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "Lecture.h"
 #include "ListePodcasts.h"
 #include "MoteurAudio.h"
 #include "Panneau.h"
@@ -146,6 +149,18 @@ TEST_F(PagePodcasts, EspaceEtLeBoutonJouentMettentEnPauseEtLaBarreCherche) {
   const int pause = barre->value();
   QTest::qWait(600);
   EXPECT_EQ(barre->value(), pause);
+
+  // The buffer option reopens the live stream only: the paused podcast is
+  // left as it is.
+  auto* lecture = fenetre_->findChild<TLecture*>();
+  QSignalSpy arrets(lecture, &TLecture::ArretDemande);
+  QSignalSpy connexions(lecture, &TLecture::ConnexionDemandee);
+  C<QAbstractButton>("Option15")->click();
+  QTest::qWait(300);
+  EXPECT_EQ(arrets.size(), 0);
+  EXPECT_EQ(connexions.size(), 0);
+  EXPECT_EQ(lecture->Mode(), TModeLecture::PodcastEnPause);
+  EXPECT_TRUE(Visible("ImagePodcastPlay"));
 
   // The play button resumes from the same point.
   auto* play = C<TImageReactive>("ImagePodcastPlay");

@@ -69,6 +69,11 @@ class Comportement : public ::testing::Test {
     fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), ini_, arguments);
     return *fenetre_;
   }
+  // For the tests of the playback commands: the listener's command is the
+  // only one, with no automatic connection at the first idle moment.
+  void SansConnexionAutomatique() {
+    TIniFile(ini_).WriteBool(kSectionGeneral, QStringLiteral("Connexion automatique"), false);
+  }
   TFicheAmpliphonie& Montrer(const QStringList& arguments = {}) {
     TFicheAmpliphonie& f = Creer(arguments);
     f.show();

@@ -13,7 +13,6 @@ using Commandes = amp::test::Comportement;
 struct CasTouche {
   Qt::Key touche;
   Qt::KeyboardModifiers modificateurs;
-  bool joue;       // the live stream plays before the key
   int connexions;  // connection requests, -1: one in random order
   int pauses;
   int arrets;
@@ -27,31 +26,24 @@ TEST_F(Commandes, LaTableDesTouchesAvecSesModificateursExacts) {
   const Qt::KeyboardModifiers alt = Qt::AltModifier;
   const Qt::KeyboardModifiers maj = Qt::ShiftModifier;
   const CasTouche cas[] = {
-      {Qt::Key_P, ctrl, false, 1, 0, 0, false},
-      {Qt::Key_P, ctrl | maj, false, -1, 0, 0, false},  // Shift held: another server
-      {Qt::Key_P, ctrl | alt, false, 1, 0, 0, false},
-      {Qt::Key_P, aucun, false, 0, 0, 0, false},
-      {Qt::Key_P, ctrl, true, 0, 1, 0, false},
-      {Qt::Key_S, ctrl, true, 0, 0, 1, false},
-      {Qt::Key_S, ctrl | maj, true, 0, 0, 0, false},
-      {Qt::Key_S, ctrl, false, 0, 0, 0, false},
-      {Qt::Key_Escape, aucun, false, 0, 0, 0, true},
-      {Qt::Key_Escape, maj, false, 0, 0, 0, false},
-      {Qt::Key_F4, alt, true, 0, 0, 0, true},
-      {Qt::Key_Space, alt, false, 0, 0, 0, true},
-      {Qt::Key_F4, alt | ctrl, false, 0, 0, 0, false},
-      {Qt::Key_E, ctrl, false, 0, 0, 0, false, true},
-      {Qt::Key_E, ctrl | alt, false, 0, 0, 0, false, true},
-      {Qt::Key_E, ctrl | maj, false, 0, 0, 0, false, false},
+      {Qt::Key_P, ctrl, 1, 0, 0, false},
+      {Qt::Key_P, ctrl | maj, -1, 0, 0, false},  // Shift held: another server
+      {Qt::Key_P, ctrl | alt, 1, 0, 0, false},
+      {Qt::Key_P, aucun, 0, 0, 0, false},
+      {Qt::Key_S, ctrl, 0, 0, 0, false},  // nothing to stop (with the live stream: test_touches_direct)
+      {Qt::Key_Escape, aucun, 0, 0, 0, true},
+      {Qt::Key_Escape, maj, 0, 0, 0, false},
+      {Qt::Key_F4, alt, 0, 0, 0, true},
+      {Qt::Key_Space, alt, 0, 0, 0, true},
+      {Qt::Key_F4, alt | ctrl, 0, 0, 0, false},
+      {Qt::Key_E, ctrl, 0, 0, 0, false, true},
+      {Qt::Key_E, ctrl | alt, 0, 0, 0, false, true},
+      {Qt::Key_E, ctrl | maj, 0, 0, 0, false, false},
   };
+  SansConnexionAutomatique();
   for (const CasTouche& c : cas) {
-    SCOPED_TRACE(QKeySequence(c.touche | c.modificateurs).toString().toStdString() + (c.joue ? " en direct" : ""));
+    SCOPED_TRACE(QKeySequence(c.touche | c.modificateurs).toString().toStdString());
     TFicheAmpliphonie& f = Montrer();
-    if (c.joue) {
-      Image("ImagePlay")->hide();
-      Image("ImagePause")->show();
-      Image("ImageStop")->setReactive(true);
-    }
     QSignalSpy connexions(Lecture(), &TLecture::ConnexionDemandee);
     QSignalSpy pauses(Lecture(), &TLecture::PauseDemandee);
     QSignalSpy arrets(Lecture(), &TLecture::ArretDemande);
@@ -188,7 +180,7 @@ TEST_F(Commandes, LesEtiquettesDesOptionsBasculentLeursCases) {
 struct CasOption15 {
   const char* buffer;
   bool enDirectAvant;
-  const char* etat;  // "arret", "joue", "muet", "podcast"
+  const char* etat;  // "arret", "joue", "muet" (a paused podcast: test_page_podcasts)
   QStringList evenements;
   const char* bulle;  // "" no balloon
 };
@@ -204,25 +196,21 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
       {"5000",
        false,
        "joue",
-       {"relance 1 0", "arret", "connexion", "relance 0 0"},
+       {"relance 1 0", "arret", "connexion", "relance 0 0"},  // the flags hold until the outcome
        "Décoche cette case en cas de micro-coupures."},
       {"5000",
        false,
        "muet",
-       {"relance 1 0", "arret", "relance 1 1", "connexion", "relance 1 0", "relance 0 0"},
+       {"relance 1 0", "relance 1 1", "arret", "connexion", "relance 0 1", "relance 0 0"},
        "Décoche cette case en cas de micro-coupures."},
-      // A podcast open (paused here) is left alone.
-      {"5000", false, "podcast", {}, "Décoche cette case en cas de micro-coupures."},
   };
   for (const CasOption15& c : cas) {
     SCOPED_TRACE(std::string(c.buffer) + " " + c.etat + (c.enDirectAvant ? " décoché" : " coché"));
     Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(c.buffer));
     Ini().WriteBool(G, QStringLiteral("En direct"), c.enDirectAvant);
+    SansConnexionAutomatique();
     TFicheAmpliphonie& f = Montrer();
-    if (QString::fromLatin1(c.etat) == QLatin1String("podcast")) {
-      Lecture()->Pause(true);
-      ASSERT_TRUE(Image("ImageStop")->Reactive());
-    } else if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
+    if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
       Image("ImageStop")->setReactive(true);
       Image("ImagePlay")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("muet"));
       Image("ImagePause")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("joue"));
@@ -240,6 +228,9 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
     EXPECT_EQ(C<TCaseACocher>("Option15")->isChecked(), !c.enDirectAvant);
     EXPECT_EQ(f.findChild<TUniteSon*>()->TamponNormal(), c.enDirectAvant);
     EXPECT_EQ(Lire("En direct"), c.enDirectAvant ? "0" : "1");
+    // The reconnection's outcome (no address answers here) ends it.
+    if (!c.evenements.isEmpty())
+      QTRY_VERIFY_WITH_TIMEOUT(!evenements.isEmpty() && evenements.last() == QLatin1String("relance 0 0"), 10000);
     EXPECT_EQ(evenements, c.evenements);
     TALHintBalloon* bulle = composant->DernierBalloon;
     if (QString::fromUtf8(c.bulle).isEmpty()) {

@@ -108,13 +108,18 @@ TEST_F(Comportement, LeBoutonDInformationOuvreLaPageDuPodcastChoisi) {
 }
 
 TEST_F(Comportement, LesCommandesDeLecturePartentDesImages) {
+  SansConnexionAutomatique();
   TFicheAmpliphonie& f = Montrer();
   TLecture* lecture = Lecture();
   QSignalSpy connexions(lecture, &TLecture::ConnexionDemandee);
   QSignalSpy pauses(lecture, &TLecture::PauseDemandee);
   QSignalSpy arrets(lecture, &TLecture::ArretDemande);
   QTest::mouseClick(Image("ImagePlay"), Qt::LeftButton);
+  // The picture takes presses again once the connection's outcome is known
+  // (no address answers here).
+  QTRY_VERIFY_WITH_TIMEOUT(Image("ImagePlay")->Reactive(), 10000);
   QTest::mouseClick(Image("ImagePlay"), Qt::LeftButton, Qt::ShiftModifier);
+  QTRY_VERIFY_WITH_TIMEOUT(Image("ImagePlay")->Reactive(), 10000);
   QTest::mouseClick(Image("ImagePlay"), Qt::RightButton);
   ASSERT_EQ(connexions.size(), 2);
   EXPECT_TRUE(connexions[0][0].toBool());   // the addresses in their order
