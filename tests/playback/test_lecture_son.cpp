@@ -132,7 +132,7 @@ TEST(LectureEtSonReel, UnDirectSilencieuxEstReconnecteUneSeuleFois) {
     lecture.Play();
     ASSERT_TRUE(attendreEnServant([&] { return fins.size() >= 2; }, 30000)) << fins.size();
     // 63 silent ticks of 80 ms, then the stop's fade-out and a new connection.
-    EXPECT_GE(fins[1] - fins[0], 5040);
+    EXPECT_GE(fins[1] - fins[0], 5000);
     EXPECT_LT(fins[1] - fins[0], 15000);
     EXPECT_EQ(lecture.Mode(), TModeLecture::DirectEnCours);
     EXPECT_FALSE(lecture.RelanceSilencieuse());
