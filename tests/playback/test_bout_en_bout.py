@@ -39,9 +39,9 @@ def journal(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
 
-def preparer(banc):
+def preparer(banc, zone_notification=True):
     """Display, sink, Icecast mount and station; returns (monitor, icecast, station address)."""
-    banc.xvfb()
+    banc.xvfb(zone_notification)
     banc.pulse()
     moniteur = banc.moniteur()
     icecast = banc.icecast(banc.musique(12))
@@ -134,11 +134,31 @@ def UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte(banc):
     verifier(len(icecast.auditeurs()) == 1, "the player is not Icecast's one listener")
 
 
+def SansZoneDeNotificationUnDemarrageAvecPReduitLaFenetreDansLaBarreDesTaches(banc):
+    moniteur, _, station = preparer(banc, zone_notification=False)
+    lecteur = banc.lecteur(station, ["/P"])
+    fenetre = banc.fenetre(lecteur.pid, visible=False, delai=10)
+    verifier(fenetre is not None, "no main window")
+    etat = []
+
+    def reduite():
+        etat[:] = [banc.propriete(fenetre, "_NET_WM_STATE")]
+        return "_NET_WM_STATE_HIDDEN" in etat[0]
+    verifier(bl.attendre(reduite, 5), f"the window is not minimised: {etat}")
+    # Without a notification area the taskbar is the only way back.
+    verifier("_NET_WM_STATE_SKIP_TASKBAR" not in etat[0],
+             f"minimised and left out of the taskbar, with no notification area to come back from: {etat[0]}")
+    verifier(not bl.attendre(lambda: moniteur.son_depuis(0.3) or banc.requetes_station("/~antenne/ips.php"), 5),
+             "the player connected at once at a start with /P")
+
+
 CAS = {
     "JoueToutSeulPuisPauseSansReconnexionPuisStop": JoueToutSeulPuisPauseSansReconnexionPuisStop,
     "LeSonRevientApresUneCoupureDIcecastCinqFoisSurCinq": LeSonRevientApresUneCoupureDIcecastCinqFoisSurCinq,
     "UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte":
         UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte,
+    "SansZoneDeNotificationUnDemarrageAvecPReduitLaFenetreDansLaBarreDesTaches":
+        SansZoneDeNotificationUnDemarrageAvecPReduitLaFenetreDansLaBarreDesTaches,
 }
 
 

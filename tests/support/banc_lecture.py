@@ -411,6 +411,10 @@ class Banc:
         self.xdotool("mousemove", "--sync", "--window", fenetre, str(x), str(y))
         self.xdotool("click", "1")
 
+    def propriete(self, fenetre, nom):
+        """An X property of a window as xprop prints it."""
+        return subprocess.run(["xprop", "-id", fenetre, nom], env=self.env, capture_output=True, text=True).stdout
+
     def fenetre_visible(self, fenetre):
         r = subprocess.run(["xwininfo", "-id", fenetre], env=self.env, capture_output=True, text=True)
         return "IsViewable" in r.stdout
