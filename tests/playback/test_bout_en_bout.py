@@ -3,7 +3,7 @@
 
 The program is started as scripts/run starts it (the same executable,
 AMPLIPHONIE_STATION_URL at the demo station), on an Xvfb display with a
-notification area, its sound going to a PulseAudio null sink whose monitor is
+notification area (one case has none), its sound going to a PulseAudio null sink whose monitor is
 read; the demo station's directory sends it to a real Icecast 2 mount fed by
 ffmpeg. Presses are real X input (xdotool). Each case starts its own servers.
 
@@ -127,7 +127,8 @@ def UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte(banc):
     verifier(not bl.attendre(lambda: moniteur.son_depuis(0.3) or banc.requetes_station("/~antenne/ips.php"),
                              DECOMPTE_S - 5 - (time.monotonic() - depart), 0.2),
              "the player connected before the countdown's end")
-    verifier(bl.attendre(lambda: moniteur.son_depuis(0.3), 20), "no sound within 15 s of the countdown's end")
+    verifier(bl.attendre(lambda: moniteur.son_depuis(0.3), 20),
+             f"no sound {time.monotonic() - depart:.0f} s after a start with /P (countdown {DECOMPTE_S} s)")
     journal(f"sound {time.monotonic() - depart:.1f} s after the start with /P")
     verifier(time.monotonic() - depart >= DECOMPTE_S - 2, "the connection came before the countdown's end")
     verifier(not banc.fenetre_principale_visible(lecteur.pid), "the window showed when the connection came")
