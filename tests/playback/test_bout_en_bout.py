@@ -3,7 +3,7 @@
 
 The program is started as scripts/run starts it (the same executable,
 AMPLIPHONIE_STATION_URL at the demo station), on an Xvfb display with a
-notification area, its sound going to a PulseAudio null sink whose monitor is
+notification area (one case has none), its sound going to a PulseAudio null sink whose monitor is
 read; the demo station's directory sends it to a real Icecast 2 mount fed by
 ffmpeg. Presses are real X input (xdotool). Each case starts its own servers.
 
@@ -39,9 +39,9 @@ def journal(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
 
-def preparer(banc):
+def preparer(banc, zone_notification=True):
     """Display, sink, Icecast mount and station; returns (monitor, icecast, station address)."""
-    banc.xvfb()
+    banc.xvfb(zone_notification)
     banc.pulse()
     moniteur = banc.moniteur()
     icecast = banc.icecast(banc.musique(12))
@@ -127,11 +127,30 @@ def UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte(banc):
     verifier(not bl.attendre(lambda: moniteur.son_depuis(0.3) or banc.requetes_station("/~antenne/ips.php"),
                              DECOMPTE_S - 5 - (time.monotonic() - depart), 0.2),
              "the player connected before the countdown's end")
-    verifier(bl.attendre(lambda: moniteur.son_depuis(0.3), 20), "no sound within 15 s of the countdown's end")
+    verifier(bl.attendre(lambda: moniteur.son_depuis(0.3), 20),
+             f"no sound {time.monotonic() - depart:.0f} s after a start with /P (countdown {DECOMPTE_S} s)")
     journal(f"sound {time.monotonic() - depart:.1f} s after the start with /P")
     verifier(time.monotonic() - depart >= DECOMPTE_S - 2, "the connection came before the countdown's end")
     verifier(not banc.fenetre_principale_visible(lecteur.pid), "the window showed when the connection came")
     verifier(len(icecast.auditeurs()) == 1, "the player is not Icecast's one listener")
+
+
+def SansZoneDeNotificationUnDemarrageAvecPReduitLaFenetreDansLaBarreDesTaches(banc):
+    moniteur, _, station = preparer(banc, zone_notification=False)
+    lecteur = banc.lecteur(station, ["/P"])
+    fenetre = banc.fenetre(lecteur.pid, visible=False, delai=10)
+    verifier(fenetre is not None, "no main window")
+    etat = []
+
+    def reduite():
+        etat[:] = [banc.propriete(fenetre, "_NET_WM_STATE")]
+        return "_NET_WM_STATE_HIDDEN" in etat[0]
+    verifier(bl.attendre(reduite, 5), f"the window is not minimised: {etat}")
+    # Without a notification area the taskbar is the only way back.
+    verifier("_NET_WM_STATE_SKIP_TASKBAR" not in etat[0],
+             f"minimised and left out of the taskbar, with no notification area to come back from: {etat[0]}")
+    verifier(not bl.attendre(lambda: moniteur.son_depuis(0.3) or banc.requetes_station("/~antenne/ips.php"), 5),
+             "the player connected at once at a start with /P")
 
 
 CAS = {
@@ -139,6 +158,8 @@ CAS = {
     "LeSonRevientApresUneCoupureDIcecastCinqFoisSurCinq": LeSonRevientApresUneCoupureDIcecastCinqFoisSurCinq,
     "UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte":
         UnDemarrageAvecPResteDansLaZoneEtSeConnecteApresLeDecompte,
+    "SansZoneDeNotificationUnDemarrageAvecPReduitLaFenetreDansLaBarreDesTaches":
+        SansZoneDeNotificationUnDemarrageAvecPReduitLaFenetreDansLaBarreDesTaches,
 }
 
 

@@ -11,10 +11,11 @@ own. Presses reach the window as real X input (xdotool, through XTEST).
 Everything lives in one temporary folder and is stopped by fermer().
 """
 
+import base64
 import json
-import re
 import os
 import pwd
+import re
 import shutil
 import signal
 import socket
@@ -25,7 +26,6 @@ import threading
 import time
 import urllib.parse
 import urllib.request
-import base64
 
 FREQUENCE = 44100
 NOM_PROGRAMME = "Ampliphonie le Player"
@@ -411,6 +411,10 @@ class Banc:
         self.xdotool("mousemove", "--sync", "--window", fenetre, str(x), str(y))
         self.xdotool("click", "1")
 
+    def propriete(self, fenetre, nom):
+        """An X property of a window as xprop prints it."""
+        return subprocess.run(["xprop", "-id", fenetre, nom], env=self.env, capture_output=True, text=True).stdout
+
     def fenetre_visible(self, fenetre):
         r = subprocess.run(["xwininfo", "-id", fenetre], env=self.env, capture_output=True, text=True)
         return "IsViewable" in r.stdout
@@ -444,4 +448,8 @@ def utilisateur_sans_droits(banc):
 
 
 def sigterm_en_sortie():
-    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(SystemExit(1)))
+    """SIGTERM (CTest's time-out, a kill) ends the run through the usual exit,
+    so that every server started is stopped."""
+    def sortir(*_):
+        raise SystemExit(1)
+    signal.signal(signal.SIGTERM, sortir)
