@@ -96,7 +96,9 @@ void TPiconeBarreTache::AppliquerGrandeIcone(bool fenetreAffichee) {
   // Only a window that exists natively has a taskbar button to change; one
   // not shown yet gets the state when it is shown (the Show event below).
   if (!owner_->testAttribute(Qt::WA_WState_Created) && !fenetreAffichee) return;
-  MontrerDansBarreDesTaches(owner_, grandeIconeVisible_, fenetreAffichee);
+  // Without a notification area the taskbar button is the only way back to
+  // the window: it stays.
+  MontrerDansBarreDesTaches(owner_, grandeIconeVisible_ || !ZoneNotificationDisponible(), fenetreAffichee);
 }
 
 void TPiconeBarreTache::setApplicationCachee(bool v) {

@@ -33,11 +33,21 @@ bool Attendre(const std::function<bool()>& condition, int ms = 20000) {
   return true;
 }
 
+// The component on a desktop that has, or has not, a notification area.
+class TPiconeZone : public TPiconeBarreTache {
+ public:
+  TPiconeZone(QWidget* fenetre, bool zone) : TPiconeBarreTache(fenetre), zone_(zone) {}
+  bool ZoneNotificationDisponible() const override { return zone_; }
+
+ private:
+  bool zone_;
+};
+
 TEST(BarreDesTaches, LaFenetreSansBoutonEnEstTenueALEcart) {
   SAUTER_SANS_X();
   QWidget fenetre;
   fenetre.resize(420, 190);
-  TPiconeBarreTache icone(&fenetre);
+  TPiconeZone icone(&fenetre, true);
   icone.setGrandeIconeVisible(false);
   fenetre.show();
   QCoreApplication::processEvents();
@@ -53,6 +63,17 @@ TEST(BarreDesTaches, LaFenetreSansBoutonEnEstTenueALEcart) {
   fenetre.hide();
   icone.setGrandeIconeVisible(true);
   fenetre.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(HorsBarreDesTaches(&fenetre));
+}
+
+TEST(BarreDesTaches, SansZoneDeNotificationLeBoutonResteLaSeuleVoieDeRetour) {
+  SAUTER_SANS_X();
+  QWidget fenetre;
+  fenetre.resize(420, 190);
+  TPiconeZone icone(&fenetre, false);
+  icone.setGrandeIconeVisible(false);
+  fenetre.showMinimized();
   QCoreApplication::processEvents();
   EXPECT_FALSE(HorsBarreDesTaches(&fenetre));
 }
