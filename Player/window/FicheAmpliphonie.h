@@ -101,7 +101,13 @@ class TFicheAmpliphonie : public QWidget {
   void DirigerLesPressions();
   void ConstruirePagesMenu();
   void CreerPieces();             // Relier.cpp: the rooms
-  void Relier();                  // Relier.cpp: the rooms wired to the window
+  void Relier();                  // Relier.cpp: the rooms wired to the window,
+  void RelierLecture();           //   room by room
+  void RelierAnnuaire();
+  void RelierAffichage();
+  void RelierPodcasts();
+  void RelierBureau();
+  void RelierServices();
   void LireReglages();            // ReglagesFenetre.cpp
   void Demarrer();                // ReglagesFenetre.cpp: the rooms start
   static QString VersionProgramme();
