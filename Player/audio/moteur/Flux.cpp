@@ -109,8 +109,7 @@ struct TReseau {
   int FormatEntree = -1;
   int FrequenceEntree = 0;
   AVChannelLayout DispositionEntree{};
-  bool Refuse = false;
-  bool DbgApresSaut = false;  // a frame the engine cannot play: the stream ends
+  bool Refuse = false;  // a frame the engine cannot play: the stream ends
   std::vector<const std::uint8_t*> Tranche;  // input planes of one slice
 
   ~TReseau() {
@@ -574,7 +573,7 @@ bool TFlux::Sauter(std::int64_t trame) {
   retenu_ = true;
   cv_.notify_all();
   const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.DelaiMs + 1000);
-  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); }) || !sautReussi_) {
+  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); }) || !sautFait_ || !sautReussi_) {
     sautDemande_ = false;
     retenu_ = false;
     return false;
