@@ -144,6 +144,48 @@ TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
   EXPECT_TRUE(son_->SonActif());
 }
 
+// The pitch of a recording from `debutMs` on, from its zero crossings (left channel).
+double Frequence(const std::vector<float>& echantillons, int debutMs) {
+  const std::size_t debut = std::size_t(debutMs) * 44100 / 1000 * 2;
+  if (echantillons.size() <= debut + 2) return -1;
+  int passages = 0;
+  for (std::size_t i = debut + 2; i < echantillons.size(); i += 2)
+    if ((echantillons[i - 2] < 0) != (echantillons[i] < 0)) ++passages;
+  return passages / 2.0 / (double(echantillons.size() - debut) / 2 / 44100);
+}
+
+// A jump in a podcast on the sound server: the stream, held while it jumps
+// and while the server drops what it queued from the old place, plays on
+// from the new place.
+TEST_F(SonReel, UnSautDansUnPodcastSEntendDepuisLaNouvellePlace) {
+  PulseEssai pulse;
+  ASSERT_TRUE(pulse.pret()) << pulse.journal().toStdString();
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  const std::string dossier = QDir::tempPath().toStdString();
+  r.corps = Mp3Sinus(440, 0.5, 5, dossier) + Mp3Sinus(1000, 0.5, 5, dossier);  // frames follow one another
+  r.plages = true;
+  serveur.ajouter("/podcast.mp3", r);
+  son_->ArreterSon();
+  son_->InitialiserSon();
+  ASSERT_STREQ(MoteurNomSortie(), "pulse");
+  ASSERT_TRUE(son_->JouerPodcast(QString::fromStdString(serveur.adresse("/podcast.mp3"))));
+  ASSERT_TRUE(attendreFinFondu(*son_));
+  const std::vector<float> avant = pulse.enregistrer(600);
+  EXPECT_GT(Rms(avant, 200), 0.2);
+  EXPECT_NEAR(Frequence(avant, 200), 440, 40);
+
+  ASSERT_TRUE(son_->PositionnerSecondes(7, false));
+  EXPECT_GE(son_->PositionSecondes(), 7.0);
+  EXPECT_LT(son_->PositionSecondes(), 7.5);
+  const std::vector<float> apres = pulse.enregistrer(800);
+  EXPECT_GT(Rms(apres, 100), 0.2);
+  EXPECT_NEAR(Frequence(apres, 100), 1000, 60);
+  EXPECT_TRUE(attendreEnServant([&] { return son_->PositionSecondes() > 7.5; }, 5000));
+  son_->ArreterSon();
+  ASSERT_TRUE(attendreEnServant([&] { return son_->FluxAudio() == 0; }, 3000));
+}
+
 // The engine alone with a real sound server: killed mid-play, the null
 // output takes over; started again, the sound comes back to its sink without
 // anyone doing anything.

@@ -42,6 +42,9 @@ void Journal(Horloge::time_point depart, const char* etape) {
 }
 
 constexpr std::size_t kHistorique = 2048;
+// Frames decoded at the new place before a jump lets the output go on: more
+// than the sound server asks for at once, so that it is not given silence.
+constexpr std::size_t kTramesApresSaut = 200 * 44100 / 1000;
 // Sample rates of real audio, from telephone speech to studio masters. A
 // stream that declares another one is refused: converting 1 Hz to 44.1 kHz
 // would multiply every frame by 44100.
@@ -99,8 +102,8 @@ struct TReseau {
   AVFrame* Trame = nullptr;
   int IndexAudio = -1;
   int ErreursDecodage = 0;
+  std::string DernierBrutMeta;  // the metadata block as the HTTP layer last gave it
   std::string DernierPaquetMeta;
-  std::chrono::steady_clock::time_point ProchaineMeta{};
   std::vector<float> Sortie;
   // input format the converter was built for
   int FormatEntree = -1;
@@ -271,6 +274,11 @@ bool TFlux::Connecter(const std::string& adresse) {
   // The demuxer indexes every frame it reads, up to a megabyte: a live stream
   // cannot seek, and its memory must stay flat for days.
   if (taille <= 0) r.Format->max_index_size = 4096;
+  // A jump in a file goes straight to its place (from the bit rate, or the
+  // table of contents of a variable-rate MP3) with one range request, rather
+  // than reading everything up to it: an hour-long podcast would be
+  // downloaded up to the jump's target.
+  if (taille > 0) r.Format->flags |= AVFMT_FLAG_FAST_SEEK;
   r.Format->max_analyze_duration = 500'000;
   Armer(reglages_.DelaiMs);
   if (avformat_open_input(&r.Format, adresse.c_str(), FormatPourType(type.c_str()), nullptr) < 0) {
@@ -382,19 +390,14 @@ bool TFlux::LirePaquet() {
 
 void TFlux::VerifierMeta() {
   TReseau& r = *reseau_;
-  // A metadata block comes every few hundred milliseconds at most: looking
-  // four times a second is enough and spares a string copy per packet.
-  // Until the pre-buffer is full every packet is looked at, so that the
-  // title is known when the stream opens.
-  const auto maintenant = Horloge::now();
-  if (maintenant < r.ProchaineMeta) return;
-  bool pret;
-  {
-    std::lock_guard verrou(mutex_);
-    pret = pret_;
-  }
-  if (pret) r.ProchaineMeta = maintenant + std::chrono::milliseconds(250);
-  std::string paquet = PaquetMetaIcy(OptionTexte(r.Entree, "icy_metadata_packet"));
+  // After every packet, so that a title is announced as soon as its
+  // metadata block is read (one comes every second or so; looking less often
+  // would add up to the interval to every title). The raw block is compared
+  // first: most packets bring nothing new.
+  std::string brut = OptionTexte(r.Entree, "icy_metadata_packet");
+  if (brut == r.DernierBrutMeta) return;
+  r.DernierBrutMeta = std::move(brut);
+  std::string paquet = PaquetMetaIcy(r.DernierBrutMeta);
   if (paquet.empty() || paquet == r.DernierPaquetMeta) return;
   r.DernierPaquetMeta = paquet;
   std::vector<TSync> appels;
@@ -526,6 +529,8 @@ void TFlux::Pousser(const float* trames, std::size_t nombre) {
       Journal(depart_, "pret");
       pret_ = true;
       cv_.notify_all();
+    } else if (retenu_ && remplissage_ >= std::min(capacite_, kTramesApresSaut)) {
+      cv_.notify_all();  // a jump waits for its first frames
     }
   }
 }
@@ -565,13 +570,24 @@ bool TFlux::Sauter(std::int64_t trame) {
   sautCible_ = trame;
   sautDemande_ = true;
   sautFait_ = false;
+  retenu_ = true;
   cv_.notify_all();
   const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.DelaiMs + 1000);
-  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); })) {
+  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); }) || !sautFait_ || !sautReussi_) {
     sautDemande_ = false;
+    retenu_ = false;
     return false;
   }
-  return sautFait_ && sautReussi_;
+  // The first frames of the new place, within the same bound: a server that
+  // is slow to send them leaves the output to play what comes.
+  const std::size_t premieres = std::min(capacite_, kTramesApresSaut);
+  cv_.wait_until(verrou, limite, [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || arreter_.load(); });
+  return true;
+}
+
+void TFlux::Relacher() {
+  std::lock_guard verrou(mutex_);
+  retenu_ = false;
 }
 
 bool TFlux::DecoderJusqua(std::int64_t trame) {
@@ -616,7 +632,7 @@ void TFlux::Tirer(float* mix, std::size_t nombre) {
   copie_.resize(nombre * 2);
   {
     std::lock_guard verrou(mutex_);
-    if (etat_ != MoteurEtat::Joue || termine_) return;
+    if (etat_ != MoteurEtat::Joue || termine_ || retenu_) return;
     n = std::min(nombre, remplissage_);
     std::size_t fait = 0;
     while (fait < n) {

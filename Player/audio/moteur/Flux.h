@@ -67,7 +67,13 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
 
   std::int64_t LongueurTrames() const { return longueurTrames_; }  // -1 for a live stream
   std::int64_t PositionTrames() const;
-  bool Sauter(std::int64_t trame);         // jump; needs a server that allows ranges
+  // Jump; needs a server that allows ranges. Returns once the first frames
+  // of the new place are decoded (or the stream ended there). When it
+  // succeeds the stream is held: the output plays silence from it and takes
+  // none of its frames until Relacher(), so that the output can first drop
+  // what it queued from the old place.
+  bool Sauter(std::int64_t trame);
+  void Relacher();
   bool DecoderJusqua(std::int64_t trame);  // decode and discard up to the frame
 
  private:
@@ -128,6 +134,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   std::int64_t sautCible_ = 0;
   bool sautFait_ = false;
   bool sautReussi_ = false;
+  bool retenu_ = false;  // after a jump, until Relacher()
   std::string icy_;
   std::string meta_;
   bool aMeta_ = false;

@@ -98,6 +98,22 @@ class TPeripherique {
   }
   const char* Nom() const { return nom_.load(); }
 
+  // After a jump of `flux`, held meanwhile: the output drops what it queued
+  // from the old place, unless another stream plays with it, and the stream
+  // goes on.
+  void ReprendreApresSaut(const std::shared_ptr<TFlux>& flux) {
+    std::lock_guard verrou(sortieMutex_);
+    bool seul;
+    {
+      std::lock_guard v(mutex_);
+      seul = std::none_of(flux_.begin(), flux_.end(), [&](const auto& f) { return f != flux && f->Actif(); });
+    }
+    if (seul)
+      sortie_->Vider([&] { flux->Relacher(); });
+    else
+      flux->Relacher();
+  }
+
  private:
   void Brancher() {
     sortie_->Demarrer([this](float* mix, std::size_t n) { return Mixer(mix, n); },
@@ -487,9 +503,17 @@ bool BASS_ChannelSetPosition(std::uint32_t handle, std::uint64_t position, std::
   if (position > (std::uint64_t(1) << 62)) return Echec(MoteurErreur::Position);
   const auto trame = std::int64_t(position / kOctetsParTrame);
   bool reussi;
-  if (mode == MoteurPosition::Octets)
+  if (mode == MoteurPosition::Octets) {
     reussi = flux->Sauter(trame);
-  else if (mode == (MoteurPosition::Octets | MoteurPosition::DecoderJusqua))
+    if (reussi) {
+      TMoteur& m = LeMoteur();
+      std::lock_guard verrou(m.Mutex);
+      if (m.Peripherique)
+        m.Peripherique->ReprendreApresSaut(flux);
+      else
+        flux->Relacher();
+    }
+  } else if (mode == (MoteurPosition::Octets | MoteurPosition::DecoderJusqua))
     reussi = flux->DecoderJusqua(trame);
   else
     return Echec(MoteurErreur::Parametre);

@@ -30,6 +30,11 @@ class ISortie {
   virtual bool GainServeur() const { return false; }
   virtual void DefinirGain(float) {}
 
+  // Drops what was queued and not yet heard, so that what the source gives
+  // next is heard at once (after a jump). `pendant` runs where no frame is
+  // being pulled, just before the drop.
+  virtual void Vider(const std::function<void()>& pendant) { pendant(); }
+
   virtual const char* Nom() const = 0;
 };
 

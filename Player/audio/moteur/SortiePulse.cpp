@@ -104,6 +104,16 @@ class TSortiePulse final : public ISortie {
     pa_threaded_mainloop_unlock(boucle_);
   }
 
+  void Vider(const std::function<void()>& pendant) override {
+    pa_threaded_mainloop_lock(boucle_);  // the write callback does not run meanwhile
+    pendant();
+    if (!enPanne_ && pa_stream_get_state(flux_) == PA_STREAM_READY) {
+      // The server drops its queue and asks for frames again at once.
+      if (pa_operation* op = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(boucle_);
+  }
+
   const char* Nom() const override { return "pulse"; }
 
  private:
