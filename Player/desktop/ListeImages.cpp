@@ -21,10 +21,11 @@ void TListeImages::Ajouter(const QIcon& icone) { images_.append(icone); }
 
 void TListeImages::Effacer() { images_.clear(); }
 
-QPixmap RendreSvg(const QString& chemin, QSize taille) {
+namespace {
+
+QPixmap Rendre(QSvgRenderer& rendu, QSize taille) {
   QImage image(taille, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  QSvgRenderer rendu(chemin);
   if (rendu.isValid()) {
     QPainter p(&image);
     rendu.render(&p, QRectF(QPointF(0, 0), QSizeF(taille)));
@@ -32,9 +33,18 @@ QPixmap RendreSvg(const QString& chemin, QSize taille) {
   return QPixmap::fromImage(image);
 }
 
+}  // namespace
+
+QPixmap RendreSvg(const QString& chemin, QSize taille) {
+  QSvgRenderer rendu(chemin);
+  return Rendre(rendu, taille);
+}
+
 QIcon IconeSvg(const QString& chemin) {
+  // The drawing is read once for every size.
+  QSvgRenderer rendu(chemin);
   QIcon icone;
-  for (int cote : {16, 22, 24, 32, 48, 64}) icone.addPixmap(RendreSvg(chemin, QSize(cote, cote)));
+  for (int cote : {16, 22, 24, 32, 48, 64}) icone.addPixmap(Rendre(rendu, QSize(cote, cote)));
   return icone;
 }
 

@@ -437,7 +437,6 @@ void TLecture::ChangerSpectreActif(bool actif) {
 }
 
 void TLecture::HorlogeSpectrumTimer() {
-  horlogeSpectrum_->stop();
   const bool ouvert = son_.FluxAudio() != 0;
   ChangerSpectreActif(fenetreMontree_ && ouvert);
   // The levels are read once: for the drawing when it shows, for the
@@ -447,7 +446,9 @@ void TLecture::HorlogeSpectrumTimer() {
     Q_EMIT SpectreLu(niveaux_);
   }
   if (Surveiller()) return;  // the timer starts again when the reconnection ends
-  horlogeSpectrum_->start();
+  // It runs on, periodic: stopping and starting it at each tick would
+  // unregister and register it again 12 times a second for nothing.
+  if (!horlogeSpectrum_->isActive()) horlogeSpectrum_->start();
 }
 
 // True when a reconnection was started.
@@ -468,6 +469,7 @@ bool TLecture::Surveiller() {
   if (!actif) ChangerSpectreActif(false);
   tagSpectre_ = 1;  // no new count until sound has been heard again
   ticksSilencieux_ = 0;
+  horlogeSpectrum_->stop();  // until the reconnection ends
   Relancer(true);
   return true;
 }

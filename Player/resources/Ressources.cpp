@@ -71,9 +71,10 @@ QString CheminIconeBulle(const QString& nom) {
   return {};
 }
 
-QIcon IconeProgramme() {
+QIcon IconeProgramme(int tailleMax) {
   QIcon icone;
   for (int taille : TaillesIconeProgramme) {
+    if (taille > tailleMax) break;
     icone.addFile(QStringLiteral(":/icons/ampliphonie-%1.png").arg(taille), QSize(taille, taille));
   }
   return icone;

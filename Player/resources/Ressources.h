@@ -81,8 +81,9 @@ inline constexpr const char* IconesPng[] = {":/icons/IconesPng0.png", ":/icons/I
 // (32×32 with transparency); empty for any other name, including "".
 QString CheminIconeBulle(const QString& nom);
 
-// The program's icon, at 16, 32, 48, 64, 128 and 256 pixels.
-QIcon IconeProgramme();
+// The program's icon, at 16, 32, 48, 64, 128 and 256 pixels, or at the
+// sizes up to tailleMax only (every picture is decoded here, at once).
+QIcon IconeProgramme(int tailleMax = 256);
 inline constexpr int TaillesIconeProgramme[] = {16, 32, 48, 64, 128, 256};
 
 // Families of the bundled fonts, registered with QFontDatabase.

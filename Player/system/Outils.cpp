@@ -1,6 +1,7 @@
 #include "Outils.h"
 
 #include "RessourceVersion.h"
+#include "SectionElf.h"
 
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -25,6 +26,35 @@
 #include <unistd.h>
 
 namespace {
+
+// Another kind of file: the block is searched by its signature, in the
+// whole file.
+bool ChercherBlocVersion(QFile& f, BlocVersion& bloc) {
+  const qint64 taille = f.size();
+  const uchar* octets = taille > 0 ? f.map(0, taille) : nullptr;
+  QByteArray lu;
+  if (!octets && taille > 0) {
+    f.seek(0);
+    lu = f.readAll();
+    octets = reinterpret_cast<const uchar*>(lu.constData());
+  }
+  if (!octets) return false;
+  // The pattern is put together at run time from a reversed text, so that
+  // no copy of it stands in this code's own constants to be found instead.
+  static const char kInverse[] = "OFNINOISREV_PMA";
+  char motif[sizeof(bloc.signature) + 8] = {};
+  const volatile char* inverse = kInverse;
+  for (std::size_t i = 0; i < 15; ++i) motif[i] = inverse[14 - i];
+  std::memcpy(motif + sizeof(bloc.signature), &kMagiqueVersion, 4);
+  std::memcpy(motif + sizeof(bloc.signature) + 4, &kStructureVersion, 4);
+  const auto* debut = reinterpret_cast<const char*>(octets);
+  const auto* fin = debut + taille;
+  const std::boyer_moore_horspool_searcher chercheur(motif, motif + sizeof(motif));
+  const auto* p = std::search(debut, fin, chercheur);
+  if (p == fin || fin - p < static_cast<std::ptrdiff_t>(sizeof(BlocVersion))) return false;
+  std::memcpy(&bloc, p, sizeof(bloc));
+  return true;
+}
 
 QString AvecBarre(QString chemin) {
   if (!chemin.endsWith(u'/')) chemin.append(u'/');
@@ -166,32 +196,20 @@ QString CheminProgramme() {
 QString VersionFichier(const QString& fichier, int nombre) {
   QFile f(fichier);
   if (!f.open(QIODevice::ReadOnly)) throw ErreurSysteme("Le fichier spécifié est introuvable.");
-  const qint64 taille = f.size();
-  const uchar* octets = taille > 0 ? f.map(0, taille) : nullptr;
-  QByteArray lu;
-  if (!octets && taille > 0) {
-    lu = f.readAll();
-    octets = reinterpret_cast<const uchar*>(lu.constData());
-  }
   BlocVersion bloc{};
   bool trouve = false;
-  if (octets) {
-    // The pattern is put together at run time from a reversed text, so that
-    // no copy of it stands in this code's own constants to be found instead.
-    static const char kInverse[] = "OFNINOISREV_PMA";
-    char motif[sizeof(bloc.signature) + 8] = {};
-    const volatile char* inverse = kInverse;
-    for (std::size_t i = 0; i < 15; ++i) motif[i] = inverse[14 - i];
-    std::memcpy(motif + sizeof(bloc.signature), &kMagiqueVersion, 4);
-    std::memcpy(motif + sizeof(bloc.signature) + 4, &kStructureVersion, 4);
-    const auto* debut = reinterpret_cast<const char*>(octets);
-    const auto* fin = debut + taille;
-    const std::boyer_moore_horspool_searcher chercheur(motif, motif + sizeof(motif));
-    const auto* p = std::search(debut, fin, chercheur);
-    if (p != fin && fin - p >= static_cast<std::ptrdiff_t>(sizeof(BlocVersion))) {
-      std::memcpy(&bloc, p, sizeof(bloc));
-      trouve = true;
+  // A program of ours keeps its block in a section of its own, found through
+  // the section headers: a few small reads, where a search would read the
+  // whole file (tens of megabytes with the debugging information) at each
+  // start.
+  if (const std::optional<QByteArray> section = LireSectionElf(f, kSectionVersion, sizeof(BlocVersion))) {
+    if (section->size() == static_cast<qsizetype>(sizeof(bloc))) {
+      std::memcpy(&bloc, section->constData(), sizeof(bloc));
+      trouve = bloc.magique == kMagiqueVersion && bloc.structure == kStructureVersion &&
+               std::memcmp(bloc.signature, "AMP_VERSIONINFO", sizeof(bloc.signature)) == 0;
     }
+  } else {
+    trouve = ChercherBlocVersion(f, bloc);
   }
   if (!trouve) throw ErreurSysteme("Le type de ressource spécifié est introuvable dans le fichier image.");
   const unsigned majeur = bloc.versionMS >> 16, mineur = bloc.versionMS & 0xFFFF;

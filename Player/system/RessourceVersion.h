@@ -2,8 +2,9 @@
 #include <cstdint>
 
 // The version block compiled into each of our programs (see
-// amp_version_resource in CMake). VersionFichier finds it in the file by its
-// signature, as the system finds a version resource.
+// amp_version_resource in CMake), alone in the ELF section kSectionVersion.
+// VersionFichier finds it through the section headers, as the system finds a
+// version resource (and by its signature in a file of another kind).
 struct BlocVersion {
   char signature[16];  // "AMP_VERSIONINFO"
   std::uint32_t magique;     // 0xFEEF04BD
@@ -14,3 +15,4 @@ struct BlocVersion {
 
 constexpr std::uint32_t kMagiqueVersion = 0xFEEF04BD;
 constexpr std::uint32_t kStructureVersion = 0x00010000;
+inline constexpr char kSectionVersion[] = "amp_version";

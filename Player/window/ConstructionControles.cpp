@@ -235,5 +235,6 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.PIcone->setObjectName(QStringLiteral("PIcone"));
   c_.PIcone->setMenuPop(c_.PopupMenu1);
   c_.PIcone->setImageList(CreerIcones(c_.PIcone));
-  c_.PIcone->setIcone(Ressources::IconeProgramme());
+  // The program's icon, as the window has it (decoded once for both).
+  c_.PIcone->setIcone(windowIcon());
 }

@@ -24,7 +24,7 @@ TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const
   b->setShowHint(true);
   b->setHint(hint);
   if (!normale.isEmpty()) b->setImageNormale(ChargerPng(normale));
-  if (!survol.isEmpty()) b->setImageSurvol(ChargerPng(survol));
+  if (!survol.isEmpty()) b->setFichierSurvol(Ressources::CheminImage(survol));
   if (!desactive.isEmpty()) b->setImageDesactive(ChargerPng(desactive));
   b->setReactive(reactive);
   b->MettreAJourImage();

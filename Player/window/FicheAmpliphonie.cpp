@@ -46,14 +46,8 @@ QString PoliceDeLaPeau() {
 }
 // The window's icon, up to 128 pixels: the desktop asks for no larger one
 // for a window, and the 256-pixel picture alone holds about a megabyte once
-// handed to the window system.
-QIcon IconeFenetre() {
-  const QIcon programme = Ressources::IconeProgramme();
-  QIcon icone;
-  for (int taille : Ressources::TaillesIconeProgramme)
-    if (taille <= 128) icone.addPixmap(programme.pixmap(taille));
-  return icone;
-}
+// handed to the window system (and takes its time to decode).
+QIcon IconeFenetre() { return Ressources::IconeProgramme(128); }
 }  // namespace
 
 TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni,

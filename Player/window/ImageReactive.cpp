@@ -28,7 +28,7 @@ void TImageReactive::setReactive(bool valeur) {
   if (valeur) {
     setCurseur(curseurSauve_);
     if (!hint_.isEmpty()) showHint_ = true;
-    setPicture(survole_ ? imageSurvol_ : imageNormale_);
+    setPicture(survole_ ? ImageSurvol() : imageNormale_);
   } else {
     if (!imageDesactive_.isNull()) setPicture(imageDesactive_);
     curseurSauve_ = Curseur();
@@ -44,6 +44,14 @@ void TImageReactive::setReactive(bool valeur) {
     else
       MouseLeave();
   }
+}
+
+const QPixmap& TImageReactive::ImageSurvol() const {
+  if (!fichierSurvol_.isEmpty()) {
+    imageSurvol_ = QPixmap(fichierSurvol_);  // a file that cannot be read gives no picture
+    fichierSurvol_.clear();
+  }
+  return imageSurvol_;
 }
 
 void TImageReactive::MettreAJourImage() {
@@ -97,7 +105,7 @@ void TImageReactive::MouseEnter() {
   Q_EMIT OnMouseEnter(this);
   if (reactive_) {
     ImageSurvolee = this;
-    setPicture(imageSurvol_);
+    setPicture(ImageSurvol());
     AjusterTaille();
   }
 }

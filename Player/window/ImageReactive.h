@@ -26,10 +26,20 @@ class TImageReactive : public QWidget {
   // The three owned pictures. Writing one copies the given picture; it does
   // not change the displayed picture by itself.
   const QPixmap& ImageNormale() const { return imageNormale_; }
-  const QPixmap& ImageSurvol() const { return imageSurvol_; }
+  const QPixmap& ImageSurvol() const;
   const QPixmap& ImageDesactive() const { return imageDesactive_; }
   void setImageNormale(const QPixmap& image) { imageNormale_ = image; }
-  void setImageSurvol(const QPixmap& image) { imageSurvol_ = image; }
+  void setImageSurvol(const QPixmap& image) {
+    imageSurvol_ = image;
+    fichierSurvol_.clear();
+  }
+  // The hover picture from a picture file, decoded the first time it is
+  // needed: most buttons are never hovered in a run, and decoding them all
+  // would delay the window's first showing.
+  void setFichierSurvol(const QString& chemin) {
+    imageSurvol_ = QPixmap();
+    fichierSurvol_ = chemin;
+  }
   void setImageDesactive(const QPixmap& image) { imageDesactive_ = image; }
 
   bool Reactive() const { return reactive_; }
@@ -87,7 +97,8 @@ class TImageReactive : public QWidget {
   void AjusterTaille();
 
   QPixmap imageNormale_;
-  QPixmap imageSurvol_;
+  mutable QPixmap imageSurvol_;
+  mutable QString fichierSurvol_;  // until imageSurvol_ is decoded from it
   QPixmap imageDesactive_;
   QPixmap picture_;
   bool reactive_ = true;

@@ -2,12 +2,18 @@
 
 #include "AccueilTemporaire.h"
 #include "Outils.h"
+#include "RessourceVersion.h"
+#include "SectionElf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 
+#include <cstddef>
+#include <cstring>
+
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -126,4 +132,60 @@ TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {
   ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
   vide.close();
   EXPECT_THROW(VersionFichier(sans + ".vide", 2), ErreurSysteme);
+}
+
+// The block is read through the ELF section headers: a copy of this program
+// cut short or with forged headers gives no version and no crash, and the
+// block's bytes found outside its section are not taken either.
+TEST(VersionFichier, DesEntetesElfTronquesOuForgesNeDonnentAucuneVersion) {
+  QFile moi(CheminProgramme());
+  ASSERT_TRUE(moi.open(QIODevice::ReadOnly));
+  const QByteArray image = moi.readAll();
+  ASSERT_GT(image.size(), 4096);
+  Elf64_Ehdr entete;
+  std::memcpy(&entete, image.constData(), sizeof(entete));
+  // The section's name in the table of section names.
+  Elf64_Shdr tableNoms;
+  std::memcpy(&tableNoms, image.constData() + entete.e_shoff + entete.e_shstrndx * sizeof(Elf64_Shdr),
+              sizeof(tableNoms));
+  const qsizetype nom = image.indexOf('\0' + QByteArray(kSectionVersion) + '\0', tableNoms.sh_offset) + 1;
+  ASSERT_GT(nom, static_cast<qsizetype>(tableNoms.sh_offset));
+  ASSERT_LT(nom, static_cast<qsizetype>(tableNoms.sh_offset + tableNoms.sh_size));
+
+  auto modifie = [&image](qsizetype position, const void* octets, qsizetype taille) {
+    QByteArray copie = image;
+    std::memcpy(copie.data() + position, octets, static_cast<std::size_t>(taille));
+    return copie;
+  };
+  const quint64 loin = ~quint64{0} - 8;
+  const quint16 beaucoup = 0xFFFF;
+  const struct {
+    const char* cas;
+    QByteArray contenu;
+  } copies[] = {
+      {"en-tete seul", image.left(sizeof(Elf64_Ehdr))},
+      {"premiere page", image.left(4096)},
+      {"moitie", image.left(image.size() / 2)},
+      {"sections hors du fichier", modifie(offsetof(Elf64_Ehdr, e_shoff), &loin, sizeof(loin))},
+      {"trop de sections", modifie(offsetof(Elf64_Ehdr, e_shnum), &beaucoup, sizeof(beaucoup))},
+      {"table des noms hors limites", modifie(offsetof(Elf64_Ehdr, e_shstrndx), &beaucoup, sizeof(beaucoup))},
+      {"section renommee", modifie(nom + 3, "X", 1)},
+  };
+  for (const auto& c : copies) {
+    const QString chemin = QDir(amp::test::DossierAccueil()).filePath(QString::fromLatin1(c.cas));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.contenu);
+    f.close();
+    EXPECT_THROW(VersionFichier(chemin, 4), ErreurSysteme) << c.cas;
+  }
+
+  // Read directly: a section shorter than asked gives nothing; a file of
+  // another kind is left to the caller.
+  EXPECT_EQ(LireSectionElf(moi, kSectionVersion, sizeof(BlocVersion)).value_or(QByteArray()).size(),
+            static_cast<qsizetype>(sizeof(BlocVersion)));
+  EXPECT_EQ(LireSectionElf(moi, kSectionVersion, 1 << 30), QByteArray());
+  QFile autre(amp::test::CheminConstruit("Player/system/libamp_system.a"));
+  ASSERT_TRUE(autre.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(LireSectionElf(autre, kSectionVersion, sizeof(BlocVersion)).has_value());
 }

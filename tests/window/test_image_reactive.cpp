@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <memory>
 
@@ -259,6 +260,34 @@ TEST(ImageReactive, LesImagesSontDesCopiesEtLaReferenceSurvoleeSeVide) {
 }
 
 }  // namespace
+
+// The hover picture given as a file is decoded when first needed, then
+// shown and kept like one given as a picture; a file that cannot be read
+// gives no hover picture and no crash.
+TEST(ImageReactive, LImageDeSurvolDonneeEnFichierSeMontreAuSurvol) {
+  QTemporaryDir dossier;
+  ASSERT_TRUE(dossier.isValid());
+  const QString chemin = dossier.filePath(QStringLiteral("survol.png"));
+  ASSERT_TRUE(Image(20, 10, Qt::green).save(chemin));
+  QWidget fenetre;
+  struct Cas {
+    QString fichier;
+    bool image;
+  } const cas[] = {{chemin, true}, {dossier.filePath(QStringLiteral("absent.png")), false}};
+  for (const Cas& c : cas) {
+    auto* bouton = new TImageReactive(&fenetre);
+    bouton->setImageNormale(Image(8, 8, Qt::red));
+    bouton->setFichierSurvol(c.fichier);
+    bouton->MettreAJourImage();
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(bouton, &e);
+    EXPECT_EQ(bouton->ImageSurvol().isNull(), !c.image) << c.fichier.toStdString();
+    EXPECT_EQ(bouton->Picture().cacheKey(), bouton->ImageSurvol().cacheKey()) << c.fichier.toStdString();
+    if (c.image) {
+      EXPECT_TRUE(MemeImage(bouton->Picture(), Image(20, 10, Qt::green)));
+    }
+  }
+}
 
 TEST(ImageReactive, LAstuceMontreLeTexteTelQuelJamaisDuBalisage) {
   TImageReactive bouton;
