@@ -85,11 +85,11 @@ void TFicheAmpliphonie::ColorerNombreConnectes(const QColor& couleur) { Colorer(
 
 void TFicheAmpliphonie::SurveillerAffichage() {
   // Hovering matters only for a message with a link (tag 0); the room knows.
-  new TFiltreEvenements(c_.NombreConnectes, [this](QEvent::Type type) {
+  MarquerFiltre(new TFiltreEvenements(c_.NombreConnectes, [this](QEvent::Type type) {
     if (c_.NombreConnectes->property("Tag").toInt() == -1) return;
     if (type == QEvent::Enter) connectes_->SurvolMessage(true);
     if (type == QEvent::Leave) connectes_->SurvolMessage(false);
-  });
+  }));
   // Hidden in the notification area, the spectrum is disabled and painted no
   // more; playback learns it, so that its watchdog reads the levels itself.
   // (Guarded: the window hides as it goes, its children going with it.)

@@ -102,6 +102,7 @@ void TFicheAmpliphonie::PreparerServices() {
   connect(c_.NewsLetterEnvoyer, &QPushButton::clicked, this, &TFicheAmpliphonie::NewsLetterEnvoyerClick);
 
   auto* filtre = new TFiltreServices(this, [this](QObject* objet, QEvent* e) { return EvenementServices(objet, e); });
+  MarquerFiltre(filtre);
   for (QObject* c : std::initializer_list<QObject*>{c_.NouvelleVersion, c_.AProposMail, c_.AProposMailDesigner2,
                                                     c_.DediEdit1, c_.DediEdit2, c_.DediMemo})
     c->installEventFilter(filtre);

@@ -71,8 +71,8 @@ void TFicheAmpliphonie::InstallerComportement() {
   }
   c_.Spectre->installEventFilter(this);
   connect(c_.HorlogeDeplacement, &QTimer::timeout, this, &TFicheAmpliphonie::HorlogeDeplacementTimer);
-  qApp->installEventFilter(
-      new TCrochetApplication(this, [this](QObject* o, QEvent* e) { return ApplicationEvents1Message(o, e); }));
+  qApp->installEventFilter(MarquerFiltre(
+      new TCrochetApplication(this, [this](QObject* o, QEvent* e) { return ApplicationEvents1Message(o, e); })));
 }
 
 bool TFicheAmpliphonie::FiltreSouris(QObject* objet, QEvent* e) {

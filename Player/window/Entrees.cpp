@@ -51,8 +51,8 @@ class TApercuClavier : public QObject {
 }  // namespace
 
 void TFicheAmpliphonie::InstallerApercuClavier() {
-  qApp->installEventFilter(
-      new TApercuClavier(this, [this](int touche, Qt::KeyboardModifiers m) { return Touche(touche, m); }));
+  qApp->installEventFilter(MarquerFiltre(
+      new TApercuClavier(this, [this](int touche, Qt::KeyboardModifiers m) { return Touche(touche, m); })));
 }
 
 void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers etat,

@@ -100,7 +100,15 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   Demarrer();
 }
 
+QObject* TFicheAmpliphonie::MarquerFiltre(QObject* filtre) {
+  filtre->setObjectName(QStringLiteral("FiltreFenetre"));
+  return filtre;
+}
+
 TFicheAmpliphonie::~TFicheAmpliphonie() {
+  // The event filters that call back into this window go first: the controls
+  // still send events (hide, focus) while the base class destroys them.
+  qDeleteAll(findChildren<QObject*>(QStringLiteral("FiltreFenetre")));
   FormDestroy();
   // The station link's worker and the sound go before the controls they report to.
   delete annuaire_;

@@ -101,6 +101,9 @@ class TFicheAmpliphonie : public QWidget {
   void DirigerLesPressions();
   void ConstruirePagesMenu();
   void CreerPieces();             // Relier.cpp: the rooms
+  // An event filter that calls back into the window: marked, so that the
+  // destructor removes it before the controls go.
+  QObject* MarquerFiltre(QObject* filtre);
   void Relier();                  // Relier.cpp: the rooms wired to the window,
   void RelierLecture();           //   room by room
   void RelierAnnuaire();
