@@ -95,10 +95,10 @@ void TFicheAmpliphonie::SurveillerAffichage() {
   // (Guarded: the window hides as it goes, its children going with it.)
   const QPointer<TLecture> lecture = lecture_;
   const QPointer<QWidget> spectre = c_.Spectre;
-  new TFiltreEvenements(this, [lecture, spectre](QEvent::Type type) {
+  MarquerFiltre(new TFiltreEvenements(this, [lecture, spectre](QEvent::Type type) {
     if (type != QEvent::Show && type != QEvent::Hide) return;
     const bool visible = type == QEvent::Show;
     if (!visible && spectre) spectre->setEnabled(false);
     if (lecture) lecture->DefinirSpectreActif(visible);
-  });
+  }));
 }
