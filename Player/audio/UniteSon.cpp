@@ -541,6 +541,8 @@ bool TUniteSon::LireSpectre(TSpectre& Sortie) {
   return somme != 0;
 }
 
+bool TUniteSon::SonDepuisLecture() { return fluxAudio_ != 0 && MoteurCreteDepuisLecture(fluxAudio_) > 0.0f; }
+
 // --- pure logic
 
 int CourbeVolume(float V) {

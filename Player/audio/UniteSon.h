@@ -128,6 +128,7 @@ class TUniteSon : public QObject,
   bool SonActif() const override;
   float VolumeCanal() const override;  // the channel's volume, 0..100; 0 when nothing is open
   bool LireSpectre(TSpectre& Sortie) override;
+  bool SonDepuisLecture() override;
   // The podcast player's side (UniteSonPodcast.cpp).
   double LongueurSecondes() const override;
   double PositionSecondes() const override;

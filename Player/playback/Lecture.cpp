@@ -427,6 +427,9 @@ void TLecture::ChangerTagErreur(int tag) {
 
 void TLecture::DefinirSpectreActif(bool actif) {
   fenetreMontree_ = actif;
+  // Hidden, the watchdog reads whether there was sound since its previous
+  // reading: what was played while the spectrum was drawn is not counted.
+  if (!actif && son_.FluxAudio() != 0) son_.SonDepuisLecture();
   ChangerSpectreActif(actif && son_.FluxAudio() != 0);
 }
 
@@ -439,11 +442,17 @@ void TLecture::ChangerSpectreActif(bool actif) {
 void TLecture::HorlogeSpectrumTimer() {
   const bool ouvert = son_.FluxAudio() != 0;
   ChangerSpectreActif(fenetreMontree_ && ouvert);
-  // The levels are read once: for the drawing when it shows, for the
-  // watchdog when it judges (a live stream that should be heard).
-  if (ouvert && ((spectreActif_ && affichage_.SpectreVisible) || !affichage_.PlayVisible)) {
+  // The levels are read once, for the drawing when it shows, and the
+  // watchdog judges them. When nothing is drawn (the window hidden in the
+  // notification area, most of a long listening session) the watchdog only
+  // needs to know whether there was sound: the engine tells it from the
+  // samples it plays, without the spectrum's FFT.
+  if (ouvert && spectreActif_ && affichage_.SpectreVisible) {
     son_.LireSpectre(niveaux_);
     Q_EMIT SpectreLu(niveaux_);
+    sonEntendu_ = niveaux_[0] != 0;
+  } else if (ouvert && !affichage_.PlayVisible) {  // a live stream that should be heard
+    sonEntendu_ = son_.SonDepuisLecture();
   }
   if (Surveiller()) return;  // the timer starts again when the reconnection ends
   // It runs on, periodic: stopping and starting it at each tick would
@@ -459,7 +468,7 @@ bool TLecture::Surveiller() {
   }
   const bool actif = son_.SonActif();
   if (son_.VolumeCanal() == 0 && actif) return false;  // faded out: nothing to judge
-  if (niveaux_[0] != 0) {
+  if (sonEntendu_) {
     ticksSilencieux_ = 0;
     tagSpectre_ = 0;
   } else if (tagSpectre_ == 0) {

@@ -55,7 +55,8 @@ QString AstuceProgramme(const QString& version);
 // silence watchdog and the silent retries every 30 seconds).
 //
 // Owns HorlogeSpectrum (each tick reads the levels once, announces them,
-// then the watchdog judges them), HorlogeErreurConnexion,
+// then the watchdog judges them; while the spectrum is not drawn it only
+// asks the unit whether there was sound), HorlogeErreurConnexion,
 // HorlogeRelanceConnexion and HorlogeDemarrageAutomatique, and the flags
 // RelanceSilencieuse and RelanceEnMuet. It reads the sound unit through
 // ISonLecture, asks it for work through its signals and learns the outcome
@@ -245,6 +246,7 @@ class TLecture : public QObject {
 
   // The spectrum and the watchdog.
   TSpectre niveaux_{};
+  bool sonEntendu_ = false;  // the last reading: levels not all 0, or sound played
   bool fenetreMontree_ = true;
   bool spectreActif_ = false;
   int ticksSilencieux_ = 0;

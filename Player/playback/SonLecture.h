@@ -26,4 +26,9 @@ class ISonLecture {
   // The spectrum levels of the open stream; false (and Sortie[0] = 0) when
   // there are none.
   virtual bool LireSpectre(TSpectre& Sortie) = 0;
+  // The open stream played sound (a sample other than 0, before the volume)
+  // since the previous call; when it played nothing meanwhile (paused,
+  // ended), the previous answer. False when nothing is open. What the
+  // silence watchdog reads while no spectrum is drawn: no FFT.
+  virtual bool SonDepuisLecture() = 0;
 };

@@ -166,13 +166,19 @@ TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
   EXPECT_NEAR(double(pic), 46.4, 1.0);
   EXPECT_GT(fft[std::size_t(pic)], 0.15f);
   EXPECT_LT(fft[std::size_t(pic)], 0.55f);
+  // Its peak since the previous reading, before the volume: the tone's 0.5.
+  MoteurCreteDepuisLecture(h);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NEAR(MoteurCreteDepuisLecture(h), 0.5f, 0.05f);
 
-  // Pause holds the position.
+  // Pause holds the position; nothing played, the peak stays the last one read.
   ASSERT_TRUE(BASS_ChannelPause(h));
   EXPECT_EQ(BASS_ChannelIsActive(h), MoteurEtat::Pause);
   const std::uint64_t p1 = BASS_ChannelGetPosition(h, 0);
+  const float crete = MoteurCreteDepuisLecture(h);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(BASS_ChannelGetPosition(h, 0), p1);
+  EXPECT_EQ(MoteurCreteDepuisLecture(h), crete);
   EXPECT_TRUE(BASS_ChannelPlay(h, false));
   EXPECT_TRUE(BASS_StreamFree(h));
 }
@@ -197,6 +203,8 @@ TEST_F(Moteur, HandlesPerimesOuNulsSansEffet) {
     EXPECT_EQ(BASS_ChannelSetSync(perime, MoteurSync::Meta, 0, [](auto, auto, auto, auto) {}, nullptr), 0u);
     BASS_ChannelGetData(perime, fft.data(), MoteurDonnees::Fft2048);
     EXPECT_NE(BASS_ErrorGetCode(), 0);
+    EXPECT_LT(MoteurCreteDepuisLecture(perime), 0.0f);
+    EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Handle);
     EXPECT_EQ(BASS_ChannelGetPosition(perime, 0), MoteurEchec64);
     EXPECT_EQ(BASS_ChannelGetLength(perime, 0), MoteurEchec64);
     EXPECT_FALSE(BASS_ChannelSetPosition(perime, 0, 0));

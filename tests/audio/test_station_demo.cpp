@@ -82,6 +82,9 @@ TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
   TSpectre s{};
   QTest::qWait(500);
   EXPECT_FALSE(son_->LireSpectre(s));  // digital silence: level 0, still playing
+  son_->SonDepuisLecture();
+  QTest::qWait(300);
+  EXPECT_FALSE(son_->SonDepuisLecture());
   EXPECT_TRUE(son_->SonActif());
 
   ASSERT_NO_FATAL_FAILURE(recommencer());

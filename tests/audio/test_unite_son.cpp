@@ -427,12 +427,15 @@ TEST_F(UniteSon, LesNiveauxDuSpectreSuiventLeVolumeAudible) {
   EXPECT_FLOAT_EQ(s[0], somme);
   // 1 kHz is bin 46.4: band 4 (bins 42 to 51).
   EXPECT_EQ(std::max_element(s.begin() + 1, s.end()) - s.begin(), 5);
+  EXPECT_TRUE(son_->SonDepuisLecture());
 
   QSignalSpy pause(son_.get(), &TUniteSon::PauseTerminee);
   son_->PauseSon();
   ASSERT_TRUE(pause.wait(3000));
   EXPECT_FALSE(son_->LireSpectre(s));
   EXPECT_EQ(s[0], 0.0f);
+  QTest::qWait(300);
+  EXPECT_TRUE(son_->SonDepuisLecture());  // muted, the live stream still plays: sound before the volume
 
   QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
   son_->ArreterSon();  // muted: stops at once
@@ -441,6 +444,7 @@ TEST_F(UniteSon, LesNiveauxDuSpectreSuiventLeVolumeAudible) {
   EXPECT_FALSE(son_->LireSpectre(s));  // nothing open: an error, the bands stay as they were
   EXPECT_EQ(s[0], 0.0f);
   EXPECT_EQ(s[1], 0.5f);
+  EXPECT_FALSE(son_->SonDepuisLecture());
 }
 
 TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {

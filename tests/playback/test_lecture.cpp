@@ -35,6 +35,10 @@ class SonFactice : public ISonLecture {
     Sortie[0] = niveau;
     return niveau != 0;
   }
+  bool SonDepuisLecture() override {
+    ++lecturesSon;
+    return flux != 0 && niveau != 0;
+  }
 
   std::uint32_t flux = 0;
   bool podcast = false;
@@ -43,6 +47,7 @@ class SonFactice : public ISonLecture {
   float volume = 0;
   float niveau = 0;
   int lectures = 0;
+  int lecturesSon = 0;
 };
 
 // The room wired to the fake unit as the window wires it to the real one,
@@ -443,6 +448,32 @@ TEST_F(Lecture, UnSilenceAVolumeAudibleReconnecteUneFoisApresCinqSecondes) {
   son_.niveau = 0;
   EXPECT_EQ(ticks(62), 0);
   EXPECT_EQ(ticks(1), 1);
+}
+
+TEST_F(Lecture, FenetreCacheeLeChienDeGardeDemandeSIlYAEuDuSonSansLireLeSpectre) {
+  enDirect();
+  lecture_->DefinirSpectreActif(false);  // the window goes to the notification area
+  const int lectures = son_.lectures;
+  const int lecturesSon = son_.lecturesSon;
+  journal_.clear();
+  EXPECT_EQ(ticks(200), 0);  // sound: nothing to do
+  EXPECT_EQ(son_.lectures, lectures);  // no spectrum read, none announced
+  EXPECT_TRUE(filtre(QStringLiteral("SpectreLu")).isEmpty());
+  EXPECT_EQ(son_.lecturesSon - lecturesSon, 200);
+  EXPECT_FALSE(lecture_->SpectreActif());
+
+  son_.niveau = 0;  // silence at audible volume: reconnected on the 63rd tick, as when shown
+  EXPECT_EQ(ticks(62), 0);
+  EXPECT_EQ(lecture_->TicksSilencieux(), 62);
+  EXPECT_EQ(ticks(1), 1);
+  connexionReussie(0.5f);
+
+  // Shown again: the spectrum is read and drawn at the next tick.
+  lecture_->DefinirSpectreActif(true);
+  EXPECT_EQ(ticks(1), 0);
+  EXPECT_TRUE(lecture_->SpectreActif());
+  EXPECT_EQ(son_.lectures, lectures + 1);
+  EXPECT_EQ(filtre(QStringLiteral("SpectreLu")).size(), 1);
 }
 
 TEST_F(Lecture, RienNEstJugePendantUnFonduNiEnPauseNiPourUnPodcast) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -647,6 +648,13 @@ void TFlux::Tirer(float* mix, std::size_t nombre) {
     if (remplissage_ == 0 && fin_) termine_ = true;
     // What is heard: the frames, then silence for what the buffer lacked.
     std::fill(copie_.begin() + std::ptrdiff_t(n * 2), copie_.end(), 0.0f);
+    // Whether there is sound at all, for the silence watchdog while no
+    // spectrum is drawn: a pass over frames already in the cache instead of
+    // an FFT on the main thread.
+    float crete = crete_;
+    for (std::size_t i = 0; i < n * 2; ++i) crete = std::max(crete, std::fabs(copie_[i]));
+    crete_ = crete;
+    tireDepuisLecture_ = true;
     for (std::size_t fait = std::max<std::size_t>(nombre, kHistorique) - kHistorique; fait < nombre;) {
       const std::size_t bloc = std::min(nombre - fait, kHistorique - historiqueDebut_);
       std::memcpy(&historique_[historiqueDebut_ * 2], &copie_[fait * 2], bloc * 2 * sizeof(float));
@@ -721,6 +729,16 @@ void TFlux::HistoriqueMono(float* sortie) const {
     const std::size_t j = (historiqueDebut_ + i) % kHistorique;
     sortie[i] = 0.5f * (historique_[j * 2] + historique_[j * 2 + 1]);
   }
+}
+
+float TFlux::CreteDepuisLecture() {
+  std::lock_guard verrou(mutex_);
+  if (tireDepuisLecture_) {
+    creteLue_ = crete_;
+    crete_ = 0.0f;
+    tireDepuisLecture_ = false;
+  }
+  return creteLue_;
 }
 
 std::int64_t TFlux::PositionTrames() const {

@@ -64,6 +64,11 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
 
   // The last 2048 frames pulled, before the volume, as a mono mix.
   void HistoriqueMono(float* sortie) const;
+  // The peak (largest |sample| of either channel, before the volume) of the
+  // frames pulled since the previous call, silence given for frames the
+  // buffer lacked included; when nothing was pulled meanwhile (paused, held,
+  // ended), the previous answer. For one reader.
+  float CreteDepuisLecture();
 
   std::int64_t LongueurTrames() const { return longueurTrames_; }  // -1 for a live stream
   std::int64_t PositionTrames() const;
@@ -141,6 +146,9 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   std::vector<TSync> syncs_;
   std::vector<float> historique_;  // 2048 stereo frames, circular
   std::size_t historiqueDebut_ = 0;
+  float crete_ = 0.0f;          // peak of the frames pulled since CreteDepuisLecture
+  bool tireDepuisLecture_ = false;
+  float creteLue_ = 0.0f;       // the last answer of CreteDepuisLecture
 
   // --- output thread only
   std::vector<float> copie_;

@@ -479,6 +479,11 @@ std::uint32_t BASS_ChannelGetData(std::uint32_t handle, void* tampon, std::uint3
   return TTransformeeSpectre::kTaille * sizeof(float);
 }
 
+float MoteurCreteDepuisLecture(std::uint32_t handle) {
+  auto flux = Trouver(handle);
+  return flux ? flux->CreteDepuisLecture() : -1.0f;
+}
+
 int BASS_ErrorGetCode() { return t_erreur; }
 
 std::uint64_t BASS_ChannelGetLength(std::uint32_t handle, std::uint32_t mode) {

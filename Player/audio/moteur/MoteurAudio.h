@@ -141,6 +141,12 @@ std::uint32_t BASS_ChannelSetSync(std::uint32_t handle, std::uint32_t type, std:
 // Fft2048 fills 1024 floats with |X| * 2 / N of the samples being played
 // (mono mix, Hann window, before the volume attribute).
 std::uint32_t BASS_ChannelGetData(std::uint32_t handle, void* tampon, std::uint32_t longueur);
+// The peak (largest |sample| of either channel, 0..1 and beyond for a loud
+// stream, before the volume attribute) of what was played since the previous
+// call for this handle; when nothing was played meanwhile (paused, ended),
+// the previous answer. A cheap "is there sound" for one reader, beside the
+// FFT; -1 for a bad handle.
+float MoteurCreteDepuisLecture(std::uint32_t handle);
 // The error of the calling thread's last call.
 int BASS_ErrorGetCode();
 
