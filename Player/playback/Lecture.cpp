@@ -11,6 +11,13 @@ namespace {
 
 constexpr int kSecondesCompteARebours = 60;
 constexpr int kIntervalleSpectrumMs = 80;
+// While the window is hidden nothing is drawn, and the watchdog alone needs
+// the ticks: five times fewer wake-ups of the program for a long listening
+// session in the notification area. The engine's answer covers every sample
+// played since the previous tick, so no sound falls between two of them;
+// silence is still judged after about 5 seconds (the 13th silent tick, 5.2 s)
+// and a stopped channel within 0.4 s.
+constexpr int kIntervalleSpectrumCacheMs = 400;
 constexpr int kIntervalleRelanceMs = 30000;
 constexpr double kSilenceAvantRelanceMs = 5000;
 
@@ -431,6 +438,13 @@ void TLecture::DefinirSpectreActif(bool actif) {
   // reading: what was played while the spectrum was drawn is not counted.
   if (!actif && son_.FluxAudio() != 0) son_.SonDepuisLecture();
   ChangerSpectreActif(actif && son_.FluxAudio() != 0);
+  // The silent ticks counted so far keep their duration at the new pace;
+  // shown again, the next tick comes within 80 ms (an active timer restarts).
+  const int ancien = horlogeSpectrum_->interval();
+  const int nouveau = actif ? kIntervalleSpectrumMs : kIntervalleSpectrumCacheMs;
+  if (nouveau == ancien) return;
+  ticksSilencieux_ = ticksSilencieux_ * ancien / nouveau;
+  horlogeSpectrum_->setInterval(nouveau);
 }
 
 void TLecture::ChangerSpectreActif(bool actif) {

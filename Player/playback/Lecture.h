@@ -145,7 +145,8 @@ class TLecture : public QObject {
   // A podcast is chosen in the list (its play picture shows), or none.
   void DefinirPodcastChoisi(bool choisi);
   // The window is shown (true) or hidden (false): the spectrum draws only
-  // while the window is shown and a stream is open.
+  // while the window is shown and a stream is open. Hidden, HorlogeSpectrum
+  // ticks every 400 ms instead of 80 for the watchdog alone.
   void DefinirSpectreActif(bool actif);
 
   // What the sound unit and the directory report.

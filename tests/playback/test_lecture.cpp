@@ -450,9 +450,13 @@ TEST_F(Lecture, UnSilenceAVolumeAudibleReconnecteUneFoisApresCinqSecondes) {
   EXPECT_EQ(ticks(1), 1);
 }
 
-TEST_F(Lecture, FenetreCacheeLeChienDeGardeDemandeSIlYAEuDuSonSansLireLeSpectre) {
+TEST_F(Lecture, FenetreCacheeLeChienDeGardeTourneSeulToutesLes400MsSansLireLeSpectre) {
+  lecture_->Demarrer();
   enDirect();
+  QTimer* h = horloge("HorlogeSpectrum");
   lecture_->DefinirSpectreActif(false);  // the window goes to the notification area
+  EXPECT_EQ(h->interval(), 400);  // the watchdog alone needs the ticks
+  EXPECT_TRUE(h->isActive());
   const int lectures = son_.lectures;
   const int lecturesSon = son_.lecturesSon;
   journal_.clear();
@@ -462,18 +466,28 @@ TEST_F(Lecture, FenetreCacheeLeChienDeGardeDemandeSIlYAEuDuSonSansLireLeSpectre)
   EXPECT_EQ(son_.lecturesSon - lecturesSon, 200);
   EXPECT_FALSE(lecture_->SpectreActif());
 
-  son_.niveau = 0;  // silence at audible volume: reconnected on the 63rd tick, as when shown
-  EXPECT_EQ(ticks(62), 0);
-  EXPECT_EQ(lecture_->TicksSilencieux(), 62);
+  son_.niveau = 0;  // silence at audible volume: reconnected after 5 s, on the 13th tick of 400 ms
+  EXPECT_EQ(ticks(12), 0);
   EXPECT_EQ(ticks(1), 1);
   connexionReussie(0.5f);
+  EXPECT_EQ(h->interval(), 400);
+  EXPECT_TRUE(h->isActive());
 
-  // Shown again: the spectrum is read and drawn at the next tick.
+  // Shown again during a silence: the silent ticks counted keep their
+  // duration (10 × 400 ms = 50 × 80 ms); the spectrum is read and drawn at
+  // each tick again.
+  EXPECT_EQ(ticks(1), 0);  // sound heard since the reconnection
+  son_.niveau = 0;
+  EXPECT_EQ(ticks(10), 0);
   lecture_->DefinirSpectreActif(true);
-  EXPECT_EQ(ticks(1), 0);
+  EXPECT_EQ(h->interval(), 80);
+  EXPECT_EQ(lecture_->TicksSilencieux(), 50);
+  journal_.clear();
+  EXPECT_EQ(ticks(12), 0);
   EXPECT_TRUE(lecture_->SpectreActif());
-  EXPECT_EQ(son_.lectures, lectures + 1);
-  EXPECT_EQ(filtre(QStringLiteral("SpectreLu")).size(), 1);
+  EXPECT_EQ(son_.lectures, lectures + 12);
+  EXPECT_EQ(filtre(QStringLiteral("SpectreLu")).size(), 12);
+  EXPECT_EQ(ticks(1), 1);  // about 5 seconds in all
 }
 
 TEST_F(Lecture, RienNEstJugePendantUnFonduNiEnPauseNiPourUnPodcast) {
