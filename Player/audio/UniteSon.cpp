@@ -193,9 +193,19 @@ void TUniteSon::DemarrerFondu(int duree, float depart, float arrivee, FinFondu f
     TerminerFondu();
     return;
   }
-  PoserVolume(depart);
+  // A ramp up from silence applies its first step at once and each tick the
+  // next one: a step held at 0 would only put off the first sound of a
+  // connection (or a resume) by 10 ms. Other ramps start where the sound
+  // is. Both end after their duration.
+  avanceFonduMs_ = depart == 0 && arrivee > 0 ? kPasFonduMs : 0;
+  PoserVolume(ValeurFondu(avanceFonduMs_));
   depuisDebutFondu_.start();
   fondu_.start();
+}
+
+float TUniteSon::ValeurFondu(qint64 ecouleMs) const {
+  const float t = std::min(1.0f, float(ecouleMs) / float(dureeFondu_));
+  return departFondu_ + (arriveeFondu_ - departFondu_) * t;
 }
 
 void TUniteSon::EtapeFondu() {
@@ -206,7 +216,7 @@ void TUniteSon::EtapeFondu() {
     TerminerFondu();
     return;
   }
-  PoserVolume(departFondu_ + (arriveeFondu_ - departFondu_) * float(ecoule) / float(dureeFondu_));
+  PoserVolume(ValeurFondu(ecoule + avanceFonduMs_));
 }
 
 void TUniteSon::TerminerFondu() {

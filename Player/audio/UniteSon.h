@@ -67,9 +67,9 @@ class TTentativesConnexion;
 // connection still waiting for a stop, below); nothing of the cancelled
 // connection arrives after that, and ConnexionTerminee never does.
 //
-// Fades: a 200 ms ramp is driven by a timer of the owner's event loop, which
-// keeps serving its events meanwhile (a ramp of less than 10 ms ends at
-// once). PauseSon and ArreterSon do their work when their ramp has brought
+// Fades: a 200 ms ramp of 10 ms steps (a ramp up from 0 applies its first
+// step at once) is driven by a timer of the owner's event loop, which keeps
+// serving its events meanwhile (a ramp of less than 10 ms ends at once). PauseSon and ArreterSon do their work when their ramp has brought
 // the sound to 0 (at once when it is already 0 or nothing is open): until
 // then Muet, FluxAudio and PodcastEnCours keep their values; then they
 // announce PauseTerminee and ArretTermine. A command that arrives during a
@@ -194,6 +194,7 @@ class TUniteSon : public QObject,
   void PoserVolume(float V);  // the channel's volume, muted or not
   void DemarrerFondu(int duree, float depart, float arrivee, FinFondu fin);
   void EtapeFondu();
+  float ValeurFondu(qint64 ecouleMs) const;  // the ramp's value that far into it
   void TerminerFondu();
   void LancerPause();
   void LancerArret();
@@ -232,6 +233,7 @@ class TUniteSon : public QObject,
   int dureeFondu_ = 0;
   float departFondu_ = 0;
   float arriveeFondu_ = 0;
+  int avanceFonduMs_ = 0;  // a ramp up from 0 runs one step ahead of its clock
   FinFondu finFondu_ = FinFondu::Aucune;
   bool initialiserApresArret_ = false;
 

@@ -226,6 +226,8 @@ TEST_F(UniteSon, LaPauseEtLaRepriseFondentSansBloquerLaBoucleDEvenements) {
   EXPECT_EQ(son_->FluxAudio(), flux);
   EXPECT_FALSE(son_->Muet());
   EXPECT_TRUE(journal_->lignes.isEmpty());  // no connection: nothing announced
+  // Up from silence, the ramp's first 10 ms step (1/20) is heard at once.
+  EXPECT_NEAR(son_->VolumeCanal(), 5.0f, 0.01f);
   bool pendantLeFondu = false;
   QTimer::singleShot(0, son_.get(), [&] { pendantLeFondu = son_->FonduEnCours(); });
   ASSERT_TRUE(attendreFinFondu(*son_));
