@@ -69,7 +69,8 @@ class TTentativesConnexion;
 //
 // Fades: a 200 ms ramp of 10 ms steps (a ramp up from 0 applies its first
 // step at once) is driven by a timer of the owner's event loop, which keeps
-// serving its events meanwhile (a ramp of less than 10 ms ends at once). PauseSon and ArreterSon do their work when their ramp has brought
+// serving its events meanwhile (a ramp of less than 10 ms ends at once).
+// PauseSon and ArreterSon do their work when their ramp has brought
 // the sound to 0 (at once when it is already 0 or nothing is open): until
 // then Muet, FluxAudio and PodcastEnCours keep their values; then they
 // announce PauseTerminee and ArretTermine. A command that arrives during a
