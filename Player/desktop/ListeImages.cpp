@@ -1,9 +1,18 @@
 #include "ListeImages.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 TListeImages::TListeImages(QSize taille, QObject* parent) : QObject(parent), taille_(taille) {}
 
@@ -40,13 +49,63 @@ QPixmap RendreSvg(const QString& chemin, QSize taille) {
   return Rendre(rendu, taille);
 }
 
-QIcon IconeSvg(const QString& chemin) {
-  // The drawing is read once for every size.
-  QSvgRenderer rendu(chemin);
-  QIcon icone;
-  for (int cote : {16, 22, 24, 32, 48, 64}) icone.addPixmap(Rendre(rendu, QSize(cote, cote)));
-  return icone;
-}
+namespace {
+
+// The sizes a tray or a menu asks for; a larger request gets the largest.
+constexpr int kCotesIcone[] = {16, 22, 24, 32, 48, 64};
+
+// An icon that draws its SVG at a size the first time that size is asked
+// for, and keeps it. A tray shows one size (two with a menu): drawing every
+// size up front kept about 35 KB of pictures per icon that nothing showed.
+class TMoteurIconeSvg : public QIconEngine {
+ public:
+  explicit TMoteurIconeSvg(QString chemin) : chemin_(std::move(chemin)) {}
+
+  QIconEngine* clone() const override { return new TMoteurIconeSvg(*this); }
+  QString key() const override { return QStringLiteral("TMoteurIconeSvg"); }
+
+  QSize actualSize(const QSize& taille, QIcon::Mode, QIcon::State) override {
+    const int cote = std::min({taille.width(), taille.height(), kCotesIcone[std::size(kCotesIcone) - 1]});
+    return cote > 0 ? QSize(cote, cote) : QSize();
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> tailles;
+    for (int cote : kCotesIcone) tailles.append(QSize(cote, cote));
+    return tailles;
+  }
+
+  QPixmap pixmap(const QSize& taille, QIcon::Mode mode, QIcon::State etat) override {
+    const QSize vraie = actualSize(taille, mode, etat);
+    if (vraie.isEmpty()) return {};
+    QPixmap& image = images_[vraie.width()];
+    if (image.isNull()) {
+      QSvgRenderer rendu(chemin_);
+      image = Rendre(rendu, vraie);
+    }
+    if (mode == QIcon::Normal || !qobject_cast<QApplication*>(QCoreApplication::instance())) return image;
+    // Disabled, active or selected: as the style draws such pictures.
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, image, &option);
+  }
+
+  void paint(QPainter* peintre, const QRect& zone, QIcon::Mode mode, QIcon::State etat) override {
+    const QPixmap image = pixmap(zone.size(), mode, etat);
+    const QSize taille = image.size().scaled(zone.size(), Qt::KeepAspectRatio);
+    const QRect cible(zone.topLeft() + QPoint((zone.width() - taille.width()) / 2, (zone.height() - taille.height()) / 2),
+                      taille);
+    peintre->drawPixmap(cible, image);
+  }
+
+ private:
+  QString chemin_;
+  QHash<int, QPixmap> images_;  // by side
+};
+
+}  // namespace
+
+QIcon IconeSvg(const QString& chemin) { return QIcon(new TMoteurIconeSvg(chemin)); }
 
 TListeImages* CreerIcones(QObject* proprietaire) {
   auto* liste = new TListeImages(QSize(16, 16), proprietaire);

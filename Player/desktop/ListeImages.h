@@ -31,7 +31,8 @@ class TListeImages : public QObject {
 // transparent picture of that size when the file cannot be read).
 QPixmap RendreSvg(const QString& chemin, QSize taille);
 
-// An icon holding the SVG drawn at each size a tray or a menu may ask for.
+// An icon of the SVG for every size a tray or a menu may ask for (16 to 64
+// pixels), each drawn the first time it is asked for.
 QIcon IconeSvg(const QString& chemin);
 
 // The tray icon's own pictures, "Icones": the loudspeaker at rest (0) and

@@ -4,9 +4,9 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -116,29 +117,54 @@ QString CheminSocketFenetre(const QString& titreLogiciel) {
 }
 
 ResultatContact ContacterCopieLancee(const QString& cheminSocket, int delaiMs) {
-  QDeadlineTimer echeance(delaiMs);
-  QLocalSocket socket;
-  socket.connectToServer(cheminSocket);
-  if (!socket.waitForConnected(static_cast<int>(echeance.remainingTime()))) return ResultatContact::AucuneFenetre;
+  // A plain Unix socket, as on the answering side: Qt's local socket would
+  // load the whole network module (and its proxy library) into every copy of
+  // the program for these two lines of text.
+  const QDeadlineTimer echeance(delaiMs);
+  sockaddr_un adresse;
+  if (!AdresseSocket(QFile::encodeName(cheminSocket), adresse)) return ResultatContact::AucuneFenetre;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return ResultatContact::AucuneFenetre;
+  struct TFermeture {
+    int Fd;
+    ~TFermeture() { ::close(Fd); }
+  } fermeture{fd};
+  // A copy whose queue of connections is full makes connect wait: no longer
+  // than the delay (the wait ends with EAGAIN).
+  const auto attente = static_cast<long>(std::max<qint64>(1, echeance.remainingTime()));
+  const timeval limite{attente / 1000, (attente % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limite, sizeof(limite));
+  int connecte;
+  do {
+    connecte = ::connect(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse));
+  } while (connecte != 0 && errno == EINTR && !echeance.hasExpired());
+  if (connecte != 0 || !EnvoyerAtome(fd)) return ResultatContact::AucuneFenetre;
 
-  socket.write(QByteArray(kAtome) + '\n');
-  socket.flush();
   QByteArray reponse;
-  while (!echeance.hasExpired() && !reponse.contains('\n')) {
-    if (!socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, echeance.remainingTime())))) break;
-    reponse += socket.read(kTailleMaxRequete);
-    if (reponse.size() > kTailleMaxRequete) break;
+  bool ferme = false;  // the other side closed (or the connection failed)
+  while (!echeance.hasExpired() && !reponse.contains('\n') && reponse.size() <= kTailleMaxRequete) {
+    pollfd p{fd, POLLIN, 0};
+    const int pret = ::poll(&p, 1, static_cast<int>(std::max<qint64>(1, echeance.remainingTime())));
+    if (pret < 0 && errno == EINTR) continue;
+    if (pret <= 0) break;
+    char tampon[kTailleMaxRequete + 1];
+    const ssize_t n = ::recv(fd, tampon, sizeof(tampon), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) {
+      ferme = true;
+      break;
+    }
+    reponse.append(tampon, n);
   }
   if (reponse.trimmed().compare(kAtome, Qt::CaseInsensitive) == 0) return ResultatContact::Repondu;
 
   // No answer in time from a copy whose answering thread never waits on
   // anything else: it is stopped or broken. A copy of this program is
-  // replaced; anything else is left alone.
+  // replaced; anything else, or a copy that closed the connection, is left alone.
   pid_t pid = 0;
-  if (socket.state() == QLocalSocket::ConnectedState && PairEstCeProgramme(static_cast<int>(socket.socketDescriptor()), pid)) {
+  if (!ferme && PairEstCeProgramme(fd, pid)) {
     ::kill(pid, SIGKILL);
-    AttendreFermeture(static_cast<int>(socket.socketDescriptor()), 5000);
-    socket.abort();
+    AttendreFermeture(fd, 5000);
     return ResultatContact::Remplacee;
   }
   return ResultatContact::AucuneFenetre;

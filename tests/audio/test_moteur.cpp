@@ -69,6 +69,41 @@ std::string Wav(std::uint32_t frequence, std::size_t octetsDonnees) {
   return wav;
 }
 
+// A WAV file of 32-bit float stereo PCM at 44100 Hz: the same sine on both
+// channels, of `amplitude` (full scale is 1), on the centre of spectrum bin
+// `bin`, where the engine's spectrum reads amplitude / 2.
+std::string WavFlottant(double amplitude, int bin, double secondes) {
+  const auto trames = std::size_t(secondes * 44100);
+  std::string wav;
+  const auto mot32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  const auto mot16 = [&](std::uint16_t v) {
+    wav.push_back(char(v & 0xFF));
+    wav.push_back(char(v >> 8));
+  };
+  wav += "RIFF";
+  mot32(std::uint32_t(36 + trames * 8));
+  wav += "WAVEfmt ";
+  mot32(16);
+  mot16(3);  // IEEE float
+  mot16(2);
+  mot32(44100);
+  mot32(44100 * 8);
+  mot16(8);
+  mot16(32);
+  wav += "data";
+  mot32(std::uint32_t(trames * 8));
+  for (std::size_t i = 0; i < trames; ++i) {
+    const auto echantillon = float(amplitude * std::sin(2 * M_PI * bin * double(i) / 2048.0));
+    std::uint32_t bits;
+    std::memcpy(&bits, &echantillon, sizeof(bits));
+    mot32(bits);
+    mot32(bits);
+  }
+  return wav;
+}
+
 // The peak resident memory of the process so far, in megabytes.
 long PicMemoireMo() {
   rusage usage{};
@@ -542,6 +577,29 @@ TEST_F(Moteur, FrequencesHorsDeLAudioReelRefuseesALOuverture) {
     BASS_StreamFree(h);
   }
   EXPECT_LT(PicMemoireMo() - picAvant, 100);
+}
+
+// A decoder may give samples above full scale (a loud master's peaks): the
+// network buffer keeps them for the volume to bring down, it does not clip
+// them.
+TEST_F(Moteur, UnPicAuDessusDeLaPleineEchelleTraverseLeTamponSansEcretage) {
+  ServeurEssai::Route r = Fichier(false);
+  r.corps = WavFlottant(1.8, 48, 3.0);
+  r.type = "audio/wav";
+  serveur_.ajouter("/fort.wav", r);
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/fort.wav").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  // Clipped at full scale, the tone would read about 0.6 at its bin.
+  std::vector<float> fft(1024);
+  EXPECT_TRUE(attendreQue(
+      [&] {
+        BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
+        return std::abs(fft[48] - 0.9f) < 0.01f;
+      },
+      3000))
+      << fft[48];
+  BASS_StreamFree(h);
 }
 
 // Whatever a metadata callback throws ends its stream, not the program.

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "AccueilTemporaire.h"
 #include "Astuces.h"
 #include "IniFile.h"
+#include "ListeImages.h"
 #include "PiconeBarreTache.h"
 
 namespace {
@@ -409,6 +411,30 @@ TEST_F(Picone, LesTroisAstucesDansLOrdrePuisPlusRien) {
   reglages.WriteString(QStringLiteral("Général"), QStringLiteral("Balloon"), QStringLiteral("-4"));
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
   EXPECT_EQ(icone_->bulles.size(), 3);
+}
+
+// The tray's SVG pictures: every size a desktop may ask for, each drawn at
+// the size asked (a larger request gets the largest), and greyed by the
+// style when disabled.
+TEST(IconeSvg, ChaqueTailleEstDessineeALaDemande) {
+  const QIcon icone = IconeSvg(QStringLiteral(":/desktop/icone0.svg"));
+  const QList<QSize> tailles = icone.availableSizes();
+  for (int cote : {16, 22, 24, 32, 48, 64}) EXPECT_TRUE(tailles.contains(QSize(cote, cote))) << cote;
+  const struct {
+    int Demande;
+    int Obtenu;
+  } cas[] = {{16, 16}, {24, 24}, {26, 26}, {64, 64}, {256, 64}};
+  for (const auto& c : cas) {
+    const QImage image = icone.pixmap(QSize(c.Demande, c.Demande)).toImage();
+    EXPECT_EQ(image.size(), QSize(c.Obtenu, c.Obtenu)) << c.Demande;
+    int dessines = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) dessines += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(dessines, image.width() * image.height() / 10) << c.Demande;
+  }
+  const QImage normale = icone.pixmap(QSize(24, 24)).toImage();
+  EXPECT_EQ(normale, icone.pixmap(QSize(24, 24)).toImage());
+  EXPECT_NE(normale, icone.pixmap(QSize(24, 24), QIcon::Disabled).toImage());
 }
 
 }  // namespace

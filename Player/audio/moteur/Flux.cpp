@@ -43,6 +43,33 @@ void Journal(Horloge::time_point depart, const char* etape) {
 }
 
 constexpr std::size_t kHistorique = 2048;
+
+// The ring holds 16-bit samples rather than floats: half the memory for the
+// seconds of sound it keeps (the largest block of the program's memory while
+// it plays). Full scale is 16384, so that 6 dB above it are kept: a loud
+// master decodes above 1.0, and such peaks stay for the volume to bring down
+// instead of being clipped here. The step, 1/16384 of full scale, puts the
+// rounding noise near -95 dB, far under what a compressed stream carries.
+constexpr float kEchelleAnneau = 16384.0f;
+
+void VersAnneau(const float* source, std::int16_t* destination, std::size_t nombre) {
+  for (std::size_t i = 0; i < nombre; ++i) {
+    const float e = source[i] * kEchelleAnneau;
+    if (e >= 32767.0f)
+      destination[i] = 32767;
+    else if (e <= -32768.0f)
+      destination[i] = -32768;
+    else if (e == e)
+      destination[i] = static_cast<std::int16_t>(std::lrintf(e));
+    else
+      destination[i] = 0;  // a decoder's NaN plays as silence
+  }
+}
+
+void DepuisAnneau(const std::int16_t* source, float* destination, std::size_t nombre) {
+  constexpr float kInverse = 1.0f / kEchelleAnneau;
+  for (std::size_t i = 0; i < nombre; ++i) destination[i] = float(source[i]) * kInverse;
+}
 // Frames decoded at the new place before a jump lets the output go on: more
 // than the sound server asks for at once, so that it is not given silence.
 constexpr std::size_t kTramesApresSaut = 200 * 44100 / 1000;
@@ -517,7 +544,7 @@ void TFlux::Pousser(const float* trames, std::size_t nombre) {
     std::size_t fait = 0;
     while (fait < n) {
       const std::size_t bloc = std::min(n - fait, capacite_ - ecriture);
-      std::memcpy(&anneau_[ecriture * 2], trames + fait * 2, bloc * 2 * sizeof(float));
+      VersAnneau(trames + fait * 2, &anneau_[ecriture * 2], bloc * 2);
       fait += bloc;
       ecriture = (ecriture + bloc) % capacite_;
     }
@@ -638,7 +665,7 @@ void TFlux::Tirer(float* mix, std::size_t nombre) {
     std::size_t fait = 0;
     while (fait < n) {
       const std::size_t bloc = std::min(n - fait, capacite_ - lecture_);
-      std::memcpy(&copie_[fait * 2], &anneau_[lecture_ * 2], bloc * 2 * sizeof(float));
+      DepuisAnneau(&anneau_[lecture_ * 2], &copie_[fait * 2], bloc * 2);
       fait += bloc;
       lecture_ = (lecture_ + bloc) % capacite_;
     }

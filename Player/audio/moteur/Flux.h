@@ -15,7 +15,7 @@ struct TReseau;
 struct AVFrame;
 
 // One network stream. Its own thread connects, demuxes, decodes and
-// resamples into a ring buffer of 44100 Hz stereo float frames; the output
+// resamples into a ring buffer of 44100 Hz stereo 16-bit frames; the output
 // thread pulls from that buffer. The ICY headers and the latest metadata
 // packet are kept, and a change of the packet runs the metadata callbacks on
 // the stream's thread.
@@ -121,7 +121,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   // --- protected by mutex_
   mutable std::mutex mutex_;
   std::condition_variable cv_;
-  std::vector<float> anneau_;
+  std::vector<std::int16_t> anneau_;  // stereo frames, 16-bit (see VersAnneau)
   std::size_t lecture_ = 0;       // frame index of the oldest frame
   std::size_t remplissage_ = 0;   // frames held
   std::int64_t positionLue_ = 0;  // frames pulled by the output, in stream frames
