@@ -14,7 +14,12 @@
 
 QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
   const QString chemin = Ressources::CheminImage(ressource);
-  return chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
+  if (chemin.isEmpty()) return {};
+  if (imagesDemarrage_) {
+    QImage image = imagesDemarrage_->Prendre(chemin);
+    if (!image.isNull()) return QPixmap::fromImage(std::move(image));
+  }
+  return QPixmap(chemin);
 }
 
 TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const QString& normale,

@@ -44,15 +44,46 @@ QString PoliceDeLaPeau() {
   }();
   return famille;
 }
-// The window's icon, up to 128 pixels: the desktop asks for no larger one
-// for a window, and the 256-pixel picture alone holds about a megabyte once
-// handed to the window system (and takes its time to decode).
-QIcon IconeFenetre() { return Ressources::IconeProgramme(128); }
+// The window's icon goes up to 128 pixels: the desktop asks for no larger
+// one for a window, and the 256-pixel picture alone holds about a megabyte
+// once handed to the window system (and takes its time to decode).
+constexpr int kTailleMaxIcone = 128;
+
+QString CheminIcone(int taille) { return QStringLiteral(":/icons/ampliphonie-%1.png").arg(taille); }
+
+// What the start-up worker decodes, in the order the window asks for it:
+// the icon, then the skin's pictures shown at rest (the background, the
+// buttons' normal and greyed pictures). The hover pictures and the seasonal
+// overlays are decoded when first shown; the bitmaps are read elsewhere.
+QStringList ImagesDuDemarrage() {
+  QStringList chemins;
+  for (int taille : Ressources::TaillesIconeProgramme)
+    if (taille <= kTailleMaxIcone) chemins << CheminIcone(taille);
+  for (const QString& nom : Ressources::NomsImagesPeau()) {
+    const QString chemin = Ressources::CheminImage(nom);
+    if (chemin.endsWith(QLatin1String(".png")) && !nom.endsWith(QLatin1String("ON")) &&
+        !nom.startsWith(QLatin1String("skin_")))
+      chemins << chemin;
+  }
+  return chemins;
+}
 }  // namespace
+
+QIcon TFicheAmpliphonie::IconeFenetre() {
+  QIcon icone;
+  for (int taille : Ressources::TaillesIconeProgramme) {
+    if (taille > kTailleMaxIcone) break;
+    const QImage image = imagesDemarrage_ ? imagesDemarrage_->Prendre(CheminIcone(taille)) : QImage();
+    if (image.isNull()) return Ressources::IconeProgramme(kTailleMaxIcone);
+    icone.addPixmap(QPixmap::fromImage(image));
+  }
+  return icone;
+}
 
 TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni,
                                      const QStringList& arguments, QWidget* parent)
     : QWidget(parent), titreLogiciel_(titreLogiciel), fichierIni_(fichierIni), arguments_(arguments) {
+  imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   panneau_ = std::make_unique<TPanneau>(*this);
 
@@ -65,7 +96,6 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   QApplication::setApplicationDisplayName(QString());
   QApplication::setApplicationName(QString::fromUtf8(kNomProgramme));
   setWindowTitle(titreLogiciel_);
-  setWindowIcon(IconeFenetre());
 
   // The window's font, inherited by every label that sets none of its own.
   QFont police(PoliceDeLaPeau());
@@ -77,6 +107,8 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   setPalette(palette);
 
   CreerControlesDeclares();
+  // Set here rather than first: the worker decodes it meanwhile.
+  setWindowIcon(IconeFenetre());
   CreerMenusEtBarreTache();
 
   // No frame: the skin is the whole window.
@@ -93,6 +125,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   DirigerLesPressions();
   c_.ImageOptions->raise();
   ConstruirePagesMenu();
+  imagesDemarrage_.reset();
 
   CreerPieces();
   Relier();

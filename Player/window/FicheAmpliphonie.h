@@ -11,6 +11,7 @@
 
 #include "ControlesFenetre.h"
 #include "Glisse.h"
+#include "ImagesDemarrage.h"
 
 class QCloseEvent;
 class QLabel;
@@ -123,7 +124,10 @@ class TFicheAmpliphonie : public QWidget {
                                      const QString& desactive, int left, int top, QWidget* reference,
                                      bool reactive);
   QLabel* CreerImage(const QString& hint, const QString& ressource, int left, int top);
-  static QPixmap ChargerPng(const QString& ressource);
+  // A skin picture; during construction, as the start-up worker decoded it.
+  QPixmap ChargerPng(const QString& ressource);
+  // The window's icon, up to 128 pixels.
+  QIcon IconeFenetre();
   // Shows a seasonal overlay, decoding its picture the first time.
   void MontrerCalque(QLabel* calque);
 
@@ -196,6 +200,8 @@ class TFicheAmpliphonie : public QWidget {
   bool construite_ = false;
   std::unique_ptr<TPanneau> panneau_;
   std::unique_ptr<TAstuceRoue> infoBulleRoue_;
+  // The pictures decoded while the window is built; gone once it is.
+  std::unique_ptr<TImagesDemarrage> imagesDemarrage_;
 
   // The rooms, children of the window.
   TUniteSon* son_ = nullptr;

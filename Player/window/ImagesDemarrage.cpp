@@ -1,0 +1,36 @@
+#include "ImagesDemarrage.h"
+
+#include <QImageReader>
+
+#include <system_error>
+
+TImagesDemarrage::TImagesDemarrage(const QStringList& chemins) {
+  try {
+    travail_ = std::async(std::launch::async, [chemins] {
+      QHash<QString, QImage> images;
+      for (const QString& chemin : chemins) images.insert(chemin, Decoder(chemin));
+      return images;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: every picture is then decoded by the window as
+    // it asks for it (Prendre hands null images), only later.
+  }
+}
+
+TImagesDemarrage::~TImagesDemarrage() {
+  if (travail_.valid()) travail_.wait();
+}
+
+QImage TImagesDemarrage::Decoder(const QString& chemin) {
+  QImageReader lecteur(chemin);
+  QImage image = lecteur.read();
+  // The pixmap of a picture with transparency is premultiplied: converted
+  // here, the main thread only wraps it.
+  if (image.hasAlphaChannel()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+QImage TImagesDemarrage::Prendre(const QString& chemin) {
+  if (travail_.valid()) images_ = travail_.get();
+  return images_.take(chemin);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <future>
+
+// The pictures the window shows first (the skin's background and buttons,
+// the program's icon), decoded on a worker thread while the main thread
+// builds the controls and lays out their texts: decoding them one after the
+// other on the main thread was a fifth of the time to the window shown.
+// QImage and QImageReader are reentrant; the pixmaps are made from the
+// images on the main thread. Main thread only (the worker is internal).
+class TImagesDemarrage {
+ public:
+  // Starts decoding `chemins` (resource paths), in that order.
+  explicit TImagesDemarrage(const QStringList& chemins);
+  // Waits for the worker when it still runs.
+  ~TImagesDemarrage();
+  TImagesDemarrage(const TImagesDemarrage&) = delete;
+  TImagesDemarrage& operator=(const TImagesDemarrage&) = delete;
+
+  // The picture of that path, decoded and premultiplied as a pixmap wants it
+  // (waits for the worker the first time); a null image when the path was
+  // not in the list or could not be read. Each picture is handed once.
+  QImage Prendre(const QString& chemin);
+
+  // The decoding of one picture, as the worker does it.
+  static QImage Decoder(const QString& chemin);
+
+ private:
+  std::future<QHash<QString, QImage>> travail_;
+  QHash<QString, QImage> images_;
+};
