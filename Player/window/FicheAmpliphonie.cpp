@@ -114,7 +114,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   // No frame: the skin is the whole window.
   setWindowFlag(Qt::FramelessWindowHint);
   setAttribute(Qt::WA_StaticContents);
-  setCursor(Ressources::CurseurProgramme(Ressources::CurseurNormal));
+  setCursor(CurseurPeau(Ressources::CurseurNormal));
 
   CreerImagesPeau();
   DisposerPagePodcasts();
@@ -207,10 +207,14 @@ void TFicheAmpliphonie::ChangerSaison(int saison) {
 void TFicheAmpliphonie::ChangerVolume(int volume, bool force) {
   const int v = std::clamp(volume, 0, 100);
   if (!force && v == volume_) return;
+  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
+  MontrerVolume(v);
+}
+
+void TFicheAmpliphonie::MontrerVolume(int v) {
   c_.ImageVolume->move(Geometrie::PositionVolume(etat_.VolumeMin, etat_.VolumeMax, v), c_.ImageVolume->y());
   volume_ = v;
   c_.ImageVolume->setHint(QString::number(v) + u'%');
-  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
   son_->DefinirVolume(v);
   son_->AppliquerVolume(static_cast<float>(CourbeVolume(static_cast<float>(v))));
 }
@@ -268,11 +272,22 @@ void TFicheAmpliphonie::changeEvent(QEvent* e) {
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
 
 QString TFicheAmpliphonie::VersionProgramme() {
-  try {
-    return VersionFichier(CheminProgramme(), 4);
-  } catch (const std::exception&) {
-    // A program file without its version block (a build without it): the
-    // texts show the name alone.
-    return {};
-  }
+  // Read once: the program file's version block does not change while it
+  // runs, and the rooms and pages ask for it five times while the window is built.
+  static const QString version = [] {
+    try {
+      return VersionFichier(CheminProgramme(), 4);
+    } catch (const std::exception&) {
+      // A program file without its version block (a build without it): the
+      // texts show the name alone.
+      return QString();
+    }
+  }();
+  return version;
+}
+
+const QCursor& TFicheAmpliphonie::CurseurPeau(int numero) {
+  auto trouve = curseurs_.constFind(numero);
+  if (trouve == curseurs_.constEnd()) trouve = curseurs_.insert(numero, Ressources::CurseurProgramme(numero));
+  return *trouve;
 }

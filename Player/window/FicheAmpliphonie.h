@@ -1,4 +1,6 @@
 #pragma once
+#include <QCursor>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -115,6 +117,10 @@ class TFicheAmpliphonie : public QWidget {
   void LireReglages();            // ReglagesFenetre.cpp
   void Demarrer();                // ReglagesFenetre.cpp: the rooms start
   static QString VersionProgramme();
+  // The volume (0-100) on the knob and in the sound, the file left as it is.
+  void MontrerVolume(int volume);
+  // The program's cursor of that number, made once for every control.
+  const QCursor& CurseurPeau(int numero);
   void FormShow();
   void CreerInfoBulleRoue();
   void RetirerInfoBulleRoue();
@@ -202,6 +208,7 @@ class TFicheAmpliphonie : public QWidget {
   std::unique_ptr<TAstuceRoue> infoBulleRoue_;
   // The pictures decoded while the window is built; gone once it is.
   std::unique_ptr<TImagesDemarrage> imagesDemarrage_;
+  QHash<int, QCursor> curseurs_;
 
   // The rooms, children of the window.
   TUniteSon* son_ = nullptr;
