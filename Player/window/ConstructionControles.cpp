@@ -26,12 +26,13 @@
 
 namespace {
 
+// Not sized here: each label is sized where it is placed, once it has its
+// own font (laying its text out twice was a tenth of the construction).
 QLabel* Etiquette(QWidget* fenetre, const char* nom, const QString& legende = {}) {
   auto* l = new QLabel(TexteAffiche(legende), fenetre);
   l->setObjectName(QString::fromLatin1(nom));
   l->setAttribute(Qt::WA_TranslucentBackground);
   l->setTextFormat(Qt::PlainText);
-  l->adjustSize();
   return l;
 }
 
@@ -231,10 +232,9 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.Copier = c_.MenuCopier->addAction(QStringLiteral("Copier les informations"));
   c_.Copier->setObjectName(QStringLiteral("Copier"));
 
-  c_.PIcone = new TPiconeBarreTache(this);
+  // The program's icon, as the window has it (decoded once for both).
+  c_.PIcone = new TPiconeBarreTache(this, windowIcon());
   c_.PIcone->setObjectName(QStringLiteral("PIcone"));
   c_.PIcone->setMenuPop(c_.PopupMenu1);
   c_.PIcone->setImageList(CreerIcones(c_.PIcone));
-  // The program's icon, as the window has it (decoded once for both).
-  c_.PIcone->setIcone(windowIcon());
 }

@@ -15,11 +15,8 @@
 QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
   const QString chemin = Ressources::CheminImage(ressource);
   if (chemin.isEmpty()) return {};
-  if (imagesDemarrage_) {
-    QImage image = imagesDemarrage_->Prendre(chemin);
-    if (!image.isNull()) return QPixmap::fromImage(std::move(image));
-  }
-  return QPixmap(chemin);
+  const QPixmap decodee = imagesDemarrage_ ? imagesDemarrage_->Prendre(chemin) : QPixmap();
+  return decodee.isNull() ? QPixmap(chemin) : decodee;
 }
 
 TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const QString& normale,

@@ -73,9 +73,9 @@ QIcon TFicheAmpliphonie::IconeFenetre() {
   QIcon icone;
   for (int taille : Ressources::TaillesIconeProgramme) {
     if (taille > kTailleMaxIcone) break;
-    const QImage image = imagesDemarrage_ ? imagesDemarrage_->Prendre(CheminIcone(taille)) : QImage();
+    const QPixmap image = imagesDemarrage_ ? imagesDemarrage_->Prendre(CheminIcone(taille)) : QPixmap();
     if (image.isNull()) return Ressources::IconeProgramme(kTailleMaxIcone);
-    icone.addPixmap(QPixmap::fromImage(image));
+    icone.addPixmap(image);
   }
   return icone;
 }

@@ -13,7 +13,7 @@ TImagesDemarrage::TImagesDemarrage(const QStringList& chemins) {
     });
   } catch (const std::system_error&) {
     // No thread to be had: every picture is then decoded by the window as
-    // it asks for it (Prendre hands null images), only later.
+    // it asks for it (Prendre hands null pixmaps), only later.
   }
 }
 
@@ -30,7 +30,13 @@ QImage TImagesDemarrage::Decoder(const QString& chemin) {
   return image;
 }
 
-QImage TImagesDemarrage::Prendre(const QString& chemin) {
+QPixmap TImagesDemarrage::Prendre(const QString& chemin) {
   if (travail_.valid()) images_ = travail_.get();
-  return images_.take(chemin);
+  auto trouve = pixmaps_.constFind(chemin);
+  if (trouve == pixmaps_.constEnd()) {
+    QImage image = images_.take(chemin);
+    if (image.isNull()) return {};
+    trouve = pixmaps_.insert(chemin, QPixmap::fromImage(std::move(image)));
+  }
+  return *trouve;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +22,10 @@ class TImagesDemarrage {
   TImagesDemarrage(const TImagesDemarrage&) = delete;
   TImagesDemarrage& operator=(const TImagesDemarrage&) = delete;
 
-  // The picture of that path, decoded and premultiplied as a pixmap wants it
-  // (waits for the worker the first time); a null image when the path was
-  // not in the list or could not be read. Each picture is handed once.
-  QImage Prendre(const QString& chemin);
+  // The pixmap of that path (waits for the worker the first time), made
+  // once and shared by every control that shows it; a null pixmap when the
+  // path was not in the list or could not be read.
+  QPixmap Prendre(const QString& chemin);
 
   // The decoding of one picture, as the worker does it.
   static QImage Decoder(const QString& chemin);
@@ -32,4 +33,5 @@ class TImagesDemarrage {
  private:
   std::future<QHash<QString, QImage>> travail_;
   QHash<QString, QImage> images_;
+  QHash<QString, QPixmap> pixmaps_;
 };
