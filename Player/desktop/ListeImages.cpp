@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <iterator>
+
 TListeImages::TListeImages(QSize taille, QObject* parent) : QObject(parent), taille_(taille) {}
 
 QIcon TListeImages::Icone(int index) const {
@@ -23,15 +25,21 @@ void TListeImages::Effacer() { images_.clear(); }
 
 namespace {
 
-QPixmap Rendre(QSvgRenderer& rendu, QSize taille) {
+constexpr int kCotesIcone[] = {16, 22, 24, 32, 48, 64};
+constexpr const char* kDessinsIcones[] = {":/desktop/icone0.svg", ":/desktop/icone1.svg"};
+
+// Drawn on a QImage: any thread may draw.
+QImage RendreImage(QSvgRenderer& rendu, QSize taille) {
   QImage image(taille, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   if (rendu.isValid()) {
     QPainter p(&image);
     rendu.render(&p, QRectF(QPointF(0, 0), QSizeF(taille)));
   }
-  return QPixmap::fromImage(image);
+  return image;
 }
+
+QPixmap Rendre(QSvgRenderer& rendu, QSize taille) { return QPixmap::fromImage(RendreImage(rendu, taille)); }
 
 }  // namespace
 
@@ -48,10 +56,26 @@ QIcon IconeSvg(const QString& chemin) {
   return icone;
 }
 
-TListeImages* CreerIcones(QObject* proprietaire) {
+QList<QList<QImage>> DessinerIcones() {
+  QList<QList<QImage>> dessins;
+  for (const char* chemin : kDessinsIcones) {
+    // The drawing is read once for every size.
+    QSvgRenderer rendu(QString::fromLatin1(chemin));
+    QList<QImage> tailles;
+    for (int cote : kCotesIcone) tailles.append(RendreImage(rendu, QSize(cote, cote)));
+    dessins.append(tailles);
+  }
+  return dessins;
+}
+
+TListeImages* CreerIcones(QObject* proprietaire, const QList<QList<QImage>>& dessins) {
+  const QList<QList<QImage>> images = dessins.size() == static_cast<qsizetype>(std::size(kDessinsIcones)) ? dessins : DessinerIcones();
   auto* liste = new TListeImages(QSize(16, 16), proprietaire);
   liste->setObjectName(QStringLiteral("Icones"));
-  liste->Ajouter(IconeSvg(QStringLiteral(":/desktop/icone0.svg")));
-  liste->Ajouter(IconeSvg(QStringLiteral(":/desktop/icone1.svg")));
+  for (const QList<QImage>& tailles : images) {
+    QIcon icone;
+    for (const QImage& image : tailles) icone.addPixmap(QPixmap::fromImage(image));
+    liste->Ajouter(icone);
+  }
   return liste;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -35,5 +36,9 @@ QPixmap RendreSvg(const QString& chemin, QSize taille);
 QIcon IconeSvg(const QString& chemin);
 
 // The tray icon's own pictures, "Icones": the loudspeaker at rest (0) and
-// sounding (1), for the animation. Owned by `proprietaire`.
-TListeImages* CreerIcones(QObject* proprietaire);
+// sounding (1), for the animation. Owned by `proprietaire`. `dessins`, the
+// pictures drawn beforehand by DessinerIcones (drawn here when empty).
+TListeImages* CreerIcones(QObject* proprietaire, const QList<QList<QImage>>& dessins = {});
+// The pictures of "Icones", one list per picture with one image per size an
+// icon carries, drawn on QImage: any thread may call it.
+QList<QList<QImage>> DessinerIcones();

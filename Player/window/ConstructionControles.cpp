@@ -221,10 +221,10 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.PopupMenu1->addSeparator();
   c_.MenuQuitter = c_.PopupMenu1->addAction(QStringLiteral("Fermer"));
   c_.MenuQuitter->setObjectName(QStringLiteral("MenuQuitter"));
-  c_.MenuOuvrir->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[0])));
-  c_.MenuPlayPause->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[1])));
-  c_.MenuStop->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[5])));
-  c_.MenuQuitter->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[4])));
+  c_.MenuOuvrir->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[0])));
+  c_.MenuPlayPause->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[1])));
+  c_.MenuStop->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[5])));
+  c_.MenuQuitter->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[4])));
 
   c_.MenuCopier = new QMenu(this);
   c_.MenuCopier->setObjectName(QStringLiteral("MenuCopier"));
@@ -236,5 +236,6 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.PIcone = new TPiconeBarreTache(this, windowIcon());
   c_.PIcone->setObjectName(QStringLiteral("PIcone"));
   c_.PIcone->setMenuPop(c_.PopupMenu1);
-  c_.PIcone->setImageList(CreerIcones(c_.PIcone));
+  c_.PIcone->setImageList(
+      CreerIcones(c_.PIcone, imagesDemarrage_ ? imagesDemarrage_->IconesBarreTache() : QList<QList<QImage>>()));
 }

@@ -14,7 +14,10 @@
 
 QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
   const QString chemin = Ressources::CheminImage(ressource);
-  if (chemin.isEmpty()) return {};
+  return chemin.isEmpty() ? QPixmap() : ImageDemarrage(chemin);
+}
+
+QPixmap TFicheAmpliphonie::ImageDemarrage(const QString& chemin) {
   const QPixmap decodee = imagesDemarrage_ ? imagesDemarrage_->Prendre(chemin) : QPixmap();
   return decodee.isNull() ? QPixmap(chemin) : decodee;
 }

@@ -52,13 +52,16 @@ constexpr int kTailleMaxIcone = 128;
 QString CheminIcone(int taille) { return QStringLiteral(":/icons/ampliphonie-%1.png").arg(taille); }
 
 // What the start-up worker decodes, in the order the window asks for it:
-// the icon, then the skin's pictures shown at rest (the background, the
-// buttons' normal and greyed pictures). The hover pictures and the seasonal
+// the icon, the tray menu's pictures, the podcast rows' pictures, then the
+// skin's pictures shown at rest (the background, the buttons' normal and
+// greyed pictures). The hover pictures and the seasonal
 // overlays are decoded when first shown; the bitmaps are read elsewhere.
 QStringList ImagesDuDemarrage() {
   QStringList chemins;
   for (int taille : Ressources::TaillesIconeProgramme)
     if (taille <= kTailleMaxIcone) chemins << CheminIcone(taille);
+  for (int i : {0, 1, 5, 4}) chemins << QString::fromLatin1(Ressources::ImageList4[i]);  // the tray menu
+  for (const char* chemin : Ressources::IconesPng) chemins << QString::fromLatin1(chemin);  // the podcast rows
   for (const QString& nom : Ressources::NomsImagesPeau()) {
     const QString chemin = Ressources::CheminImage(nom);
     if (chemin.endsWith(QLatin1String(".png")) && !nom.endsWith(QLatin1String("ON")) &&
@@ -125,12 +128,12 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   DirigerLesPressions();
   c_.ImageOptions->raise();
   ConstruirePagesMenu();
-  imagesDemarrage_.reset();
 
   CreerPieces();
   Relier();
   LireReglages();  // steps on the settings, the backup list, the sound and the start-up entry
   Demarrer();
+  imagesDemarrage_.reset();
 }
 
 QObject* TFicheAmpliphonie::MarquerFiltre(QObject* filtre) {

@@ -132,6 +132,9 @@ class TFicheAmpliphonie : public QWidget {
   QLabel* CreerImage(const QString& hint, const QString& ressource, int left, int top);
   // A skin picture; during construction, as the start-up worker decoded it.
   QPixmap ChargerPng(const QString& ressource);
+  // The picture of that resource path, as the start-up worker decoded it
+  // while the window is built, read from the resource afterwards.
+  QPixmap ImageDemarrage(const QString& chemin);
   // The window's icon, up to 128 pixels.
   QIcon IconeFenetre();
   // Shows a seasonal overlay, decoding its picture the first time.

@@ -2,14 +2,19 @@
 
 #include <QImageReader>
 
+#include "ListeImages.h"
+
+#include <utility>
+
 #include <system_error>
 
 TImagesDemarrage::TImagesDemarrage(const QStringList& chemins) {
   try {
     travail_ = std::async(std::launch::async, [chemins] {
-      QHash<QString, QImage> images;
-      for (const QString& chemin : chemins) images.insert(chemin, Decoder(chemin));
-      return images;
+      TResultat resultat;
+      for (const QString& chemin : chemins) resultat.images.insert(chemin, Decoder(chemin));
+      resultat.icones = DessinerIcones();
+      return resultat;
     });
   } catch (const std::system_error&) {
     // No thread to be had: every picture is then decoded by the window as
@@ -30,8 +35,20 @@ QImage TImagesDemarrage::Decoder(const QString& chemin) {
   return image;
 }
 
+void TImagesDemarrage::Attendre() {
+  if (!travail_.valid()) return;
+  TResultat resultat = travail_.get();
+  images_ = std::move(resultat.images);
+  icones_ = std::move(resultat.icones);
+}
+
+QList<QList<QImage>> TImagesDemarrage::IconesBarreTache() {
+  Attendre();
+  return std::exchange(icones_, {});
+}
+
 QPixmap TImagesDemarrage::Prendre(const QString& chemin) {
-  if (travail_.valid()) images_ = travail_.get();
+  Attendre();
   auto trouve = pixmaps_.constFind(chemin);
   if (trouve == pixmaps_.constEnd()) {
     QImage image = images_.take(chemin);

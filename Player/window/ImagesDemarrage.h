@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -8,14 +9,16 @@
 #include <future>
 
 // The pictures the window shows first (the skin's background and buttons,
-// the program's icon), decoded on a worker thread while the main thread
+// the program's icon, the menus' and the podcast rows' pictures, the tray
+// icon's drawings), decoded or drawn on a worker thread while the main thread
 // builds the controls and lays out their texts: decoding them one after the
 // other on the main thread was a fifth of the time to the window shown.
 // QImage and QImageReader are reentrant; the pixmaps are made from the
 // images on the main thread. Main thread only (the worker is internal).
 class TImagesDemarrage {
  public:
-  // Starts decoding `chemins` (resource paths), in that order.
+  // Starts decoding `chemins` (resource paths), in that order, then drawing
+  // the tray icon's pictures.
   explicit TImagesDemarrage(const QStringList& chemins);
   // Waits for the worker when it still runs.
   ~TImagesDemarrage();
@@ -27,11 +30,22 @@ class TImagesDemarrage {
   // path was not in the list or could not be read.
   QPixmap Prendre(const QString& chemin);
 
+  // The tray icon's pictures as DessinerIcones draws them (waits for the
+  // worker the first time); empty when the worker could not run.
+  QList<QList<QImage>> IconesBarreTache();
+
   // The decoding of one picture, as the worker does it.
   static QImage Decoder(const QString& chemin);
 
  private:
-  std::future<QHash<QString, QImage>> travail_;
+  struct TResultat {
+    QHash<QString, QImage> images;
+    QList<QList<QImage>> icones;
+  };
+  void Attendre();
+
+  std::future<TResultat> travail_;
   QHash<QString, QImage> images_;
+  QList<QList<QImage>> icones_;
   QHash<QString, QPixmap> pixmaps_;
 };
