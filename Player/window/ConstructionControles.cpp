@@ -27,7 +27,7 @@
 namespace {
 
 // Not sized here: each label is sized where it is placed, once it has its
-// own font (laying its text out twice was a tenth of the construction).
+// own font (sized here too, each text was laid out twice).
 QLabel* Etiquette(QWidget* fenetre, const char* nom, const QString& legende = {}) {
   auto* l = new QLabel(TexteAffiche(legende), fenetre);
   l->setObjectName(QString::fromLatin1(nom));

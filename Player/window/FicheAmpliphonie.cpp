@@ -54,8 +54,8 @@ QString CheminIcone(int taille) { return QStringLiteral(":/icons/ampliphonie-%1.
 // What the start-up worker decodes, in the order the window asks for it:
 // the icon, the tray menu's pictures, the podcast rows' pictures, then the
 // skin's pictures shown at rest (the background, the buttons' normal and
-// greyed pictures). The hover pictures and the seasonal
-// overlays are decoded when first shown; the bitmaps are read elsewhere.
+// greyed pictures). The hover pictures and the seasonal overlays are decoded
+// when first shown; the bitmaps are read elsewhere.
 QStringList ImagesDuDemarrage() {
   QStringList chemins;
   for (int taille : Ressources::TaillesIconeProgramme)

@@ -11,8 +11,8 @@
 // The pictures the window shows first (the skin's background and buttons,
 // the program's icon, the menus' and the podcast rows' pictures, the tray
 // icon's drawings), decoded or drawn on a worker thread while the main thread
-// builds the controls and lays out their texts: decoding them one after the
-// other on the main thread was a fifth of the time to the window shown.
+// builds the controls and lays out their texts: decoded one after the other
+// on the main thread, they were a third of the window's construction.
 // QImage and QImageReader are reentrant; the pixmaps are made from the
 // images on the main thread. Main thread only (the worker is internal).
 class TImagesDemarrage {
