@@ -19,7 +19,7 @@ ExceptionNumsImageLIstAffiche::ExceptionNumsImageLIstAffiche()
           "Erreur dans PiconeBarreTache : Mauvaise entrée dans NumsImageListAffiche. Mettre les numéros des images "
           "de la liste (ImageList) que vous voulez voir défiler séparés par des virgules") {}
 
-TPiconeBarreTache::TPiconeBarreTache(QWidget* owner) : QObject(owner), owner_(owner) {
+TPiconeBarreTache::TPiconeBarreTache(QWidget* owner, const QIcon& icone) : QObject(owner), owner_(owner) {
   iconeSysteme_ = new QSystemTrayIcon(this);
   minuterieClignotement_ = new QTimer(this);
   minuterieClignotement_->setInterval(1000);
@@ -30,8 +30,9 @@ TPiconeBarreTache::TPiconeBarreTache(QWidget* owner) : QObject(owner), owner_(ow
   connect(iconeSysteme_, &QSystemTrayIcon::activated, this, &TPiconeBarreTache::NotificationIcone);
   connect(iconeSysteme_, &QSystemTrayIcon::messageClicked, this, &TPiconeBarreTache::BulleCliquee);
 
-  // The program's icon to start with.
-  setIcone(QApplication::windowIcon());
+  // The picture given, else the program's icon, to start with (the default
+  // drawing is only rendered when neither exists).
+  setIcone(icone.isNull() ? QApplication::windowIcon() : icone);
   AppliquerMenu();
 
   // The owner's close, minimise and show, seen before the owner handles them.

@@ -36,8 +36,9 @@ class ExceptionNumsImageLIstAffiche : public std::runtime_error {
 class TPiconeBarreTache : public QObject {
   Q_OBJECT
  public:
-  // `owner` is the main window (the form the component sits on).
-  explicit TPiconeBarreTache(QWidget* owner);
+  // `owner` is the main window (the form the component sits on); `icone`,
+  // the picture to start with (the application's icon when null).
+  explicit TPiconeBarreTache(QWidget* owner, const QIcon& icone = QIcon());
   ~TPiconeBarreTache() override;
 
   // The owner calls this once it has given the component its starting

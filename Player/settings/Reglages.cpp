@@ -29,6 +29,10 @@ TReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini) {
 
 int CompterLancement(TIniFile& ini) {
   TModificationIni modification(ini);
+  return CompterLancement(modification);
+}
+
+int CompterLancement(TModificationIni& modification) {
   const int n = modification.ReadInteger(kSectionGeneral, QStringLiteral("Lancements"), 0);
   modification.WriteInteger(kSectionGeneral, QStringLiteral("Lancements"), n + 1);
   return n;

@@ -4,6 +4,7 @@
 #include "Noms.h"
 
 class TIniFile;
+class TModificationIni;
 
 // Section names of the settings file, as Qt texts (spelled in Noms.h).
 inline const QString kSectionGeneral = QString::fromUtf8(kNomSectionGeneral);
@@ -34,3 +35,5 @@ TReglagesGeneraux LireReglagesGeneraux(const TIniFile& ini);
 // copies starting together count two starts); a failed write is ignored.
 // Returns the value read (0 on the very first start).
 int CompterLancement(TIniFile& ini);
+// The same within a modification under way (written when it ends).
+int CompterLancement(TModificationIni& modification);

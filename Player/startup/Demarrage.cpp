@@ -77,15 +77,17 @@ int PreparerDemarrage(const QStringList& arguments, TContexteDemarrage& contexte
   RangerReglages(ini, ancienneSection);
 
   const QString infoFirewall = QStringLiteral("InfoFirewall");
-  if (!ini.ReadBool(kSectionGeneral, infoFirewall, false) || ArgumentNew(arguments)) {
-    if (!ini.ReadBool(kSectionGeneral, infoFirewall, false)) {
+  const bool informe = ini.ReadBool(kSectionGeneral, infoFirewall, false);
+  if (!informe || ArgumentNew(arguments)) {
+    if (!informe) {
       const auto accueil = CreerDialogueMessage(kMessageAccueil, TMsgDlgType::mtInformation, mbOK);
       accueil->setWindowTitle(contexte.TitreLogiciel);
       accueil->exec();
     }
     RequeteSite();
   }
-  ini.WriteBool(kSectionGeneral, infoFirewall, true);
+  // Written once: each write flushes the file to the disk, on the way to the window.
+  if (!informe) ini.WriteBool(kSectionGeneral, infoFirewall, true);
   return -1;
 }
 

@@ -73,7 +73,7 @@ void TFicheAmpliphonie::MontrerMessage(const TAffichageMessage& affichage) {
   Colorer(l, affichage.Couleur);
   l->setToolTip(TexteInfoBulle(affichage.Astuce));
   if (affichage.CurseurClic)
-    l->setCursor(Ressources::CurseurProgramme(Ressources::CurseurClic));
+    l->setCursor(CurseurPeau(Ressources::CurseurClic));
   else
     l->unsetCursor();
   l->setProperty("Tag", affichage.Tag);

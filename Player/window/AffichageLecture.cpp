@@ -35,7 +35,7 @@ void TFicheAmpliphonie::AfficherLecture(const TAffichageLecture& a) {
   c_.ImagePause->setReactive(a.PauseReactive);
   c_.ImageStop->setReactive(a.StopReactive);
   c_.ImageStop->setCurseur(
-      Ressources::CurseurProgramme(a.StopReactive ? Ressources::CurseurClic : Ressources::CurseurNormal));
+      CurseurPeau(a.StopReactive ? Ressources::CurseurClic : Ressources::CurseurNormal));
   const bool pagePodcasts = PageCourante() == 1;
   MontrerMarque(c_.ImagePodcastPlay, a.PodcastPlayVisible, pagePodcasts);
   c_.ImagePodcastPlay->setReactive(a.PodcastPlayReactive);

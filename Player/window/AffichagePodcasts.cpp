@@ -24,9 +24,9 @@
 
 void TFicheAmpliphonie::PreparerListePodcasts() {
   auto* peintre = new TCustomViewReportItem(c_.Podcast_Liste);
-  peintre->DefinirIcones({QPixmap(QString::fromLatin1(Ressources::IconesPng[0])),
-                          QPixmap(QString::fromLatin1(Ressources::IconesPng[1])),
-                          QPixmap(QString::fromLatin1(Ressources::IconesPng[2]))});
+  peintre->DefinirIcones({ImageDemarrage(QString::fromLatin1(Ressources::IconesPng[0])),
+                          ImageDemarrage(QString::fromLatin1(Ressources::IconesPng[1])),
+                          ImageDemarrage(QString::fromLatin1(Ressources::IconesPng[2]))});
   c_.Podcast_Liste->setItemDelegate(peintre);
   c_.Podcast_Liste->setModel(lecteurPodcasts_->Modele());
   // The room's selection replaces the one the view made for itself.

@@ -26,12 +26,13 @@
 
 namespace {
 
+// Not sized here: each label is sized where it is placed, once it has its
+// own font (sized here too, each text was laid out twice).
 QLabel* Etiquette(QWidget* fenetre, const char* nom, const QString& legende = {}) {
   auto* l = new QLabel(TexteAffiche(legende), fenetre);
   l->setObjectName(QString::fromLatin1(nom));
   l->setAttribute(Qt::WA_TranslucentBackground);
   l->setTextFormat(Qt::PlainText);
-  l->adjustSize();
   return l;
 }
 
@@ -220,10 +221,10 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.PopupMenu1->addSeparator();
   c_.MenuQuitter = c_.PopupMenu1->addAction(QStringLiteral("Fermer"));
   c_.MenuQuitter->setObjectName(QStringLiteral("MenuQuitter"));
-  c_.MenuOuvrir->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[0])));
-  c_.MenuPlayPause->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[1])));
-  c_.MenuStop->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[5])));
-  c_.MenuQuitter->setIcon(QIcon(QString::fromLatin1(Ressources::ImageList4[4])));
+  c_.MenuOuvrir->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[0])));
+  c_.MenuPlayPause->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[1])));
+  c_.MenuStop->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[5])));
+  c_.MenuQuitter->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[4])));
 
   c_.MenuCopier = new QMenu(this);
   c_.MenuCopier->setObjectName(QStringLiteral("MenuCopier"));
@@ -231,10 +232,9 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.Copier = c_.MenuCopier->addAction(QStringLiteral("Copier les informations"));
   c_.Copier->setObjectName(QStringLiteral("Copier"));
 
-  c_.PIcone = new TPiconeBarreTache(this);
+  // The program's icon, as the window has it (decoded once for both).
+  c_.PIcone = new TPiconeBarreTache(this, windowIcon());
   c_.PIcone->setObjectName(QStringLiteral("PIcone"));
   c_.PIcone->setMenuPop(c_.PopupMenu1);
   c_.PIcone->setImageList(CreerIcones(c_.PIcone));
-  // The program's icon, as the window has it (decoded once for both).
-  c_.PIcone->setIcone(windowIcon());
 }

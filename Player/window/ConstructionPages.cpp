@@ -40,7 +40,7 @@ void Legende(QLabel* l, const QString& texte) {
   l->adjustSize();
 }
 
-void Curseur(QWidget* c, int numero) { c->setCursor(Ressources::CurseurProgramme(numero)); }
+void Curseur(QWidget* c, const QCursor& curseur) { c->setCursor(curseur); }
 
 void Centrer(QLabel* l, int largeurFenetre, int top) {
   l->adjustSize();
@@ -53,18 +53,18 @@ void TFicheAmpliphonie::DisposerPagePodcasts() {
   c_.Podcast_Liste->setGeometry(8, 210, 0, 80);
   c_.Podcast_Liste->resize(width() - 2 * c_.Podcast_Liste->x() - c_.Podcast_ListeScrollBar->width() - 1, 80);
   Police(c_.Podcast_Liste, HauteurPolice(9));
-  Curseur(c_.Podcast_Liste, Ressources::CurseurClic);
-  Curseur(c_.Podcast_Liste->viewport(), Ressources::CurseurClic);
+  Curseur(c_.Podcast_Liste, CurseurPeau(Ressources::CurseurClic));
+  Curseur(c_.Podcast_Liste->viewport(), CurseurPeau(Ressources::CurseurClic));
 
   c_.Podcast_ListeScrollBar->setGeometry(c_.Podcast_Liste->x() + c_.Podcast_Liste->width(), c_.Podcast_Liste->y(),
                                       c_.Podcast_ListeScrollBar->width(), c_.Podcast_Liste->height());
-  Curseur(c_.Podcast_ListeScrollBar, Ressources::CurseurClic);
+  Curseur(c_.Podcast_ListeScrollBar, CurseurPeau(Ressources::CurseurClic));
   c_.Podcast_ListeScrollBar->setLargeChange(5 * TListePodcasts::HauteurLigne);
   c_.Podcast_ListeScrollBar->setSmallChange(TListePodcasts::HauteurLigne);
   c_.Podcast_ListeScrollBar->setMin(0);
 
   c_.Podcast_Barre->setGeometry(95, 298, 200, c_.Podcast_Barre->height());
-  Curseur(c_.Podcast_Barre, Ressources::CurseurClic);
+  Curseur(c_.Podcast_Barre, CurseurPeau(Ressources::CurseurClic));
   const QRect barre = c_.Podcast_Barre->geometry();
   const QRect play = c_.ImagePodcastPlay->geometry();
 
@@ -101,7 +101,7 @@ void TFicheAmpliphonie::DisposerPageOptions() {
     boite->hide();
     label->adjustSize();
     label->move(c_.Option12->x() + 20, boite->y() - 1);
-    Curseur(label, Ressources::CurseurClic);
+    Curseur(label, CurseurPeau(Ressources::CurseurClic));
   }
 }
 
@@ -110,18 +110,18 @@ void TFicheAmpliphonie::DisposerPageAPropos() {
   const QColor lien(119, 207, 255);
   Police(c_.AProposCree, -13);
   Centrer(c_.AProposCree, W, 190);
-  Curseur(c_.AProposCree, Ressources::CurseurNormal);
+  Curseur(c_.AProposCree, CurseurPeau(Ressources::CurseurNormal));
 
   Police(c_.AProposMail, -13);
   Legende(c_.AProposMail, MailAuteur());
   Couleur(c_.AProposMail, lien);
   Centrer(c_.AProposMail, W, c_.AProposCree->y() + 20);
-  Curseur(c_.AProposMail, Ressources::CurseurClic);
+  Curseur(c_.AProposMail, CurseurPeau(Ressources::CurseurClic));
 
   Police(c_.AProposDesigner, -13);
   Legende(c_.AProposDesigner, QStringLiteral("Skin rouge et or"));
   Centrer(c_.AProposDesigner, W, c_.AProposMail->y() + 25);
-  Curseur(c_.AProposDesigner, Ressources::CurseurNormal);
+  Curseur(c_.AProposDesigner, CurseurPeau(Ressources::CurseurNormal));
 
   // One line of three labels, centred as a whole.
   Police(c_.AProposDesigner2, -13);
@@ -136,23 +136,23 @@ void TFicheAmpliphonie::DisposerPageAPropos() {
                          ligne);
   c_.AProposMailDesigner2->move(c_.AProposDesigner2->x() + c_.AProposDesigner2->width(), ligne);
   c_.AProposDesigner3->move(c_.AProposMailDesigner2->x() + c_.AProposMailDesigner2->width(), ligne);
-  Curseur(c_.AProposDesigner2, Ressources::CurseurNormal);
-  Curseur(c_.AProposMailDesigner2, Ressources::CurseurClic);
-  Curseur(c_.AProposDesigner3, Ressources::CurseurNormal);
+  Curseur(c_.AProposDesigner2, CurseurPeau(Ressources::CurseurNormal));
+  Curseur(c_.AProposMailDesigner2, CurseurPeau(Ressources::CurseurClic));
+  Curseur(c_.AProposDesigner3, CurseurPeau(Ressources::CurseurNormal));
 
   Police(c_.AProposCopyright, -12);
   Legende(c_.AProposCopyright, c_.AProposCopyright->text() + u' ' + QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme());
   Centrer(c_.AProposCopyright, W, c_.AProposMailDesigner2->y() + 25);
-  Curseur(c_.AProposCopyright, Ressources::CurseurNormal);
+  Curseur(c_.AProposCopyright, CurseurPeau(Ressources::CurseurNormal));
 
   Police(c_.AProposPropriete, -9);
   Legende(c_.AProposPropriete, QStringLiteral("Ce logiciel est la propriété de la radio Ampliphonie. Tous droits réservés."));
   Centrer(c_.AProposPropriete, W, c_.AProposCopyright->y() + 20);
-  Curseur(c_.AProposPropriete, Ressources::CurseurNormal);
+  Curseur(c_.AProposPropriete, CurseurPeau(Ressources::CurseurNormal));
 }
 
 void TFicheAmpliphonie::DisposerEtiquettes() {
-  Curseur(c_.NouvelleVersion, Ressources::CurseurClic);
+  Curseur(c_.NouvelleVersion, CurseurPeau(Ressources::CurseurClic));
   Police(c_.NouvelleVersion, -13);
   Couleur(c_.NouvelleVersion, QColor(255, 255, 0));
   c_.NouvelleVersion->adjustSize();
@@ -172,7 +172,7 @@ void TFicheAmpliphonie::DisposerEtiquettes() {
   Police(c_.ErreurConnexion, -15);
   c_.ErreurConnexion->setGeometry(180, 67, 225, 50);
   c_.ErreurConnexion->hide();
-  Curseur(c_.ErreurConnexion, Ressources::CurseurClic);
+  Curseur(c_.ErreurConnexion, CurseurPeau(Ressources::CurseurClic));
   c_.ErreurConnexion->raise();
 
   Police(c_.NombreConnectes, -12);
@@ -203,15 +203,15 @@ void TFicheAmpliphonie::DisposerPageDedicaces() {
   c_.DediLabel3->move(c_.DediEdit1->x() + c_.DediEdit2->width() + 5, c_.DediEdit1->y() - c_.DediLabel3->height() - 15);
   c_.DediMemo->setGeometry(c_.DediLabel3->x(), c_.DediEdit1->y() - 10, width() - c_.DediLabel3->x() - 10, 75);
   c_.NewsLetterEnvoyer->move(c_.DediMemo->x() + 5, c_.DediMemo->y() + c_.DediMemo->height() + 5);
-  Curseur(c_.NewsLetterEnvoyer, Ressources::CurseurClic);
+  Curseur(c_.NewsLetterEnvoyer, CurseurPeau(Ressources::CurseurClic));
   c_.NewsLetterEnvoyer->hide();
   etat_.NewsletterProposee = false;
   c_.DediEnvoyer->move((c_.DediMemo->width() - c_.DediEnvoyer->width()) / 2 + c_.DediMemo->x(), c_.NewsLetterEnvoyer->y());
-  Curseur(c_.DediEnvoyer, Ressources::CurseurClic);
+  Curseur(c_.DediEnvoyer, CurseurPeau(Ressources::CurseurClic));
 }
 
 void TFicheAmpliphonie::DirigerLesPressions() {
-  const QCursor clic = Ressources::CurseurProgramme(Ressources::CurseurClic);
+  const QCursor clic = CurseurPeau(Ressources::CurseurClic);
   for (QObject* objet : children()) {
     if (auto* b = qobject_cast<TImageReactive*>(objet)) {
       connect(b, &TImageReactive::OnMouseDown, this,

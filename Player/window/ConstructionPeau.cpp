@@ -14,7 +14,12 @@
 
 QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
   const QString chemin = Ressources::CheminImage(ressource);
-  return chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
+  return chemin.isEmpty() ? QPixmap() : ImageDemarrage(chemin);
+}
+
+QPixmap TFicheAmpliphonie::ImageDemarrage(const QString& chemin) {
+  const QPixmap decodee = imagesDemarrage_ ? imagesDemarrage_->Prendre(chemin) : QPixmap();
+  return decodee.isNull() ? QPixmap(chemin) : decodee;
 }
 
 TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const QString& normale,
@@ -106,15 +111,15 @@ void TFicheAmpliphonie::CreerImagesPeau() {
   bouton(c_.ImageReduire, "ImageReduire", QStringLiteral("Réduire\r(Alt + F4)"), "reduireOFF", "reduireON", "", 0, 0,
          c_.ImageFermer);
   bouton(c_.ImageLogo, "ImageLogo", aucune, "ampliphonieOFF", "ampliphonieON", "", 3, 8);
-  c_.ImageLogo->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurNormal));
+  c_.ImageLogo->setCurseur(CurseurPeau(Ressources::CurseurNormal));
   bouton(c_.ImageLeSon, "ImageLeSon",
          QStringLiteral("Accéder au site pour tout savoir sur les groupes rocks diffusés !"), "lesonOFF", "lesonON",
          "", 3, 168);
-  c_.ImageLeSon->setCurseur(Ressources::CurseurProgramme(Ressources::CurseurClic));
+  c_.ImageLeSon->setCurseur(CurseurPeau(Ressources::CurseurClic));
 
   c_.ImageBarreVolume = CreerImage(QStringLiteral("Volume"), QStringLiteral("barrevolume"), 270, 23);
   c_.ImageBarreVolume->setObjectName(QStringLiteral("ImageBarreVolume"));
-  c_.ImageBarreVolume->setCursor(Ressources::CurseurProgramme(Ressources::CurseurClic));
+  c_.ImageBarreVolume->setCursor(CurseurPeau(Ressources::CurseurClic));
   etat_.VolumeMin = Geometrie::VolumeMin(c_.ImageBarreVolume->x());
   etat_.VolumeMax = Geometrie::VolumeMax(c_.ImageBarreVolume->x(), c_.ImageBarreVolume->width());
   const QRect barre = c_.ImageBarreVolume->geometry();

@@ -174,7 +174,7 @@ void TFicheAmpliphonie::EtiquetteErreurConnexion(int tag) { c_.ErreurConnexion->
 void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   // Hidden in the notification area, the listener sees no cursor of ours.
   if (occupe && bureau_->ApplicationCachee()) return;
-  if (occupe) QApplication::setOverrideCursor(Ressources::CurseurProgramme(Ressources::CurseurOccupe));
+  if (occupe) QApplication::setOverrideCursor(CurseurPeau(Ressources::CurseurOccupe));
   else
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -44,15 +44,49 @@ QString PoliceDeLaPeau() {
   }();
   return famille;
 }
-// The window's icon, up to 128 pixels: the desktop asks for no larger one
-// for a window, and the 256-pixel picture alone holds about a megabyte once
-// handed to the window system (and takes its time to decode).
-QIcon IconeFenetre() { return Ressources::IconeProgramme(128); }
+// The window's icon goes up to 128 pixels: the desktop asks for no larger
+// one for a window, and the 256-pixel picture alone holds about a megabyte
+// once handed to the window system (and takes its time to decode).
+constexpr int kTailleMaxIcone = 128;
+
+QString CheminIcone(int taille) { return QStringLiteral(":/icons/ampliphonie-%1.png").arg(taille); }
+
+// What the start-up worker decodes, in the order the window asks for it:
+// the icon, the tray menu's pictures, the podcast rows' pictures, then the
+// skin's pictures shown at rest (the background, the buttons' normal and
+// greyed pictures). The hover pictures and the seasonal overlays are decoded
+// when first shown; the bitmaps are read elsewhere.
+QStringList ImagesDuDemarrage() {
+  QStringList chemins;
+  for (int taille : Ressources::TaillesIconeProgramme)
+    if (taille <= kTailleMaxIcone) chemins << CheminIcone(taille);
+  for (int i : {0, 1, 5, 4}) chemins << QString::fromLatin1(Ressources::ImageList4[i]);  // the tray menu
+  for (const char* chemin : Ressources::IconesPng) chemins << QString::fromLatin1(chemin);  // the podcast rows
+  for (const QString& nom : Ressources::NomsImagesPeau()) {
+    const QString chemin = Ressources::CheminImage(nom);
+    if (chemin.endsWith(QLatin1String(".png")) && !nom.endsWith(QLatin1String("ON")) &&
+        !nom.startsWith(QLatin1String("skin_")))
+      chemins << chemin;
+  }
+  return chemins;
+}
 }  // namespace
+
+QIcon TFicheAmpliphonie::IconeFenetre() {
+  QIcon icone;
+  for (int taille : Ressources::TaillesIconeProgramme) {
+    if (taille > kTailleMaxIcone) break;
+    const QPixmap image = imagesDemarrage_ ? imagesDemarrage_->Prendre(CheminIcone(taille)) : QPixmap();
+    if (image.isNull()) return Ressources::IconeProgramme(kTailleMaxIcone);
+    icone.addPixmap(image);
+  }
+  return icone;
+}
 
 TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni,
                                      const QStringList& arguments, QWidget* parent)
     : QWidget(parent), titreLogiciel_(titreLogiciel), fichierIni_(fichierIni), arguments_(arguments) {
+  imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   panneau_ = std::make_unique<TPanneau>(*this);
 
@@ -65,7 +99,6 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   QApplication::setApplicationDisplayName(QString());
   QApplication::setApplicationName(QString::fromUtf8(kNomProgramme));
   setWindowTitle(titreLogiciel_);
-  setWindowIcon(IconeFenetre());
 
   // The window's font, inherited by every label that sets none of its own.
   QFont police(PoliceDeLaPeau());
@@ -77,12 +110,14 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   setPalette(palette);
 
   CreerControlesDeclares();
+  // Set here rather than first: the worker decodes it meanwhile.
+  setWindowIcon(IconeFenetre());
   CreerMenusEtBarreTache();
 
   // No frame: the skin is the whole window.
   setWindowFlag(Qt::FramelessWindowHint);
   setAttribute(Qt::WA_StaticContents);
-  setCursor(Ressources::CurseurProgramme(Ressources::CurseurNormal));
+  setCursor(CurseurPeau(Ressources::CurseurNormal));
 
   CreerImagesPeau();
   DisposerPagePodcasts();
@@ -98,6 +133,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString
   Relier();
   LireReglages();  // steps on the settings, the backup list, the sound and the start-up entry
   Demarrer();
+  imagesDemarrage_.reset();
 }
 
 QObject* TFicheAmpliphonie::MarquerFiltre(QObject* filtre) {
@@ -174,10 +210,14 @@ void TFicheAmpliphonie::ChangerSaison(int saison) {
 void TFicheAmpliphonie::ChangerVolume(int volume, bool force) {
   const int v = std::clamp(volume, 0, 100);
   if (!force && v == volume_) return;
+  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
+  MontrerVolume(v);
+}
+
+void TFicheAmpliphonie::MontrerVolume(int v) {
   c_.ImageVolume->move(Geometrie::PositionVolume(etat_.VolumeMin, etat_.VolumeMax, v), c_.ImageVolume->y());
   volume_ = v;
   c_.ImageVolume->setHint(QString::number(v) + u'%');
-  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
   son_->DefinirVolume(v);
   son_->AppliquerVolume(static_cast<float>(CourbeVolume(static_cast<float>(v))));
 }
@@ -235,11 +275,22 @@ void TFicheAmpliphonie::changeEvent(QEvent* e) {
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
 
 QString TFicheAmpliphonie::VersionProgramme() {
-  try {
-    return VersionFichier(CheminProgramme(), 4);
-  } catch (const std::exception&) {
-    // A program file without its version block (a build without it): the
-    // texts show the name alone.
-    return {};
-  }
+  // Read once: the program file's version block does not change while it
+  // runs, and the rooms and pages ask for it five times while the window is built.
+  static const QString version = [] {
+    try {
+      return VersionFichier(CheminProgramme(), 4);
+    } catch (const std::exception&) {
+      // A program file without its version block (a build without it): the
+      // texts show the name alone.
+      return QString();
+    }
+  }();
+  return version;
+}
+
+const QCursor& TFicheAmpliphonie::CurseurPeau(int numero) {
+  auto trouve = curseurs_.constFind(numero);
+  if (trouve == curseurs_.constEnd()) trouve = curseurs_.insert(numero, Ressources::CurseurProgramme(numero));
+  return *trouve;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QCursor>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -11,6 +13,7 @@
 
 #include "ControlesFenetre.h"
 #include "Glisse.h"
+#include "ImagesDemarrage.h"
 
 class QCloseEvent;
 class QLabel;
@@ -114,6 +117,10 @@ class TFicheAmpliphonie : public QWidget {
   void LireReglages();            // ReglagesFenetre.cpp
   void Demarrer();                // ReglagesFenetre.cpp: the rooms start
   static QString VersionProgramme();
+  // The volume (0-100) on the knob and in the sound, the file left as it is.
+  void MontrerVolume(int volume);
+  // The program's cursor of that number, made once for every control.
+  const QCursor& CurseurPeau(int numero);
   void FormShow();
   void CreerInfoBulleRoue();
   void RetirerInfoBulleRoue();
@@ -123,7 +130,13 @@ class TFicheAmpliphonie : public QWidget {
                                      const QString& desactive, int left, int top, QWidget* reference,
                                      bool reactive);
   QLabel* CreerImage(const QString& hint, const QString& ressource, int left, int top);
-  static QPixmap ChargerPng(const QString& ressource);
+  // A skin picture; during construction, as the start-up worker decoded it.
+  QPixmap ChargerPng(const QString& ressource);
+  // The picture of that resource path, as the start-up worker decoded it
+  // while the window is built, read from the resource afterwards.
+  QPixmap ImageDemarrage(const QString& chemin);
+  // The window's icon, up to 128 pixels.
+  QIcon IconeFenetre();
   // Shows a seasonal overlay, decoding its picture the first time.
   void MontrerCalque(QLabel* calque);
 
@@ -196,6 +209,9 @@ class TFicheAmpliphonie : public QWidget {
   bool construite_ = false;
   std::unique_ptr<TPanneau> panneau_;
   std::unique_ptr<TAstuceRoue> infoBulleRoue_;
+  // The pictures decoded while the window is built; gone once it is.
+  std::unique_ptr<TImagesDemarrage> imagesDemarrage_;
+  QHash<int, QCursor> curseurs_;
 
   // The rooms, children of the window.
   TUniteSon* son_ = nullptr;

@@ -21,8 +21,15 @@ void TFicheAmpliphonie::LireReglages() {
   TIniFile ini(fichierIni_);
   const TReglagesGeneraux r = LireReglagesGeneraux(ini);
   etat_.DureeTampon = r.DureeTampon;
-  etat_.Lancements = CompterLancement(ini);
-  ChangerVolume(r.Volume, true);
+  const int volume = std::clamp(r.Volume, 0, 100);
+  {
+    // One write of the file at start (each one is flushed to the disk): the
+    // launch counted and the volume as applied.
+    TModificationIni modification(ini);
+    etat_.Lancements = CompterLancement(modification);
+    modification.WriteInteger(kSectionGeneral, QStringLiteral("Volume"), volume);
+  }
+  MontrerVolume(volume);
   if (r.Options) panneau_->AllerALaPage(1, 60, false, false, 0);
   c_.Option13->setChecked(r.ConnexionAutomatique);
   c_.Option15->setChecked(r.EnDirect);

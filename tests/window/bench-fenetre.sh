@@ -5,12 +5,17 @@
 # process start to the window shown, of the private memory (USS) once idle,
 # of its written part (private dirty pages: the private clean pages of the
 # libraries vary with the page cache from run to run), and of the peak RSS.
-# Usage: tests/window/bench-fenetre.sh [build folder] [runs]
+# Usage: tests/window/bench-fenetre.sh [build folder] [runs, 15 by default: on
+# a shared machine the median of fewer moves by a fifth from run to run]
 set -eu
 build=${1:-$(dirname "$0")/../../build}
-runs=${2:-7}
+runs=${2:-15}
 cmake --build "$build" --target amp_bench_fenetre >/dev/null
 programme="$build/tests/window/amp_bench_fenetre"
+# A program just linked has its pages dirty in the page cache until they are
+# written back, and smaps counts those as private dirty pages of every process
+# that maps them: written to the disk first, they count as what they are.
+sync "$programme"
 resultats=$(mktemp -d)
 trap 'rm -rf "$resultats"' EXIT
 

@@ -1,0 +1,50 @@
+#include "ImagesDemarrage.h"
+
+#include <QImageReader>
+
+#include <utility>
+
+#include <system_error>
+
+TImagesDemarrage::TImagesDemarrage(const QStringList& chemins) {
+  try {
+    travail_ = std::async(std::launch::async, [chemins] {
+      TResultat resultat;
+      for (const QString& chemin : chemins) resultat.images.insert(chemin, Decoder(chemin));
+      return resultat;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: every picture is then decoded by the window as
+    // it asks for it (Prendre hands null pixmaps), only later.
+  }
+}
+
+TImagesDemarrage::~TImagesDemarrage() {
+  if (travail_.valid()) travail_.wait();
+}
+
+QImage TImagesDemarrage::Decoder(const QString& chemin) {
+  QImageReader lecteur(chemin);
+  QImage image = lecteur.read();
+  // The pixmap of a picture with transparency is premultiplied: converted
+  // here, the main thread only wraps it.
+  if (image.hasAlphaChannel()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+void TImagesDemarrage::Attendre() {
+  if (!travail_.valid()) return;
+  TResultat resultat = travail_.get();
+  images_ = std::move(resultat.images);
+}
+
+QPixmap TImagesDemarrage::Prendre(const QString& chemin) {
+  Attendre();
+  auto trouve = pixmaps_.constFind(chemin);
+  if (trouve == pixmaps_.constEnd()) {
+    QImage image = images_.take(chemin);
+    if (image.isNull()) return {};
+    trouve = pixmaps_.insert(chemin, QPixmap::fromImage(std::move(image)));
+  }
+  return *trouve;
+}
