@@ -90,14 +90,15 @@ void TFicheAmpliphonie::SurveillerAffichage() {
     if (type == QEvent::Enter) connectes_->SurvolMessage(true);
     if (type == QEvent::Leave) connectes_->SurvolMessage(false);
   }));
-  // Hidden in the notification area, the spectrum is disabled and painted no
-  // more; playback learns it, so that its watchdog reads the levels itself.
-  // (Guarded: the window hides as it goes, its children going with it.)
+  // Hidden in the notification area or minimised, the spectrum is disabled
+  // and painted no more; playback learns it, so that its watchdog reads the
+  // levels itself. (Guarded: the window hides as it goes, its children going
+  // with it.)
   const QPointer<TLecture> lecture = lecture_;
   const QPointer<QWidget> spectre = c_.Spectre;
-  MarquerFiltre(new TFiltreEvenements(this, [lecture, spectre](QEvent::Type type) {
-    if (type != QEvent::Show && type != QEvent::Hide) return;
-    const bool visible = type == QEvent::Show;
+  MarquerFiltre(new TFiltreEvenements(this, [this, lecture, spectre](QEvent::Type type) {
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowStateChange) return;
+    const bool visible = type != QEvent::Hide && isVisible() && !isMinimized();
     if (!visible && spectre) spectre->setEnabled(false);
     if (lecture) lecture->DefinirSpectreActif(visible);
   }));

@@ -162,6 +162,9 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
 
 void TFicheAmpliphonie::AfficherAuLancement() {
   if (!etat_.LanceParDemarrage) show();
+  // Started in the notification area, the window has never been shown nor
+  // hidden: playback learns here that nothing draws the spectrum.
+  if (!isVisible() || isMinimized()) lecture_->DefinirSpectreActif(false);
 }
 
 void TFicheAmpliphonie::ReveilDemande() {

@@ -116,6 +116,10 @@ TEST_F(Commandes, LIconeAnnuleLeCompteAReboursEtRouvreLaFenetre) {
   f.AfficherAuLancement();
   auto* icone = C<TPiconeBarreTache>("PIcone");
   ASSERT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  // Nothing draws the spectrum: the watchdog runs alone, at its slower pace.
+  auto* horlogeSpectrum = f.findChild<QTimer*>(QStringLiteral("HorlogeSpectrum"));
+  ASSERT_NE(horlogeSpectrum, nullptr);
+  EXPECT_EQ(horlogeSpectrum->interval(), 400);
   QSignalSpy annuaire(Lecture(), &TLecture::AnnuaireDemande);
   // Any button down on the icon cancels the countdown (the directory is asked
   // at once).
@@ -129,6 +133,7 @@ TEST_F(Commandes, LIconeAnnuleLeCompteAReboursEtRouvreLaFenetre) {
   EXPECT_FALSE(f.isMinimized());
   EXPECT_FALSE(icone->PetiteIconeVisible());
   EXPECT_TRUE(icone->GrandeIconeVisible());
+  EXPECT_EQ(horlogeSpectrum->interval(), 80);
   // Minimised by the button, back by the menu's "Ouvrir".
   QTest::mouseClick(Image("ImageReduire"), Qt::LeftButton);
   EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
