@@ -45,6 +45,9 @@ constexpr std::size_t kHistorique = 2048;
 // Frames decoded at the new place before a jump lets the output go on: more
 // than the sound server asks for at once, so that it is not given silence.
 constexpr std::size_t kTramesApresSaut = 200 * 44100 / 1000;
+// Decoded before a jump's target and dropped (see TraiterSaut): three MP3
+// frames and a little more.
+constexpr std::int64_t kTramesAvantSaut = 100 * 44100 / 1000;
 // Sample rates of real audio, from telephone speech to studio masters. A
 // stream that declares another one is refused: converting 1 Hz to 44.1 kHz
 // would multiply every frame by 44100.
@@ -544,8 +547,15 @@ void TFlux::TraiterSaut() {
   }
   TReseau& r = *reseau_;
   Armer(reglages_.DelaiMs);
-  const std::int64_t ts = av_rescale(cible, AV_TIME_BASE, kFrequence);
+  // The decoder starts a little before the target and its first frames are
+  // dropped: an MP3 frame takes part of its data from the frames before it
+  // (the bit reservoir) and overlaps the previous one, so the first frame
+  // decoded after a jump is damaged or silent. What is heard then starts
+  // with whole frames, at the target.
+  const std::int64_t avance = std::min(cible, kTramesAvantSaut);
+  const std::int64_t ts = av_rescale(cible - avance, AV_TIME_BASE, kFrequence);
   const bool reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+  Journal(debutSaut_, "saut: place");
   if (reussi) {
     avcodec_flush_buffers(r.Codec);
     swr_free(&r.Conversion);
@@ -554,8 +564,9 @@ void TFlux::TraiterSaut() {
   if (reussi) {
     lecture_ = 0;
     remplissage_ = 0;
-    positionLue_ = trameDecodee_ = cible;
-    aJeter_ = 0;
+    trameDecodee_ = cible - avance;
+    positionLue_ = cible;
+    aJeter_ = avance;
     fin_ = termine_ = false;
   }
   sautReussi_ = reussi;
@@ -567,6 +578,7 @@ void TFlux::TraiterSaut() {
 bool TFlux::Sauter(std::int64_t trame) {
   if (!positionnable_ || trame < 0 || (longueurTrames_ >= 0 && trame > longueurTrames_)) return false;
   std::unique_lock verrou(mutex_);
+  debutSaut_ = Horloge::now();
   sautCible_ = trame;
   sautDemande_ = true;
   sautFait_ = false;
@@ -582,11 +594,13 @@ bool TFlux::Sauter(std::int64_t trame) {
   // is slow to send them leaves the output to play what comes.
   const std::size_t premieres = std::min(capacite_, kTramesApresSaut);
   cv_.wait_until(verrou, limite, [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || arreter_.load(); });
+  Journal(debutSaut_, "saut: decode");
   return true;
 }
 
 void TFlux::Relacher() {
   std::lock_guard verrou(mutex_);
+  Journal(debutSaut_, "saut: relache");
   retenu_ = false;
 }
 

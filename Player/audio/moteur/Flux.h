@@ -135,6 +135,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   bool sautFait_ = false;
   bool sautReussi_ = false;
   bool retenu_ = false;  // after a jump, until Relacher()
+  std::chrono::steady_clock::time_point debutSaut_;  // the diagnostics' stages of a jump
   std::string icy_;
   std::string meta_;
   bool aMeta_ = false;
