@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include <pthread.h>
 
@@ -114,6 +115,7 @@ struct TReseau {
   AVChannelLayout DispositionEntree{};
   bool Refuse = false;  // a frame the engine cannot play: the stream ends
   std::vector<const std::uint8_t*> Tranche;  // input planes of one slice
+  std::exception_ptr ErreurRappel;  // thrown by a metadata callback inside FFmpeg's wait
 
   ~TReseau() {
     swr_free(&Conversion);
@@ -194,9 +196,29 @@ void TFlux::Fermer() {
 
 void TFlux::Armer(int ms) { echeance_ = MaintenantNs() + std::int64_t(ms) * 1'000'000; }
 
+bool TFlux::Echu() const { return arreter_.load() || MaintenantNs() > echeance_.load(); }
+
 int TFlux::Interrompre(void* moi) {
   auto* flux = static_cast<TFlux*>(moi);
-  return flux->arreter_.load() || MaintenantNs() > flux->echeance_.load();
+  // FFmpeg calls this on the stream's thread before each wait for the
+  // network. A metadata block is parsed at the start of a read, which may
+  // then wait for the server's next data (a tenth of a second with Icecast)
+  // before the demuxer gives a packet: the title is looked for here too, so
+  // that it is announced before that wait. A callback's exception may not
+  // cross FFmpeg's C code: it is kept, the read is interrupted, and the
+  // exception is thrown again once FFmpeg has returned (Relancer).
+  if (flux->reseau_ && flux->reseau_->Entree && !flux->reseau_->ErreurRappel) {
+    try {
+      flux->VerifierMeta();
+    } catch (...) {
+      flux->reseau_->ErreurRappel = std::current_exception();
+    }
+  }
+  return flux->Echu() || (flux->reseau_ && flux->reseau_->ErreurRappel);
+}
+
+void TFlux::Relancer() {
+  if (reseau_ && reseau_->ErreurRappel) std::rethrow_exception(std::exchange(reseau_->ErreurRappel, nullptr));
 }
 
 void TFlux::Terminer(int erreur) {
@@ -249,7 +271,7 @@ bool TFlux::Connecter(const std::string& adresse) {
   const int ouvert = avio_open2(&r.Entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
   av_dict_free(&options);
   if (ouvert < 0) {
-    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
+    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
     return false;
   }
   Journal(depart_, "connexion");
@@ -285,7 +307,7 @@ bool TFlux::Connecter(const std::string& adresse) {
   r.Format->max_analyze_duration = 500'000;
   Armer(reglages_.DelaiMs);
   if (avformat_open_input(&r.Format, adresse.c_str(), FormatPourType(type.c_str()), nullptr) < 0) {
-    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;  // avformat_open_input freed the context on failure
   }
   // A file of known size (a podcast) is read ahead a little for its duration;
@@ -317,7 +339,7 @@ bool TFlux::Connecter(const std::string& adresse) {
     if (decodeur) r.IndexAudio = int(i);
   }
   if (r.IndexAudio < 0 || !decodeur) {
-    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;
   }
   AVStream* flux = r.Format->streams[r.IndexAudio];
@@ -367,7 +389,7 @@ void TFlux::Boucle() {
     if (!LirePaquet()) {
       const bool refuse = reseau_->Refuse;
       if (!refuse) DecoderPaquet(true);
-      Terminer(!refuse && Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+      Terminer(!refuse && Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     }
   }
 }
@@ -382,6 +404,7 @@ bool TFlux::LirePaquet() {
   // While playing, a stall longer than three time-outs ends the stream.
   Armer(pret ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
   const int lu = av_read_frame(r.Format, r.Paquet);
+  Relancer();
   if (lu == AVERROR(EAGAIN)) return true;
   if (lu < 0) return false;
   VerifierMeta();
@@ -555,6 +578,7 @@ void TFlux::TraiterSaut() {
   const std::int64_t avance = std::min(cible, kTramesAvantSaut);
   const std::int64_t ts = av_rescale(cible - avance, AV_TIME_BASE, kFrequence);
   const bool reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+  Relancer();
   Journal(debutSaut_, "saut: place");
   if (reussi) {
     avcodec_flush_buffers(r.Codec);
