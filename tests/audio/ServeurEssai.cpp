@@ -229,11 +229,12 @@ void ServeurEssai::servir(int client) {
     // Pace: the burst at once, then the bit rate.
     const double ecoule = std::chrono::duration<double>(Horloge::now() - depart).count();
     const auto permis = std::size_t(double(route.rafale) + ecoule * route.octetsParSeconde);
-    if (envoye >= permis) {
+    if (envoye >= permis || (route.retenue > 0 && envoye >= route.retenue)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
     }
     std::size_t n = std::min<std::size_t>(permis - envoye, 4096);
+    if (route.retenue > 0) n = std::min(n, route.retenue - envoye);
     n = std::min(n, route.corps.size() - position);
     if (meta) n = std::min(n, avantMeta);
     if (route.coupure > 0) n = std::min(n, route.coupure - envoye);

@@ -32,6 +32,8 @@ class ServeurEssai {
     double octetsParSeconde = 16000;
     std::size_t rafale = 0;
     std::size_t coupure = 0;        // the connection drops after this many body bytes; 0 = never
+    std::size_t retenue = 0;        // after this many body bytes (and the metadata block due there), a
+                                    // live route sends nothing more and keeps the connection; 0 = never
   };
 
   ServeurEssai();

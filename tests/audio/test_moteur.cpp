@@ -602,6 +602,25 @@ TEST_F(Moteur, UnPicAuDessusDeLaPleineEchelleTraverseLeTamponSansEcretage) {
   BASS_StreamFree(h);
 }
 
+// A metadata block that ends what the server has sent so far, in the middle
+// of an audio frame: the title is announced at once, not when the server
+// sends the rest of the frame (Icecast sends a few times a second).
+TEST_F(Moteur, UnTitreEstAnnonceSansAttendreLaSuiteDuFlux) {
+  // A network time-out longer than the wait below: the read that waits for
+  // the rest never ends within the test (its end would give the title too).
+  BASS_SetConfig(MoteurOption::DelaiReseau, 20000);
+  ServeurEssai::Route route = Direct(16000);
+  route.retenue = 16000;  // one second of sound, its metadata block, then nothing
+  serveur_.ajouter("/live", route);
+  serveur_.definirTitre("/live", "Premier - Titre");
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(attendreQue([&] { return BASS_ChannelGetTags(h, MoteurTag::Meta) != nullptr; }, 8000))
+      << "the title waited for the rest of the stream";
+  EXPECT_STREQ(BASS_ChannelGetTags(h, MoteurTag::Meta), "StreamTitle='Premier - Titre';");
+  EXPECT_TRUE(BASS_StreamFree(h));
+}
+
 // Whatever a metadata callback throws ends its stream, not the program.
 TEST_F(Moteur, UneExceptionSurLeFilDuFluxTermineLeFluxSeulement) {
   using Rappel = void (*)(std::uint32_t, std::uint32_t, std::uint32_t, void*);

@@ -244,6 +244,27 @@ TEST_F(StationPodcasts, PlagesDOctets) {
   }
 }
 
+// A podcast is sent from the file kept in memory as it goes; a cut reply
+// still announces the whole length and stops after the bytes asked for.
+TEST_F(StationPodcasts, UnePanneTronqueCoupeLePodcastAvecOuSansPlage) {
+  ASSERT_TRUE(station.Modifier(R"({"pannes": {"/podcasts/podcast-1.mp3": {"type": "tronque", "octets": 5000}}})"));
+  struct Cas {
+    std::string plage;
+    size_t debut, annonce;
+  } cas[] = {{"", 0, fichier.size()}, {"bytes=1000-", 1000, fichier.size() - 1000}};
+  for (const Cas& c : cas) {
+    std::string entetes, corps;
+    ConnexionBrute connexion;
+    ASSERT_TRUE(connexion.Ouvrir(station.Port()));
+    connexion.Get("/podcasts/podcast-1.mp3", (c.plage.empty() ? "" : "Range: " + c.plage + "\r\n") +
+                                                 "Connection: close\r\n");
+    ASSERT_TRUE(connexion.LireEntetes(entetes));
+    EXPECT_TRUE(connexion.LireJusquaFin(corps, 30000)) << c.plage;
+    EXPECT_EQ(valeurEntete(entetes, "Content-Length"), std::to_string(c.annonce)) << c.plage;
+    EXPECT_TRUE(corps == fichier.substr(c.debut, 5000)) << c.plage << ": " << corps.size() << " bytes";
+  }
+}
+
 TEST_F(StationPodcasts, LeCheminSansPlagesEnvoieToutLeFichierEtAccepteLesDoublesBarres) {
   std::string entetes, corps;
   ASSERT_EQ(Get("/podcasts-sans-plages/podcast-1.mp3", "bytes=1000-1999", entetes, corps), 200);

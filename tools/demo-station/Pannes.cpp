@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -120,7 +122,24 @@ bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Respons
 }
 
 void PanneApres(const json& panne, httplib::Response& res) {
-  if (Texte(panne, "type", "") != "tronque" || res.body.empty()) return;
+  if (Texte(panne, "type", "") != "tronque") return;
+  if (res.content_provider_ && res.content_length_ > 0) {
+    // A reply read from its source as it goes (a podcast): cut in the same
+    // way, counted from the first byte it sends (a range starts further on).
+    const auto envoyes = static_cast<size_t>(
+        Nombre(panne, "octets", static_cast<long long>(res.content_length_ / 2),
+               static_cast<long long>(res.content_length_ - 1)));
+    auto debut = std::make_shared<std::optional<size_t>>();
+    res.content_provider_ = [source = std::move(res.content_provider_), envoyes, debut](
+                                size_t offset, size_t longueur, httplib::DataSink& sink) {
+      if (!*debut) *debut = offset;
+      const size_t faits = offset - **debut;
+      if (faits >= envoyes) return false;  // the server closes the connection here
+      return source(offset, std::min(longueur, envoyes - faits), sink);
+    };
+    return;
+  }
+  if (res.body.empty()) return;
   auto corps = std::make_shared<std::string>(std::move(res.body));
   res.body.clear();
   const auto envoyes = static_cast<size_t>(

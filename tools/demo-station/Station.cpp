@@ -5,6 +5,7 @@
 #include "Pannes.h"
 #include "Texte1252.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -309,13 +310,30 @@ void Station::Installer() {
           }
           if (req.matches[1].str() == "podcasts") {
             res.set_header("Accept-Ranges", "bytes");
+            // A range that starts past the end (or a suffix of nothing) is
+            // refused here: the library checks ranges only for a body it holds.
+            const auto taille = static_cast<ssize_t>(fichier->size());
+            for (const auto& [premier, dernier] : req.ranges) {
+              if ((premier >= 0 && premier >= taille) || (premier < 0 && dernier <= 0)) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(taille));
+                return;
+              }
+            }
           } else {
             // The request object is the server's own, not const; dropping the
             // parsed ranges makes it answer 200 with the whole file.
             const_cast<httplib::Request&>(req).ranges.clear();
             res.set_header("Accept-Ranges", "none");
           }
-          res.set_content(*fichier, "audio/mpeg");
+          // Served from the file kept in memory, a slice at a time, instead
+          // of copying it into the reply: an hour-long podcast is 57 MB, and
+          // every jump asks for a new range of it.
+          res.set_content_provider(fichier->size(), "audio/mpeg",
+                                   [fichier](size_t offset, size_t longueur, httplib::DataSink& sink) {
+                                     constexpr size_t kTranche = 64 * 1024;
+                                     return sink.write(fichier->data() + offset, std::min(longueur, kTranche));
+                                   });
         }));
 
   // Control endpoint: GET the scenario, POST a merge patch, PUT a whole one.

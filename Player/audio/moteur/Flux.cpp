@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include <pthread.h>
 
@@ -73,6 +74,9 @@ void DepuisAnneau(const std::int16_t* source, float* destination, std::size_t no
 // Frames decoded at the new place before a jump lets the output go on: more
 // than the sound server asks for at once, so that it is not given silence.
 constexpr std::size_t kTramesApresSaut = 200 * 44100 / 1000;
+// Decoded before a jump's target and dropped (see TraiterSaut): three MP3
+// frames and a little more.
+constexpr std::int64_t kTramesAvantSaut = 100 * 44100 / 1000;
 // Sample rates of real audio, from telephone speech to studio masters. A
 // stream that declares another one is refused: converting 1 Hz to 44.1 kHz
 // would multiply every frame by 44100.
@@ -139,6 +143,7 @@ struct TReseau {
   AVChannelLayout DispositionEntree{};
   bool Refuse = false;  // a frame the engine cannot play: the stream ends
   std::vector<const std::uint8_t*> Tranche;  // input planes of one slice
+  std::exception_ptr ErreurRappel;  // thrown by a metadata callback inside FFmpeg's wait
 
   ~TReseau() {
     swr_free(&Conversion);
@@ -219,9 +224,29 @@ void TFlux::Fermer() {
 
 void TFlux::Armer(int ms) { echeance_ = MaintenantNs() + std::int64_t(ms) * 1'000'000; }
 
+bool TFlux::Echu() const { return arreter_.load() || MaintenantNs() > echeance_.load(); }
+
 int TFlux::Interrompre(void* moi) {
   auto* flux = static_cast<TFlux*>(moi);
-  return flux->arreter_.load() || MaintenantNs() > flux->echeance_.load();
+  // FFmpeg calls this on the stream's thread before each wait for the
+  // network. A metadata block is parsed at the start of a read, which may
+  // then wait for the server's next data (a tenth of a second with Icecast)
+  // before the demuxer gives a packet: the title is looked for here too, so
+  // that it is announced before that wait. A callback's exception may not
+  // cross FFmpeg's C code: it is kept, the read is interrupted, and the
+  // exception is thrown again once FFmpeg has returned (Relancer).
+  if (flux->reseau_ && flux->reseau_->Entree && !flux->reseau_->ErreurRappel) {
+    try {
+      flux->VerifierMeta();
+    } catch (...) {
+      flux->reseau_->ErreurRappel = std::current_exception();
+    }
+  }
+  return flux->Echu() || (flux->reseau_ && flux->reseau_->ErreurRappel);
+}
+
+void TFlux::Relancer() {
+  if (reseau_ && reseau_->ErreurRappel) std::rethrow_exception(std::exchange(reseau_->ErreurRappel, nullptr));
 }
 
 void TFlux::Terminer(int erreur) {
@@ -274,7 +299,7 @@ bool TFlux::Connecter(const std::string& adresse) {
   const int ouvert = avio_open2(&r.Entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
   av_dict_free(&options);
   if (ouvert < 0) {
-    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
+    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
     return false;
   }
   Journal(depart_, "connexion");
@@ -310,7 +335,7 @@ bool TFlux::Connecter(const std::string& adresse) {
   r.Format->max_analyze_duration = 500'000;
   Armer(reglages_.DelaiMs);
   if (avformat_open_input(&r.Format, adresse.c_str(), FormatPourType(type.c_str()), nullptr) < 0) {
-    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;  // avformat_open_input freed the context on failure
   }
   // A file of known size (a podcast) is read ahead a little for its duration;
@@ -342,7 +367,7 @@ bool TFlux::Connecter(const std::string& adresse) {
     if (decodeur) r.IndexAudio = int(i);
   }
   if (r.IndexAudio < 0 || !decodeur) {
-    Terminer(Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     return false;
   }
   AVStream* flux = r.Format->streams[r.IndexAudio];
@@ -392,7 +417,7 @@ void TFlux::Boucle() {
     if (!LirePaquet()) {
       const bool refuse = reseau_->Refuse;
       if (!refuse) DecoderPaquet(true);
-      Terminer(!refuse && Interrompre(this) ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
+      Terminer(!refuse && Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
     }
   }
 }
@@ -407,6 +432,7 @@ bool TFlux::LirePaquet() {
   // While playing, a stall longer than three time-outs ends the stream.
   Armer(pret ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
   const int lu = av_read_frame(r.Format, r.Paquet);
+  Relancer();
   if (lu == AVERROR(EAGAIN)) return true;
   if (lu < 0) return false;
   VerifierMeta();
@@ -572,8 +598,16 @@ void TFlux::TraiterSaut() {
   }
   TReseau& r = *reseau_;
   Armer(reglages_.DelaiMs);
-  const std::int64_t ts = av_rescale(cible, AV_TIME_BASE, kFrequence);
+  // The decoder starts a little before the target and its first frames are
+  // dropped: an MP3 frame takes part of its data from the frames before it
+  // (the bit reservoir) and overlaps the previous one, so the first frame
+  // decoded after a jump is damaged or silent. What is heard then starts
+  // with whole frames, at the target.
+  const std::int64_t avance = std::min(cible, kTramesAvantSaut);
+  const std::int64_t ts = av_rescale(cible - avance, AV_TIME_BASE, kFrequence);
   const bool reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+  Relancer();
+  Journal(debutSaut_, "saut: place");
   if (reussi) {
     avcodec_flush_buffers(r.Codec);
     swr_free(&r.Conversion);
@@ -582,8 +616,9 @@ void TFlux::TraiterSaut() {
   if (reussi) {
     lecture_ = 0;
     remplissage_ = 0;
-    positionLue_ = trameDecodee_ = cible;
-    aJeter_ = 0;
+    trameDecodee_ = cible - avance;
+    positionLue_ = cible;
+    aJeter_ = avance;
     fin_ = termine_ = false;
   }
   sautReussi_ = reussi;
@@ -595,6 +630,7 @@ void TFlux::TraiterSaut() {
 bool TFlux::Sauter(std::int64_t trame) {
   if (!positionnable_ || trame < 0 || (longueurTrames_ >= 0 && trame > longueurTrames_)) return false;
   std::unique_lock verrou(mutex_);
+  debutSaut_ = Horloge::now();
   sautCible_ = trame;
   sautDemande_ = true;
   sautFait_ = false;
@@ -610,11 +646,13 @@ bool TFlux::Sauter(std::int64_t trame) {
   // is slow to send them leaves the output to play what comes.
   const std::size_t premieres = std::min(capacite_, kTramesApresSaut);
   cv_.wait_until(verrou, limite, [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || arreter_.load(); });
+  Journal(debutSaut_, "saut: decode");
   return true;
 }
 
 void TFlux::Relacher() {
   std::lock_guard verrou(mutex_);
+  Journal(debutSaut_, "saut: relache");
   retenu_ = false;
 }
 

@@ -100,7 +100,9 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   void Terminer(int erreur);
   void Abandonner();  // any thread: the thread stops, an Ouvrir waiting for it returns
   void Armer(int ms);
-  static int Interrompre(void* moi);
+  bool Echu() const;  // stopped, or the network deadline passed
+  static int Interrompre(void* moi);  // FFmpeg's interrupt callback
+  void Relancer();  // throws what a metadata callback threw inside FFmpeg
 
   const TReglages reglages_;
   const std::uint32_t handle_;
@@ -140,6 +142,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   bool sautFait_ = false;
   bool sautReussi_ = false;
   bool retenu_ = false;  // after a jump, until Relacher()
+  std::chrono::steady_clock::time_point debutSaut_;  // the diagnostics' stages of a jump
   std::string icy_;
   std::string meta_;
   bool aMeta_ = false;
