@@ -39,6 +39,13 @@ void PreparerAccueil() {
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   ::setenv("TMPDIR", tmp.c_str(), 1);
+  // No test talks to a session bus; the accessibility bridge of the xcb
+  // platform asks for one. Left unset, libdbus would fork a launcher from the
+  // bus thread while other threads run, and under AddressSanitizer a child
+  // forked while another thread allocates waits forever before its exec. A
+  // bus that is not there fails at once and forks nothing.
+  const std::string bus = "unix:path=" + runtime + "/aucun-bus";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
   std::atexit(Nettoyer);
 }
 

@@ -236,8 +236,13 @@ class Banc:
         self.processus = []
         self.fermetures = []
         self.env = dict(os.environ)
-        for nom in ("PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
+        for nom in ("PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
             self.env.pop(nom, None)
+        # No session bus unless a measure starts one: a bus that is not there
+        # fails at once, where an unset address makes libdbus fork a launcher
+        # from the player's bus thread (under AddressSanitizer such a child can
+        # hang before its exec while another thread allocates).
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + self.chemin("aucun-bus")
 
     def chemin(self, nom):
         return os.path.join(self.dossier, nom)
