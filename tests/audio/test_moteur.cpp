@@ -41,31 +41,39 @@ using amp::test::kOctetsParSeconde;
 
 std::string g_tonalite;  // 1 kHz, 10 s
 
+// Little-endian words appended to a WAV file being written.
+void Mot32(std::string& wav, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF));
+}
+void Mot16(std::string& wav, std::uint16_t v) {
+  wav.push_back(char(v & 0xFF));
+  wav.push_back(char(v >> 8));
+}
+
+// The 44-byte header of a WAV file: `format` 1 is PCM, 3 IEEE float.
+std::string EnTeteWav(std::uint16_t format, std::uint16_t canaux, std::uint32_t frequence, std::uint16_t bits,
+                      std::size_t octetsDonnees) {
+  std::string wav = "RIFF";
+  Mot32(wav, std::uint32_t(36 + octetsDonnees));
+  wav += "WAVEfmt ";
+  Mot32(wav, 16);
+  Mot16(wav, format);
+  Mot16(wav, canaux);
+  Mot32(wav, frequence);
+  Mot32(wav, frequence * canaux * bits / 8);
+  Mot16(wav, std::uint16_t(canaux * bits / 8));
+  Mot16(wav, bits);
+  wav += "data";
+  Mot32(wav, std::uint32_t(octetsDonnees));
+  return wav;
+}
+
 // A WAV file of 16-bit mono PCM whose header declares `frequence` Hz: a
 // 1 kHz sine at the real rates, whatever the header says.
 std::string Wav(std::uint32_t frequence, std::size_t octetsDonnees) {
-  std::string wav;
-  const auto mot32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  const auto mot16 = [&](std::uint16_t v) {
-    wav.push_back(char(v & 0xFF));
-    wav.push_back(char(v >> 8));
-  };
-  wav += "RIFF";
-  mot32(std::uint32_t(36 + octetsDonnees));
-  wav += "WAVEfmt ";
-  mot32(16);
-  mot16(1);  // PCM
-  mot16(1);  // mono
-  mot32(frequence);
-  mot32(frequence * 2);
-  mot16(2);
-  mot16(16);
-  wav += "data";
-  mot32(std::uint32_t(octetsDonnees));
+  std::string wav = EnTeteWav(1, 1, frequence, 16, octetsDonnees);
   for (std::size_t i = 0; i < octetsDonnees / 2; ++i)
-    mot16(std::uint16_t(std::int16_t(16000 * std::sin(2 * M_PI * 1000.0 * double(i) / double(frequence)))));
+    Mot16(wav, std::uint16_t(std::int16_t(16000 * std::sin(2 * M_PI * 1000.0 * double(i) / double(frequence)))));
   return wav;
 }
 
@@ -74,32 +82,13 @@ std::string Wav(std::uint32_t frequence, std::size_t octetsDonnees) {
 // `bin`, where the engine's spectrum reads amplitude / 2.
 std::string WavFlottant(double amplitude, int bin, double secondes) {
   const auto trames = std::size_t(secondes * 44100);
-  std::string wav;
-  const auto mot32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  const auto mot16 = [&](std::uint16_t v) {
-    wav.push_back(char(v & 0xFF));
-    wav.push_back(char(v >> 8));
-  };
-  wav += "RIFF";
-  mot32(std::uint32_t(36 + trames * 8));
-  wav += "WAVEfmt ";
-  mot32(16);
-  mot16(3);  // IEEE float
-  mot16(2);
-  mot32(44100);
-  mot32(44100 * 8);
-  mot16(8);
-  mot16(32);
-  wav += "data";
-  mot32(std::uint32_t(trames * 8));
+  std::string wav = EnTeteWav(3, 2, 44100, 32, trames * 8);
   for (std::size_t i = 0; i < trames; ++i) {
     const auto echantillon = float(amplitude * std::sin(2 * M_PI * bin * double(i) / 2048.0));
     std::uint32_t bits;
     std::memcpy(&bits, &echantillon, sizeof(bits));
-    mot32(bits);
-    mot32(bits);
+    Mot32(wav, bits);
+    Mot32(wav, bits);
   }
   return wav;
 }
