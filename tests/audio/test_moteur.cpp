@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +92,17 @@ std::string WavFlottant(double amplitude, int bin, double secondes) {
     Mot32(wav, bits);
   }
   return wav;
+}
+
+// Waits up to 3 s for the spectrum of `h` (2048-point FFT) to satisfy `condition`.
+bool AttendreSpectre(std::uint32_t h, const std::function<bool(const std::vector<float>&)>& condition) {
+  std::vector<float> fft(1024);
+  return attendreQue(
+      [&] {
+        BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
+        return condition(fft);
+      },
+      3000);
 }
 
 // The peak resident memory of the process so far, in megabytes.
@@ -555,14 +567,10 @@ TEST_F(Moteur, FrequencesHorsDeLAudioReelRefuseesALOuverture) {
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     ASSERT_TRUE(BASS_ChannelPlay(h, false));
     // The 1 kHz tone comes out at 1 kHz: bin 46.4 of the spectrum.
-    std::vector<float> fft(1024);
-    EXPECT_TRUE(attendreQue(
-        [&] {
-          BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
-          const auto pic = std::max_element(fft.begin(), fft.end()) - fft.begin();
-          return std::abs(double(pic) - 46.4) < 1.0 && fft[std::size_t(pic)] > 0.1f;
-        },
-        3000));
+    EXPECT_TRUE(AttendreSpectre(h, [](const std::vector<float>& fft) {
+      const auto pic = std::max_element(fft.begin(), fft.end()) - fft.begin();
+      return std::abs(double(pic) - 46.4) < 1.0 && fft[std::size_t(pic)] > 0.1f;
+    }));
     BASS_StreamFree(h);
   }
   EXPECT_LT(PicMemoireMo() - picAvant, 100);
@@ -580,14 +588,7 @@ TEST_F(Moteur, UnPicAuDessusDeLaPleineEchelleTraverseLeTamponSansEcretage) {
   ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
   ASSERT_TRUE(BASS_ChannelPlay(h, false));
   // Clipped at full scale, the tone would read about 0.6 at its bin.
-  std::vector<float> fft(1024);
-  EXPECT_TRUE(attendreQue(
-      [&] {
-        BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
-        return std::abs(fft[48] - 0.9f) < 0.01f;
-      },
-      3000))
-      << fft[48];
+  EXPECT_TRUE(AttendreSpectre(h, [](const std::vector<float>& fft) { return std::abs(fft[48] - 0.9f) < 0.01f; }));
   BASS_StreamFree(h);
 }
 
