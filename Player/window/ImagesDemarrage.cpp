@@ -2,16 +2,15 @@
 
 #include <QImageReader>
 
-#include <utility>
-
 #include <system_error>
+#include <utility>
 
 TImagesDemarrage::TImagesDemarrage(const QStringList& chemins) {
   try {
     travail_ = std::async(std::launch::async, [chemins] {
-      TResultat resultat;
-      for (const QString& chemin : chemins) resultat.images.insert(chemin, Decoder(chemin));
-      return resultat;
+      QHash<QString, QImage> images;
+      for (const QString& chemin : chemins) images.insert(chemin, Decoder(chemin));
+      return images;
     });
   } catch (const std::system_error&) {
     // No thread to be had: every picture is then decoded by the window as
@@ -34,8 +33,7 @@ QImage TImagesDemarrage::Decoder(const QString& chemin) {
 
 void TImagesDemarrage::Attendre() {
   if (!travail_.valid()) return;
-  TResultat resultat = travail_.get();
-  images_ = std::move(resultat.images);
+  images_ = travail_.get();
 }
 
 QPixmap TImagesDemarrage::Prendre(const QString& chemin) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <QHash>
-#include <QList>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -10,9 +9,9 @@
 
 // The pictures the window shows first (the skin's background and buttons,
 // the program's icon, the menus' and the podcast rows' pictures), decoded on
-// a worker thread while the main thread
-// builds the controls and lays out their texts: decoded one after the other
-// on the main thread, they were a third of the window's construction.
+// a worker thread while the main thread builds the controls and lays out
+// their texts: decoded one after the other on the main thread, they were a
+// third of the window's construction.
 // QImage and QImageReader are reentrant; the pixmaps are made from the
 // images on the main thread. Main thread only (the worker is internal).
 class TImagesDemarrage {
@@ -33,12 +32,9 @@ class TImagesDemarrage {
   static QImage Decoder(const QString& chemin);
 
  private:
-  struct TResultat {
-    QHash<QString, QImage> images;
-  };
   void Attendre();
 
-  std::future<TResultat> travail_;
+  std::future<QHash<QString, QImage>> travail_;
   QHash<QString, QImage> images_;
   QHash<QString, QPixmap> pixmaps_;
 };
