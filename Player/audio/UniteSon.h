@@ -78,7 +78,9 @@ class TTentativesConnexion;
 // - Connecter during the fade-out of a pause resumes: the pause is dropped
 //   and the sound fades back in from where it is. JouerPodcast does the same
 //   for a podcast being paused.
-// - Connecter or JouerPodcast during the fade-out of a stop waits for it:
+// - Connecter or JouerPodcast during the fade-out of a stop waits for it
+//   (the program's one queue of commands after a stop: the playback room
+//   hands its commands over at once):
 //   the sound fades fully out, the stop frees the stream and announces
 //   ArretTermine (the receiver may initialise the engine there), then the
 //   command runs from nothing open. Such a JouerPodcast returns false at
@@ -122,6 +124,8 @@ class TUniteSon : public QObject,
   bool ConnexionEnCours() const override { return connexion_ != EtatConnexion::Aucune; }
   // A JouerPodcast waits for a stop's fade-out.
   bool PodcastEnAttente() const { return podcastApresArret_.has_value(); }
+  // A stop is fading out: Connecter and JouerPodcast wait for its end.
+  bool ArretEnCours() const override { return finFondu_ == FinFondu::Arret; }
   // What is on air; both fields read together under the lock. Any thread.
   TMusiqueEnCours MusiqueEnCours() const;
 

@@ -1,87 +1,67 @@
 #include "Lecture.h"
 
+#include <QTimer>
+
 #include <utility>
 
-#include "Construction.h"
 #include "Horloge.h"
-#include "Noms.h"
-#include "Outils.h"
 
 namespace {
-
-constexpr int kSecondesCompteARebours = 60;
-constexpr int kIntervalleSpectrumMs = 80;
-// While the window is hidden nothing is drawn, and the watchdog alone needs
-// the ticks: five times fewer wake-ups of the program for a long listening
-// session in the notification area. The engine's answer covers every sample
-// played since the previous tick, so no sound falls between two of them;
-// silence is still judged after about 5 seconds (the 13th silent tick, 5.2 s)
-// and a stopped channel within 0.4 s.
-constexpr int kIntervalleSpectrumCacheMs = 400;
 constexpr int kIntervalleRelanceMs = 30000;
-constexpr double kSilenceAvantRelanceMs = 5000;
-
-const QString& LegendeClignotante(int tag) {
-  static const QString lecture = QStringLiteral("Lecture des\radresses audio...");
-  static const QString site = QStringLiteral("Erreur de connexion\rau site");
-  static const QString pareFeu = QStringLiteral("Vérifie ta connexion\ret ton pare-feu");
-  static const QString aucune;
-  switch (tag) {
-    case -1:
-      return lecture;
-    case 0:
-      return site;
-    case 1:
-      return pareFeu;
-    default:
-      return aucune;
-  }
 }
 
-}  // namespace
+TLecture::TLecture(ISonLecture& son, QObject* parent) : TLecture(son, TEnvironnementLecture{}, parent) {}
 
-QString AstuceProgramme(const QString& version) {
-  const QString nom = QString::fromUtf8(kNomProgramme);
-  return version.isEmpty() ? nom : nom + u' ' + version;
-}
-
-QString AstuceDecompte(const QString& version, int secondes) {
-  return AstuceProgramme(version) + QStringLiteral("\r\r") +
-         QStringLiteral("Connexion automatique dans %1 seconde").arg(secondes) +
-         (secondes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral("\rClique sur l'icône pour annuler");
-}
-
-TLecture::TLecture(ISonLecture& son, QObject* parent)
+TLecture::TLecture(ISonLecture& son, TEnvironnementLecture environnement, QObject* parent)
     : QObject(parent),
       son_(son),
-      horlogeSpectrum_(CreerHorloge(this, "HorlogeSpectrum", kIntervalleSpectrumMs)),
-      horlogeErreurConnexion_(CreerHorloge(this, "HorlogeErreurConnexion", kIntervalleHorlogeParDefautMs)),
+      environnement_(std::move(environnement)),
+      surveillance_(new TSurveillanceSilence(son, this)),
+      decompte_(new TDecompteDemarrage(environnement_.PositionSouris, this)),
+      etiquette_(new TEtiquetteErreur(this)),
       horlogeRelanceConnexion_(CreerHorloge(this, "HorlogeRelanceConnexion", kIntervalleRelanceMs)),
-      horlogeDemarrageAutomatique_(CreerHorloge(this, "HorlogeDemarrageAutomatique", kIntervalleHorlogeParDefautMs)),
       attenteAnnuaire_(CreerHorloge(this, "AttenteAnnuaire", 5000)) {
   setObjectName(QStringLiteral("Lecture"));
   attenteAnnuaire_->setSingleShot(true);
-  OuvrirAdresse = [](const QString& adresse) { return Executer(adresse, QString(), QString(), kSW_SHOWNORMAL); };
-  connect(horlogeSpectrum_, &QTimer::timeout, this, &TLecture::HorlogeSpectrumTimer);
-  connect(horlogeErreurConnexion_, &QTimer::timeout, this, &TLecture::HorlogeErreurConnexionTimer);
   connect(horlogeRelanceConnexion_, &QTimer::timeout, this, &TLecture::HorlogeRelanceConnexionTimer);
-  connect(horlogeDemarrageAutomatique_, &QTimer::timeout, this, &TLecture::HorlogeDemarrageAutomatiqueTimer);
   connect(attenteAnnuaire_, &QTimer::timeout, this, &TLecture::FinAttenteAnnuaire);
+  RelierParties();
+  surveillance_->DefinirAffichage(affichage_.SpectreVisible, affichage_.PlayVisible);
 }
 
-QString TLecture::AdresseAide() {
-  QString site = AdresseSite();
-  while (site.endsWith(u'/')) site.chop(1);
-  return site + QStringLiteral("/~antenne/redirection.php?id=help");
+// The parts' news, passed on as the room's own, and what the room does with it.
+void TLecture::RelierParties() {
+  using S = TSurveillanceSilence;
+  connect(surveillance_, &S::SpectreActifChange, this, &TLecture::SpectreActifChange);
+  connect(surveillance_, &S::SpectreLu, this, &TLecture::SpectreLu);
+  connect(surveillance_, &S::RelanceDemandee, this, &TLecture::Relancer);
+
+  using D = TDecompteDemarrage;
+  connect(decompte_, &D::DecompteChange, this, &TLecture::DecompteChange);
+  connect(decompte_, &D::AstuceIconeChange, this, &TLecture::AstuceIconeChange);
+  connect(decompte_, &D::AnimationIconeChange, this, &TLecture::AnimationIconeChange);
+  connect(decompte_, &D::AnnuaireDemande, this, &TLecture::AnnuaireDemande);
+  connect(decompte_, &D::Echeance, this, [this] {
+    if (AnnuaireEnCours())
+      AttendreAnnuaire(TAttente::Decompte);
+    else
+      LancerDecompte();
+  });
+
+  using E = TEtiquetteErreur;
+  connect(etiquette_, &E::ErreurConnexionVisible, this, &TLecture::ErreurConnexionVisible);
+  connect(etiquette_, &E::LegendeErreurConnexion, this, &TLecture::LegendeErreurConnexion);
+  connect(etiquette_, &E::EtiquetteErreurConnexionChange, this, &TLecture::EtiquetteErreurConnexionChange);
+  connect(etiquette_, &E::AideErreurConnexionChange, this, &TLecture::AideErreurConnexionChange);
+  connect(etiquette_, &E::AdresseAOuvrir, this, &TLecture::AdresseAOuvrir);
 }
 
-void TLecture::Demarrer() { horlogeSpectrum_->start(); }
+void TLecture::Demarrer() { surveillance_->Demarrer(); }
 
-void TLecture::DefinirVersion(const QString& version) { version_ = version; }
+void TLecture::DefinirVersion(const QString& version) { decompte_->DefinirVersion(version); }
 
 void TLecture::DefinirNuit(bool nuit, const QPoint& positionSourisDemarrage) {
-  nuit_ = nuit;
-  positionSourisDemarrage_ = positionSourisDemarrage;
+  decompte_->DefinirNuit(nuit, positionSourisDemarrage);
 }
 
 // --- the listener's commands
@@ -112,14 +92,8 @@ void TLecture::RelancerDirect(bool enMuet, bool ordreFixe) {
 void TLecture::CommandePodcast() {
   if (!podcastChoisi_) return;
   DefinirSuite(TSuite::Aucune);
-  if (!son_.PodcastEnCours()) {
-    LancerStop();
-    if (arretEnCours_) {
-      apresArret_ = [this] { LancerPodcast(); };
-      return;
-    }
-  }
-  LancerPodcast();
+  if (!son_.PodcastEnCours() && !arretEnCours_) LancerStop();
+  LancerPodcast();  // after a stop's fade-out, which the unit waits for
 }
 
 void TLecture::CommandeMenuPlayPause(bool ordreFixe) {
@@ -139,35 +113,30 @@ void TLecture::CommandeMenuStop() {
   if (affichage_.StopReactive || son_.PodcastEnCours()) Stop();
 }
 
-void TLecture::ClicErreurConnexion() {
-  if (OuvrirAdresse) OuvrirAdresse(AdresseAide());
-}
+void TLecture::ClicErreurConnexion() { etiquette_->ClicAide(); }
 
 // --- the commands' steps
 
-void TLecture::LancerPlay(bool ordreFixe, bool arretFait) {
-  if (arretEnCours_) {  // the stop under way ends first
-    apresArret_ = [this, ordreFixe] { LancerPlay(ordreFixe, true); };
-    return;
-  }
-  if (!arretFait && son_.PodcastEnCours()) {
+void TLecture::LancerPlay(bool ordreFixe) {
+  if (arretEnCours_) {
+    // The unit keeps one command for after the stop: this one.
+    if (std::exchange(podcastEnCours_, false)) affichage_.PodcastPlayReactive = true;
+  } else if (son_.PodcastEnCours()) {
     LancerStop();
-    if (arretEnCours_) {
-      apresArret_ = [this, ordreFixe] { LancerPlay(ordreFixe, true); };
-      return;
-    }
   }
   horlogeRelanceConnexion_->stop();
   affichage_.PlayReactive = false;
   Publier();
   Q_EMIT TitreARafraichir();
   // A new connection ends the blinking of the last failure.
-  horlogeErreurConnexion_->stop();
+  etiquette_->Eteindre();
+  // An open stream that no stop is fading out is a paused live stream: the
+  // unit resumes it without a connection, and nothing more will come of
+  // it. Known before asking, whenever the unit gets the request.
+  const bool reprise = !arretEnCours_ && son_.FluxAudio() != 0 && !son_.ArretEnCours();
   connexionEnCours_ = true;
   Q_EMIT ConnexionDemandee(ordreFixe);
-  // The resume of a paused live stream needs no connection: nothing more
-  // will come, its outcome is known now.
-  if (connexionEnCours_ && !son_.ConnexionEnCours()) FinirPlay();
+  if (reprise && connexionEnCours_) FinirPlay();
 }
 
 void TLecture::FinirPlay() {
@@ -188,7 +157,12 @@ void TLecture::FinirPlay() {
 
 void TLecture::LancerPause(bool podcast) {
   if (arretEnCours_) {  // the stop leaves nothing to mute
-    apresArret_ = nullptr;
+    // A command that waits in the unit for the stop's end is dropped there.
+    if (connexionEnCours_ || podcastEnCours_) {
+      AbandonnerConnexion();
+      Publier();
+      Q_EMIT PauseDemandee();
+    }
     return;
   }
   horlogeRelanceConnexion_->stop();
@@ -200,8 +174,15 @@ void TLecture::LancerPause(bool podcast) {
 }
 
 void TLecture::LancerStop() {
-  apresArret_ = nullptr;  // a stop drops what waited for an earlier one
-  if (arretEnCours_) return;
+  if (arretEnCours_) {
+    // A stop drops what waits in the unit for an earlier one.
+    if (connexionEnCours_ || podcastEnCours_) {
+      AbandonnerConnexion();
+      Publier();
+      Q_EMIT ArretDemande();
+    }
+    return;
+  }
   horlogeRelanceConnexion_->stop();
   affichage_.StopReactive = false;
   AbandonnerConnexion();
@@ -221,10 +202,11 @@ void TLecture::SurArretTermine() {
     Q_EMIT ConnectesAReinitialiser();
     Q_EMIT TitreARafraichir();
   }
-  if (auto suivante = std::exchange(apresArret_, nullptr)) suivante();
 }
 
 void TLecture::LancerPodcast() {
+  // The unit keeps one command for after a stop: this one.
+  if (arretEnCours_ && std::exchange(connexionEnCours_, false)) affichage_.PlayReactive = true;
   horlogeRelanceConnexion_->stop();
   affichage_.PodcastPlayReactive = false;
   Publier();
@@ -258,13 +240,10 @@ void TLecture::AbandonnerConnexion() {
 void TLecture::SurConnexionTerminee(bool reussie, bool) {
   // The connection label's state after the attempts: blinking after a
   // failure (the unit emptied its caption), off after a success.
-  if (reussie) {
-    horlogeErreurConnexion_->stop();
-  } else {
-    legendeErreur_.clear();
-    ChangerTagErreur(2);
-    horlogeErreurConnexion_->start();
-  }
+  if (reussie)
+    etiquette_->Eteindre();
+  else
+    etiquette_->Clignoter();
   if (connexionEnCours_) FinirPlay();
 }
 
@@ -282,22 +261,22 @@ void TLecture::TerminerSuite(bool abandon) {
     case TSuite::Relance:
       if (!abandon && !son_.SonActif()) horlogeRelanceConnexion_->start();
       ChangerRelanceSilencieuse(false);
-      if (std::exchange(spectreSuspendu_, false)) horlogeSpectrum_->start();
+      surveillance_->Reprendre();
       break;
     case TSuite::Options:
       ChangerRelanceSilencieuse(false);
       DefinirRelanceEnMuet(false);
       break;
     case TSuite::Decompte:
-      compteARebours_ = kSecondesCompteARebours;
-      decompteOccupe_ = false;
+      decompte_->Rearmer();
       break;
   }
 }
 
-void TLecture::Relancer(bool depuisSpectre) {
+// A silent reconnection: asked by the watchdog (its ticks wait for the end)
+// or by the retry timer.
+void TLecture::Relancer() {
   DefinirSuite(TSuite::Relance);
-  spectreSuspendu_ = depuisSpectre;
   ChangerRelanceSilencieuse(true);
   LancerStop();
   LancerPlay(true);
@@ -306,7 +285,7 @@ void TLecture::Relancer(bool depuisSpectre) {
 void TLecture::HorlogeRelanceConnexionTimer() {
   horlogeRelanceConnexion_->stop();
   if (son_.SonActif()) return;
-  Relancer(false);
+  Relancer();
 }
 
 void TLecture::PreparerEcouteAuLancement() {
@@ -315,18 +294,18 @@ void TLecture::PreparerEcouteAuLancement() {
   QTimer::singleShot(0, this, &TLecture::PremiereInactivite);
 }
 
+bool TLecture::AnnuaireEnCours() const {
+  return environnement_.AnnuaireEnCours && environnement_.AnnuaireEnCours();
+}
+
 void TLecture::PremiereInactivite() {
   if (etatEcouteLancement_ != 1) return;
   etatEcouteLancement_ = 2;
-  if (AnnuaireEnCours && AnnuaireEnCours()) {
+  if (AnnuaireEnCours()) {
     // The label reads "Lecture des adresses audio..." while the directory
     // is awaited.
     Q_EMIT Occupe(true);
-    erreurAvantAttente_ = horlogeErreurConnexion_->isActive();
-    tagAvantAttente_ = tagErreurConnexion_;
-    horlogeErreurConnexion_->start();
-    Q_EMIT AideErreurConnexionChange(false);
-    HorlogeErreurConnexionTimer();
+    etiquette_->CommencerAttente();
     AttendreAnnuaire(TAttente::Lancement);
     return;
   }
@@ -346,12 +325,7 @@ void TLecture::FinAttenteAnnuaire() {
   attenteAnnuaire_->stop();
   const TAttente attente = std::exchange(attente_, TAttente::Aucune);
   if (attente == TAttente::Lancement) {
-    Q_EMIT AideErreurConnexionChange(true);
-    if (erreurAvantAttente_)
-      horlogeErreurConnexion_->start();
-    else
-      horlogeErreurConnexion_->stop();
-    ChangerTagErreur(tagAvantAttente_);
+    etiquette_->FinirAttente();
     Q_EMIT Occupe(false);
     // A Play given during the wait has its connection under way already.
     if (son_.FluxAudio() == 0 && !connexionEnCours_) LancerPlay(true);
@@ -362,40 +336,9 @@ void TLecture::FinAttenteAnnuaire() {
 
 // --- the start-up countdown
 
-void TLecture::DemarrageAutomatique(bool lancer) {
-  if (lancer) {
-    compteARebours_ = kSecondesCompteARebours;
-    Q_EMIT AnimationIconeChange(true);
-    Q_EMIT DecompteChange(true);
-    horlogeDemarrageAutomatique_->start();
-    HorlogeDemarrageAutomatiqueTimer();
-    return;
-  }
-  if (!horlogeDemarrageAutomatique_->isActive()) return;
-  Q_EMIT AnimationIconeChange(false);
-  horlogeDemarrageAutomatique_->stop();
-  Q_EMIT AstuceIconeChange(AstuceProgramme(version_));
-  Q_EMIT DecompteChange(false);
-  Q_EMIT AnnuaireDemande(false);
-}
+void TLecture::DemarrageAutomatique(bool lancer) { decompte_->DemarrageAutomatique(lancer); }
 
-void TLecture::HorlogeDemarrageAutomatiqueTimer() {
-  if (decompteOccupe_) return;
-  // At night the count waits for the mouse to move: nobody may be there.
-  if (nuit_ && PositionSouris && PositionSouris() == positionSourisDemarrage_) return;
-  if (compteARebours_ != 0) {
-    Q_EMIT AstuceIconeChange(AstuceDecompte(version_, compteARebours_));
-    --compteARebours_;
-    return;
-  }
-  decompteOccupe_ = true;
-  Q_EMIT AstuceIconeChange(AstuceProgramme(version_));
-  Q_EMIT AnnuaireDemande(false);
-  if (AnnuaireEnCours && AnnuaireEnCours())
-    AttendreAnnuaire(TAttente::Decompte);
-  else
-    LancerDecompte();
-}
+void TLecture::HorlogeDemarrageAutomatiqueTimer() { decompte_->HorlogeDemarrageAutomatiqueTimer(); }
 
 // The countdown's end, once the directory has answered or been waited for:
 // a failed connection is tried again after another 60 seconds.
@@ -405,169 +348,25 @@ void TLecture::LancerDecompte() {
     LancerPlay(true);
     return;
   }
-  compteARebours_ = kSecondesCompteARebours;
-  decompteOccupe_ = false;
+  decompte_->Rearmer();
 }
 
 // --- the connection label
 
-void TLecture::HorlogeErreurConnexionTimer() {
-  if (!legendeErreur_.isEmpty()) {  // dark phase
-    legendeErreur_.clear();
-  } else {  // lit phase
-    Q_EMIT ErreurConnexionVisible(true);
-    if (tagErreurConnexion_ >= 0) ChangerTagErreur((tagErreurConnexion_ + 1) % 2);
-    legendeErreur_ = LegendeClignotante(tagErreurConnexion_);
-  }
-  Q_EMIT LegendeErreurConnexion(legendeErreur_);
-}
+void TLecture::HorlogeErreurConnexionTimer() { etiquette_->HorlogeErreurConnexionTimer(); }
 
-void TLecture::SurLegendeErreurConnexion(const QString& legende) { legendeErreur_ = legende; }
-
-void TLecture::ChangerTagErreur(int tag) {
-  if (tag == tagErreurConnexion_) return;
-  tagErreurConnexion_ = tag;
-  Q_EMIT EtiquetteErreurConnexionChange(tag);
-}
+void TLecture::SurLegendeErreurConnexion(const QString& legende) { etiquette_->SurLegende(legende); }
 
 // --- the spectrum and the silence watchdog
 
-void TLecture::DefinirSpectreActif(bool actif) {
-  fenetreMontree_ = actif;
-  // Hidden, the watchdog reads whether there was sound since its previous
-  // reading: what was played while the spectrum was drawn is not counted.
-  if (!actif && son_.FluxAudio() != 0) son_.SonDepuisLecture();
-  ChangerSpectreActif(actif && son_.FluxAudio() != 0);
-  // The silent ticks counted so far keep their duration at the new pace;
-  // shown again, the next tick comes within 80 ms (an active timer restarts).
-  const int ancien = horlogeSpectrum_->interval();
-  const int nouveau = actif ? kIntervalleSpectrumMs : kIntervalleSpectrumCacheMs;
-  if (nouveau == ancien) return;
-  ticksSilencieux_ = ticksSilencieux_ * ancien / nouveau;
-  horlogeSpectrum_->setInterval(nouveau);
-}
+void TLecture::DefinirSpectreActif(bool actif) { surveillance_->DefinirFenetreMontree(actif); }
 
-void TLecture::ChangerSpectreActif(bool actif) {
-  if (actif == spectreActif_) return;
-  spectreActif_ = actif;
-  Q_EMIT SpectreActifChange(actif);
-}
-
-void TLecture::HorlogeSpectrumTimer() {
-  const bool ouvert = son_.FluxAudio() != 0;
-  ChangerSpectreActif(fenetreMontree_ && ouvert);
-  // The levels are read once, for the drawing when it shows, and the
-  // watchdog judges them. When nothing is drawn (the window hidden in the
-  // notification area, most of a long listening session) the watchdog only
-  // needs to know whether there was sound: the engine tells it from the
-  // samples it plays, without the spectrum's FFT.
-  if (ouvert && spectreActif_ && affichage_.SpectreVisible) {
-    son_.LireSpectre(niveaux_);
-    Q_EMIT SpectreLu(niveaux_);
-    sonEntendu_ = niveaux_[0] != 0;
-  } else if (ouvert && !affichage_.PlayVisible) {  // a live stream that should be heard
-    sonEntendu_ = son_.SonDepuisLecture();
-  }
-  if (Surveiller()) return;  // the timer starts again when the reconnection ends
-  // It runs on, periodic: stopping and starting it at each tick would
-  // unregister and register it again 12 times a second for nothing.
-  if (!horlogeSpectrum_->isActive()) horlogeSpectrum_->start();
-}
-
-// True when a reconnection was started.
-bool TLecture::Surveiller() {
-  if (son_.FluxAudio() == 0 || affichage_.PlayVisible) {  // stopped, muted or podcast
-    ticksSilencieux_ = 0;
-    return false;
-  }
-  const bool actif = son_.SonActif();
-  if (son_.VolumeCanal() == 0 && actif) return false;  // faded out: nothing to judge
-  if (sonEntendu_) {
-    ticksSilencieux_ = 0;
-    tagSpectre_ = 0;
-  } else if (tagSpectre_ == 0) {
-    ++ticksSilencieux_;
-  }
-  if (ticksSilencieux_ <= kSilenceAvantRelanceMs / horlogeSpectrum_->interval() && actif) return false;
-  if (!actif) ChangerSpectreActif(false);
-  tagSpectre_ = 1;  // no new count until sound has been heard again
-  ticksSilencieux_ = 0;
-  horlogeSpectrum_->stop();  // until the reconnection ends
-  Relancer(true);
-  return true;
-}
+void TLecture::HorlogeSpectrumTimer() { surveillance_->HorlogeSpectrumTimer(); }
 
 // --- the modes and the flags
 
 void TLecture::ChangerModeLecture(TModeLecture mode) {
-  TAffichageLecture& a = affichage_;
-  const bool podcast = son_.PodcastEnCours();
-  auto menuStop = [&a](const QString& legende) {
-    a.MenuStop = legende;
-    a.ImageMenuStop = 3;
-    a.MenuStopActif = true;
-  };
-  switch (mode) {
-    case TModeLecture::DirectEnCours:
-      if (podcast) return;
-      a.PlayVisible = false;
-      if (relanceEnMuet_) {
-        a.SpectreVisible = false;
-        a.PlayVisible = true;
-        a.PlayReactive = true;
-        a.MenuPlayPause = QStringLiteral("Ecouter en direct");
-        a.ImageMenuPlayPause = 1;
-      } else {
-        a.SpectreVisible = true;
-        a.PauseVisible = true;
-        a.PauseReactive = true;
-        a.MenuPlayPause = QStringLiteral("Pause (muet)");
-        a.ImageMenuPlayPause = 2;
-      }
-      menuStop(QStringLiteral("Arrêter la radio"));
-      a.StopReactive = true;
-      break;
-    case TModeLecture::PodcastEnCours:
-      if (!podcast) return;
-      a.PodcastPlayVisible = false;
-      a.SpectreVisible = true;
-      a.PodcastPauseVisible = true;
-      a.PodcastPauseReactive = true;
-      a.MenuPlayPause = QStringLiteral("Pause (podcast)");
-      a.ImageMenuPlayPause = 2;
-      menuStop(QStringLiteral("Arrêter le podcast"));
-      break;
-    case TModeLecture::DirectMuet:
-      if (podcast) return;
-      a.SpectreVisible = false;
-      a.PauseVisible = false;
-      a.PlayVisible = true;
-      a.MenuPlayPause = QStringLiteral("Ecouter en direct");
-      a.ImageMenuPlayPause = 1;
-      a.MenuStop = QStringLiteral("Arrêter la radio");
-      break;
-    case TModeLecture::PodcastEnPause:
-      if (!podcast) return;
-      a.SpectreVisible = false;
-      a.PodcastPauseVisible = false;
-      a.PodcastPlayVisible = true;
-      a.MenuPlayPause = QStringLiteral("Ecouter le podcast");
-      a.ImageMenuPlayPause = 1;
-      a.MenuStop = QStringLiteral("Arrêter le podcast");
-      break;
-    case TModeLecture::Arrete:
-      a.MenuPlayPause = QStringLiteral("Ecouter en direct");
-      a.ImageMenuPlayPause = 1;
-      a.MenuStop = QStringLiteral("Arrêter");
-      a.ImageMenuStop = 5;
-      a.MenuStopActif = false;
-      a.StopReactive = false;
-      a.PauseVisible = false;
-      a.PodcastPauseVisible = false;
-      a.PlayVisible = true;
-      a.PodcastPlayVisible = podcastChoisi_;
-      break;
-  }
+  if (!AppliquerModeLecture(affichage_, mode, {son_.PodcastEnCours(), relanceEnMuet_, podcastChoisi_})) return;
   mode_ = mode;
   Publier();
   Q_EMIT ModeChange(mode);
@@ -582,6 +381,7 @@ void TLecture::DefinirPodcastChoisi(bool choisi) {
 }
 
 void TLecture::Publier() {
+  surveillance_->DefinirAffichage(affichage_.SpectreVisible, affichage_.PlayVisible);
   if (affichage_ == affichagePublie_) return;
   const bool spectre = affichage_.SpectreVisible != affichagePublie_.SpectreVisible;
   affichagePublie_ = affichage_;

@@ -5,68 +5,48 @@
 
 #include <functional>
 
+#include "DecompteDemarrage.h"
+#include "EtiquetteErreur.h"
+#include "ModesLecture.h"
 #include "SonLecture.h"
+#include "SurveillanceSilence.h"
 
 class QTimer;
 
-// The playback modes the window shows (play, pause and stop pictures, the
-// spectrum, the tray menu's captions).
-enum class TModeLecture {
-  DirectEnCours = 0,
-  PodcastEnCours = 1,
-  DirectMuet = 2,
-  PodcastEnPause = 3,
-  Arrete = 4,
+// What the playback room asks of its surroundings, given at construction.
+struct TEnvironnementLecture {
+  // Where the mouse pointer is now (the night rule of the countdown); when
+  // empty the pointer counts as moved.
+  std::function<QPoint()> PositionSouris;
+  // The directory request was made in this run and its worker has not made
+  // its last step yet; when empty, never.
+  std::function<bool()> AnnuaireEnCours;
 };
 
-// What the window shows of playback, as the modes and the commands leave it:
-// the pictures ImagePlay, ImagePause, ImageStop (always shown; reactive with
-// the hand cursor), ImagePodcastPlay and ImagePodcastPause, the spectrum's
-// visibility, and the tray menu's items MenuPlayPause and MenuStop (images
-// by their index in ImageList4). The values at creation are the window's.
-struct TAffichageLecture {
-  bool PlayVisible = true;
-  bool PlayReactive = true;
-  bool PauseVisible = false;
-  bool PauseReactive = true;
-  bool StopReactive = false;
-  bool PodcastPlayVisible = false;
-  bool PodcastPlayReactive = true;
-  bool PodcastPauseVisible = false;
-  bool PodcastPauseReactive = true;
-  bool SpectreVisible = true;
-  QString MenuPlayPause = QStringLiteral("Ecouter en direct");
-  int ImageMenuPlayPause = 1;
-  QString MenuStop = QStringLiteral("Arrêter");
-  int ImageMenuStop = 5;
-  bool MenuStopActif = false;
-  bool operator==(const TAffichageLecture&) const = default;
-};
-
-// The tray tip of the start-up countdown: the program's name and version,
-// the seconds left (with the plural) and how to cancel, on several lines.
-QString AstuceDecompte(const QString& version, int secondes);
-// The program's name and version, the tray tip outside the countdown.
-QString AstuceProgramme(const QString& version);
-
-// Play, Pause and Stop, the playback modes, the blinking connection label,
-// the automatic connection at start (first idle moment, or the countdown
-// after a start from the start-up entry) and the automatic reconnection (the
+// The playback room: Play, Pause and Stop and the five playback modes, the
+// automatic connection at start (first idle moment, or the countdown after
+// a start from the start-up entry) and the automatic reconnection (the
 // silence watchdog and the silent retries every 30 seconds).
 //
-// Owns HorlogeSpectrum (each tick reads the levels once, announces them,
-// then the watchdog judges them; while the spectrum is not drawn it only
-// asks the unit whether there was sound), HorlogeErreurConnexion,
-// HorlogeRelanceConnexion and HorlogeDemarrageAutomatique, and the flags
-// RelanceSilencieuse and RelanceEnMuet. It reads the sound unit through
-// ISonLecture, asks it for work through its signals and learns the outcome
-// through its Sur* slots:
+// It is the room's one face to the others; its parts, each with its own
+// timers and tested alone, are children that it drives and whose signals it
+// passes on:
+// - TSurveillanceSilence: HorlogeSpectrum, the levels and the watchdog;
+// - TDecompteDemarrage: HorlogeDemarrageAutomatique, the start-up countdown;
+// - TEtiquetteErreur: HorlogeErreurConnexion, the connection label.
+// It owns HorlogeRelanceConnexion and the flags RelanceSilencieuse and
+// RelanceEnMuet. It reads the sound unit through ISonLecture, asks it for
+// work through its signals and learns the outcome through its Sur* slots;
+// nothing here depends on a signal being delivered at once or later:
 // - Play asks for a connection (ConnexionDemandee); its last steps run when
-//   the unit's ConnexionTerminee comes (at once for the resume of a pause,
-//   which needs no connection).
+//   the unit's ConnexionTerminee comes, or at once for the resume of a
+//   paused live stream (an open stream that no stop is fading out), which
+//   needs no connection.
 // - Stop asks for the stop (ArretDemande); its last steps run when the
 //   unit's ArretTermine comes, after the fade-out. A Play or a podcast
-//   command given meanwhile runs after them, as if the stop had blocked.
+//   command given meanwhile goes to the unit at once: the unit keeps it
+//   until the stop has ended (its one queue of commands after a stop). A
+//   second Stop, or a Pause, meanwhile drops it there.
 // - Waits for the directory's worker end at its DemandeTerminee or after
 //   DelaiAttenteAnnuaireMs, whichever comes first; the event loop runs on.
 // A command of the listener (Play, Pause, Stop, the podcast command) ends
@@ -76,18 +56,12 @@ QString AstuceProgramme(const QString& version);
 // Main thread only.
 class TLecture : public QObject {
   Q_OBJECT
+  Q_PROPERTY(TModeLecture Mode READ Mode NOTIFY ModeChange)
  public:
-  TLecture(ISonLecture& son, QObject* parent = nullptr);
+  explicit TLecture(ISonLecture& son, QObject* parent = nullptr);
+  TLecture(ISonLecture& son, TEnvironnementLecture environnement, QObject* parent = nullptr);
 
-  // Values; the program keeps the defaults, tests set their own.
-  // Where the mouse pointer is now (the night rule of the countdown); when
-  // unset the pointer counts as moved.
-  std::function<QPoint()> PositionSouris;
-  // The directory request was made in this run and its worker has not
-  // made its last step yet.
-  std::function<bool()> AnnuaireEnCours;
-  // Hands a web address to the desktop (default: Executer).
-  std::function<bool(const QString&)> OuvrirAdresse;
+  // A value; the program keeps the default, tests set their own.
   int DelaiAttenteAnnuaireMs = 5000;
 
   bool RelanceSilencieuse() const { return relanceSilencieuse_; }
@@ -97,16 +71,16 @@ class TLecture : public QObject {
   // 0 nothing to do, 1 connect at the first idle moment, 2 done.
   int EtatEcouteLancement() const { return etatEcouteLancement_; }
   // Seconds left of the start-up countdown (the tag of its timer).
-  int CompteARebours() const { return compteARebours_; }
-  bool DecompteOccupe() const { return decompteOccupe_; }
+  int CompteARebours() const { return decompte_->CompteARebours(); }
+  bool DecompteOccupe() const { return decompte_->Occupe(); }
   // The spectrum's enabled state (it draws), and the silent ticks counted.
-  bool SpectreActif() const { return spectreActif_; }
-  int TicksSilencieux() const { return ticksSilencieux_; }
+  bool SpectreActif() const { return surveillance_->SpectreActif(); }
+  int TicksSilencieux() const { return surveillance_->TicksSilencieux(); }
   // The connection label: its tag (-1 at creation, 2 after a failure) and caption.
-  int TagErreurConnexion() const { return tagErreurConnexion_; }
-  const QString& LegendeErreur() const { return legendeErreur_; }
+  int TagErreurConnexion() const { return etiquette_->Tag(); }
+  const QString& LegendeErreur() const { return etiquette_->Legende(); }
   // The help page that a click on the connection label opens.
-  static QString AdresseAide();
+  static QString AdresseAide() { return TEtiquetteErreur::AdresseAide(); }
 
  public Q_SLOTS:
   // The end of the window's construction: the spectrum and its watchdog run.
@@ -131,7 +105,7 @@ class TLecture : public QObject {
   // The tray menu's items.
   void CommandeMenuPlayPause(bool ordreFixe = true);
   void CommandeMenuStop();
-  // A click on the connection label: the help page in the browser.
+  // A click on the connection label: its help page (AdresseAOuvrir).
   void ClicErreurConnexion();
 
   // Starts (true) or cancels (false) the start-up countdown.
@@ -179,6 +153,8 @@ class TLecture : public QObject {
   void LegendeErreurConnexion(const QString& legende);
   void EtiquetteErreurConnexionChange(int tag);
   void AideErreurConnexionChange(bool active);
+  // A web address for the desktop to open (the label's help page).
+  void AdresseAOuvrir(const QString& adresse);
   void RelanceChange(bool silencieuse, bool enMuet);
   // The directory is asked (the countdown was cancelled or came to its end).
   void AnnuaireDemande(bool force);
@@ -197,30 +173,30 @@ class TLecture : public QObject {
   // What waits for the directory.
   enum class TAttente { Aucune, Lancement, Decompte };
 
-  void LancerPlay(bool ordreFixe, bool arretFait = false);
+  void RelierParties();
+  void LancerPlay(bool ordreFixe);
   void FinirPlay();
   void LancerPause(bool podcast);
   void LancerStop();
   void LancerPodcast();
   void AbandonnerConnexion();
-  void Relancer(bool depuisSpectre);
+  void Relancer();
   void DefinirSuite(TSuite suite);
   void TerminerSuite(bool abandon);
+  bool AnnuaireEnCours() const;
   void AttendreAnnuaire(TAttente attente);
   void FinAttenteAnnuaire();
   void LancerDecompte();
-  bool Surveiller();
   void ChangerModeLecture(TModeLecture mode);
   void ChangerRelanceSilencieuse(bool silencieuse);
-  void ChangerSpectreActif(bool actif);
-  void ChangerTagErreur(int tag);
   void Publier();
 
   ISonLecture& son_;
-  QTimer* horlogeSpectrum_;
-  QTimer* horlogeErreurConnexion_;
+  TEnvironnementLecture environnement_;
+  TSurveillanceSilence* surveillance_;
+  TDecompteDemarrage* decompte_;
+  TEtiquetteErreur* etiquette_;
   QTimer* horlogeRelanceConnexion_;
-  QTimer* horlogeDemarrageAutomatique_;
   QTimer* attenteAnnuaire_;
 
   TAffichageLecture affichage_;
@@ -230,32 +206,11 @@ class TLecture : public QObject {
   bool relanceEnMuet_ = false;
   int etatEcouteLancement_ = 0;
   bool podcastChoisi_ = false;
-  QString version_;
-  bool nuit_ = false;
-  QPoint positionSourisDemarrage_;
 
   // The commands under way.
   bool connexionEnCours_ = false;  // Play waits for ConnexionTerminee
   bool arretEnCours_ = false;      // Stop waits for ArretTermine
   bool podcastEnCours_ = false;    // the podcast command waits for PodcastLance
-  std::function<void()> apresArret_;
   TSuite suite_ = TSuite::Aucune;
-  bool spectreSuspendu_ = false;  // HorlogeSpectrum waits for the reconnection's end
   TAttente attente_ = TAttente::Aucune;
-  bool erreurAvantAttente_ = false;
-  int tagAvantAttente_ = -1;
-
-  // The spectrum and the watchdog.
-  TSpectre niveaux_{};
-  bool sonEntendu_ = false;  // the last reading: levels not all 0, or sound played
-  bool fenetreMontree_ = true;
-  bool spectreActif_ = false;
-  int ticksSilencieux_ = 0;
-  int tagSpectre_ = 0;  // 1: no silence counted until sound is heard again
-
-  // The connection label and the countdown.
-  int tagErreurConnexion_ = -1;
-  QString legendeErreur_;
-  int compteARebours_ = 60;
-  bool decompteOccupe_ = false;
 };

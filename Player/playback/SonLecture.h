@@ -19,6 +19,9 @@ class ISonLecture {
   virtual bool PodcastEnCours() const = 0;
   // A connection runs its attempts (or waits for a stop's fade-out).
   virtual bool ConnexionEnCours() const = 0;
+  // A stop fades the sound out: the stream is still open, and a connection
+  // or a podcast asked for meanwhile waits for its end (the unit keeps it).
+  virtual bool ArretEnCours() const = 0;
   // A stream is open and its channel is not stopped.
   virtual bool SonActif() const = 0;
   // The channel's volume, 0..100; 0 when nothing is open.

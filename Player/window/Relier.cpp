@@ -34,7 +34,14 @@
 void TFicheAmpliphonie::CreerPieces() {
   son_ = new TUniteSon(this);
   annuaire_ = new TAnnuaire(fichierIni_, this);
-  lecture_ = new TLecture(*son_, this);
+  lecture_ = new TLecture(
+      *son_,
+      TEnvironnementLecture{
+          [] { return QCursor::pos(); },
+          [this] {
+            return annuaire_->DemandeLancee() && annuaire_->DemandeEnCours();
+          }},
+      this);
   titreArtiste_ = new TTitreArtiste(
       *son_, font(),
       QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
@@ -120,10 +127,6 @@ void TFicheAmpliphonie::RelierLecture() {
           &L::SurLegendeErreurConnexion);
   connect(annuaire_, &TAnnuaire::DemandeTerminee, lecture_,
           &L::SurDemandeAnnuaireTerminee);
-  lecture_->AnnuaireEnCours = [this] {
-    return annuaire_->DemandeLancee() && annuaire_->DemandeEnCours();
-  };
-  lecture_->PositionSouris = [] { return QCursor::pos(); };
   lecture_->DefinirVersion(VersionProgramme());
   lecture_->DefinirNuit(etat_.Nuit, etat_.PositionSourisDemarrage);
   // The sound unit's outcome for the other rooms and the screen.

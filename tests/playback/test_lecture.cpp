@@ -13,42 +13,13 @@
 
 #include "Construction.h"
 #include "Lecture.h"
+#include "SonLectureFactice.h"
 
 inline void PrintTo(const QString& texte, std::ostream* sortie) { *sortie << '"' << texte.toStdString() << '"'; }
 
 namespace {
 
-// The sound unit as the room sees it: a live stream or a podcast, playing
-// or not, a channel volume, and levels of the test's choosing.
-class SonFactice : public ISonLecture {
- public:
-  std::uint32_t FluxAudio() const override { return flux; }
-  bool PodcastEnCours() const override { return podcast; }
-  bool ConnexionEnCours() const override { return connexion; }
-  bool SonActif() const override { return flux != 0 && actif; }
-  float VolumeCanal() const override { return flux != 0 ? volume : 0; }
-  bool LireSpectre(TSpectre& Sortie) override {
-    ++lectures;
-    Sortie.fill(0);
-    if (flux == 0) return false;
-    Sortie[1] = niveau;
-    Sortie[0] = niveau;
-    return niveau != 0;
-  }
-  bool SonDepuisLecture() override {
-    ++lecturesSon;
-    return flux != 0 && niveau != 0;
-  }
-
-  std::uint32_t flux = 0;
-  bool podcast = false;
-  bool connexion = false;
-  bool actif = false;
-  float volume = 0;
-  float niveau = 0;
-  int lectures = 0;
-  int lecturesSon = 0;
-};
+using SonFactice = SonLectureFactice;
 
 // The room wired to the fake unit as the window wires it to the real one,
 // with a journal of what the room announces, in order.
@@ -59,23 +30,30 @@ class Lecture : public ::testing::Test {
     lecture_.reset();
     son_ = SonFactice();
     arretDiffere_ = false;
+    livraisonDifferee_ = false;
+    annuaire_ = false;
+    souris_ = QPoint(-1, -1);
     journal_.clear();
     astuces_.clear();
     legendes_.clear();
     pagesOuvertes_.clear();
-    lecture_ = std::make_unique<TLecture>(son_);
+    lecture_ = std::make_unique<TLecture>(
+        son_, TEnvironnementLecture{[this] { return souris_; }, [this] { return annuaire_; }});
     TLecture* l = lecture_.get();
-    l->OuvrirAdresse = [this](const QString& a) {
-      pagesOuvertes_ << a;
-      return true;
-    };
+    QObject::connect(l, &TLecture::AdresseAOuvrir, l, [this](const QString& a) { pagesOuvertes_ << a; });
     QObject::connect(l, &TLecture::ConnexionDemandee, l, [this](bool ordreFixe) {
       note(QStringLiteral("Connexion(%1)").arg(ordreFixe));
-      if (son_.flux != 0) {  // the resume of a pause
-        son_.volume = 100;
-        return;
-      }
-      son_.connexion = true;
+      auto demande = [this] {
+        if (son_.flux != 0 && !son_.arret) {  // the resume of a pause
+          son_.volume = 100;
+          return;
+        }
+        son_.connexion = true;  // the attempts, or a wait for the stop's end first
+      };
+      if (livraisonDifferee_)
+        QMetaObject::invokeMethod(lecture_.get(), demande, Qt::QueuedConnection);
+      else
+        demande();
     });
     QObject::connect(l, &TLecture::PauseDemandee, l, [this] {
       note(QStringLiteral("PauseSon"));
@@ -84,8 +62,11 @@ class Lecture : public ::testing::Test {
     });
     QObject::connect(l, &TLecture::ArretDemande, l, [this] {
       note(QStringLiteral("ArreterSon"));
-      son_.connexion = false;
-      if (arretDiffere_) return;  // the fade-out ends when the test says
+      son_.connexion = false;  // a command waiting for an earlier stop is dropped
+      if (arretDiffere_) {  // the fade-out ends when the test says
+        son_.arret = true;
+        return;
+      }
       arreter();
     });
     QObject::connect(l, &TLecture::PodcastDemande, l, [this] { note(QStringLiteral("PodcastDemande")); });
@@ -112,6 +93,7 @@ class Lecture : public ::testing::Test {
 
   // The unit's outcomes.
   void arreter() {
+    son_.arret = false;
     son_.flux = 0;
     son_.podcast = false;
     son_.actif = false;
@@ -154,6 +136,9 @@ class Lecture : public ::testing::Test {
   SonFactice son_;
   std::unique_ptr<TLecture> lecture_;
   bool arretDiffere_ = false;
+  bool livraisonDifferee_ = false;  // the unit gets ConnexionDemandee from the event loop
+  bool annuaire_ = false;           // a directory request runs
+  QPoint souris_;
   QStringList journal_;
   QStringList astuces_;
   QStringList legendes_;
@@ -356,16 +341,92 @@ TEST_F(Lecture, UneCommandePendantLeFonduDArretAttendSaFin) {
   EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);  // the sound is fading out
   EXPECT_FALSE(lecture_->Affichage().StopReactive);
   EXPECT_FALSE(lecture_->Affichage().SpectreVisible);
+  // The Play goes to the unit at once, which keeps it until the stop's end.
+  journal_.clear();
   lecture_->Play();
-  lecture_->Stop();  // a second stop drops the Play that waited
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")), QStringList{QStringLiteral("Connexion(1)")});
+  EXPECT_TRUE(son_.connexion);
+  EXPECT_FALSE(lecture_->Affichage().PlayReactive);
+  // A second stop drops it there; the Play picture takes clicks again.
+  lecture_->Stop();
+  EXPECT_EQ(filtre(QStringLiteral("ArreterSon")).size(), 1);
+  EXPECT_FALSE(son_.connexion);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
   lecture_->Play(false);
   journal_.clear();
   arreter();
-  // The stop's last steps, then the waiting Play (the last one given).
-  EXPECT_EQ(journal_, (QStringList{"Mode(4)", "Connectes", "Titre", "Titre", "Connexion(0)"}));
+  // The stop's last steps; the waiting Play's outcome comes after them.
+  EXPECT_EQ(journal_, (QStringList{"Mode(4)", "Connectes", "Titre"}));
+  EXPECT_FALSE(lecture_->Affichage().PlayReactive);
   ASSERT_EQ(occupe.size(), 2);
   EXPECT_TRUE(occupe.at(0).at(0).toBool());
   EXPECT_FALSE(occupe.at(1).at(0).toBool());
+  connexionReussie();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+}
+
+// A stop during a stop's fade-out with nothing waiting asks nothing more;
+// a Pause then drops a Play that waits, without muting anything.
+TEST_F(Lecture, PendantLeFonduDArretUnePauseAbandonneLePlayQuiAttend) {
+  enDirect();
+  arretDiffere_ = true;
+  lecture_->Stop();
+  lecture_->Stop();
+  EXPECT_EQ(filtre(QStringLiteral("ArreterSon")).size(), 1);
+  lecture_->Play();
+  ASSERT_TRUE(son_.connexion);
+  lecture_->Pause();
+  EXPECT_EQ(filtre(QStringLiteral("PauseSon")).size(), 1);
+  EXPECT_FALSE(son_.connexion);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);  // not muted: the sound is on its way out
+  arreter();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+}
+
+// The podcast command during a live stream's stop goes to the unit at once
+// too, and replaces a Play that waited.
+TEST_F(Lecture, LaCommandePodcastPendantLeFonduDArretRemplaceLePlayQuiAttend) {
+  enDirect();
+  lecture_->DefinirPodcastChoisi(true);
+  arretDiffere_ = true;
+  lecture_->Stop();
+  lecture_->Play();
+  journal_.clear();
+  lecture_->CommandePodcast();
+  EXPECT_EQ(journal_.filter(QStringLiteral("ArreterSon")).size(), 0);
+  EXPECT_EQ(filtre(QStringLiteral("PodcastDemande")).size(), 1);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+  EXPECT_FALSE(lecture_->Affichage().PodcastPlayReactive);
+  son_.connexion = false;  // the unit drops the Play for the podcast
+  arreter();
+  podcastLance();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::PodcastEnCours);
+  EXPECT_TRUE(lecture_->Affichage().PodcastPlayReactive);
+}
+
+// The room does not count on the unit hearing its request at once: the
+// unit may get it from the event loop.
+TEST_F(Lecture, PlayNeSupposePasQueLUniteLEntendeAussitot) {
+  livraisonDifferee_ = true;
+  lecture_->Play();
+  // Not decided before the unit has answered.
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::Arrete);
+  EXPECT_FALSE(lecture_->Affichage().PlayReactive);
+  EXPECT_TRUE(filtre(QStringLiteral("Connectes")).isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return son_.connexion; }, 1000));
+  connexionReussie();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+  // The resume of a pause needs no connection: its outcome is known at once.
+  lecture_->Pause();
+  lecture_->Play();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_TRUE(lecture_->Affichage().PlayReactive);
+  QTest::qWait(10);
+  EXPECT_FALSE(son_.connexion);
+  EXPECT_EQ(son_.volume, 100);
 }
 
 TEST_F(Lecture, LeMenuDeLIconeSuitLesImages) {
@@ -623,18 +684,17 @@ TEST_F(Lecture, LeCompteAReboursCompteSoixanteSecondesPuisSeConnecte) {
 }
 
 TEST_F(Lecture, LaNuitLeCompteAttendQueLaSourisBouge) {
-  QPoint souris(100, 200);
-  lecture_->PositionSouris = [&souris] { return souris; };
+  souris_ = QPoint(100, 200);
   lecture_->DefinirNuit(true, QPoint(100, 200));
   lecture_->DemarrageAutomatique(true);
   for (int i = 0; i < 200; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
   EXPECT_EQ(lecture_->CompteARebours(), 60);
   EXPECT_TRUE(astuces_.isEmpty());
-  souris = QPoint(101, 200);
+  souris_ = QPoint(101, 200);
   lecture_->HorlogeDemarrageAutomatiqueTimer();
   EXPECT_EQ(lecture_->CompteARebours(), 59);
   // By day the untouched mouse does not hold the count.
-  lecture_->DefinirNuit(false, souris);
+  lecture_->DefinirNuit(false, souris_);
   lecture_->HorlogeDemarrageAutomatiqueTimer();
   EXPECT_EQ(lecture_->CompteARebours(), 58);
 }
@@ -653,8 +713,7 @@ TEST_F(Lecture, UnClicSurLIconeAnnuleLeCompteEtDemandeLAnnuaire) {
 }
 
 TEST_F(Lecture, LaFinDuCompteAttendLAnnuaireAuPlusCinqSecondes) {
-  bool annuaire = true;
-  lecture_->AnnuaireEnCours = [&annuaire] { return annuaire; };
+  annuaire_ = true;
   lecture_->DelaiAttenteAnnuaireMs = 300;
   lecture_->DemarrageAutomatique(true);
   for (int i = 0; i < 60; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
@@ -670,8 +729,7 @@ TEST_F(Lecture, LaFinDuCompteAttendLAnnuaireAuPlusCinqSecondes) {
 }
 
 TEST_F(Lecture, LEcouteAuLancementAttendLAnnuairePuisJoueUneFois) {
-  bool annuaire = true;
-  lecture_->AnnuaireEnCours = [&annuaire] { return annuaire; };
+  annuaire_ = true;
   QSignalSpy aide(lecture_.get(), &TLecture::AideErreurConnexionChange);
   QSignalSpy visible(lecture_.get(), &TLecture::ErreurConnexionVisible);
   lecture_->PremiereInactivite();  // nothing asked for yet
@@ -686,7 +744,7 @@ TEST_F(Lecture, LEcouteAuLancementAttendLAnnuairePuisJoueUneFois) {
   EXPECT_FALSE(aide.at(0).at(0).toBool());
   EXPECT_TRUE(horloge("HorlogeErreurConnexion")->isActive());
   EXPECT_TRUE(filtre(QStringLiteral("Connexion")).isEmpty());
-  annuaire = false;
+  annuaire_ = false;
   lecture_->SurDemandeAnnuaireTerminee();
   EXPECT_TRUE(aide.last().at(0).toBool());
   EXPECT_FALSE(horloge("HorlogeErreurConnexion")->isActive());  // as it was

@@ -22,19 +22,23 @@ namespace {
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
 
-// The wires of the window between the room and the unit.
-void Relier(TLecture& lecture, TUniteSon& son) {
-  QObject::connect(&lecture, &TLecture::ConnexionDemandee, &son, &TUniteSon::Connecter);
-  QObject::connect(&lecture, &TLecture::PauseDemandee, &son, &TUniteSon::PauseSon);
-  QObject::connect(&lecture, &TLecture::ArretDemande, &son, [&son] {
-    son.ArreterSon();
-    son.InitialiserSon();
-  });
-  QObject::connect(&lecture, &TLecture::RelanceChange, &son, &TUniteSon::DefinirRelance);
-  QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, &TLecture::SurConnexionTerminee);
-  QObject::connect(&son, &TUniteSon::ArretTermine, &lecture, &TLecture::SurArretTermine);
-  QObject::connect(&son, &TUniteSon::PodcastLance, &lecture, &TLecture::SurPodcastLance);
-  QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &lecture, &TLecture::SurLegendeErreurConnexion);
+// The wires of the window between the room and the unit; `type` queued
+// hands every request and outcome over through the event loop.
+void Relier(TLecture& lecture, TUniteSon& son, Qt::ConnectionType type = Qt::AutoConnection) {
+  QObject::connect(&lecture, &TLecture::ConnexionDemandee, &son, &TUniteSon::Connecter, type);
+  QObject::connect(&lecture, &TLecture::PauseDemandee, &son, &TUniteSon::PauseSon, type);
+  QObject::connect(
+      &lecture, &TLecture::ArretDemande, &son,
+      [&son] {
+        son.ArreterSon();
+        son.InitialiserSon();
+      },
+      type);
+  QObject::connect(&lecture, &TLecture::RelanceChange, &son, &TUniteSon::DefinirRelance, type);
+  QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, &TLecture::SurConnexionTerminee, type);
+  QObject::connect(&son, &TUniteSon::ArretTermine, &lecture, &TLecture::SurArretTermine, type);
+  QObject::connect(&son, &TUniteSon::PodcastLance, &lecture, &TLecture::SurPodcastLance, type);
+  QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &lecture, &TLecture::SurLegendeErreurConnexion, type);
 }
 
 TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
@@ -142,6 +146,64 @@ TEST(LectureEtSonReel, UnDirectSilencieuxEstReconnecteUneSeuleFois) {
     EXPECT_EQ(serveur.requetes("/live"), 2);
     lecture.Stop();
     ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::Arrete; }, 3000));
+  }
+  BASS_Free();
+  ::unsetenv("PULSE_SERVER");
+}
+
+// A Play during a stop's fade-out waits for the stop in the unit, and plays
+// after it; the resume of a pause needs no connection. Every wire goes
+// through the event loop: the room counts on no request being heard at once.
+TEST(LectureEtSonReel, UnPlayPendantLeFonduDArretJoueApresLuiParDesFilsDifferes) {
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-lecture/native", 1);  // the null output, paced by the clock
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  r.genre = ServeurEssai::Genre::Direct;
+  r.corps = Mp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
+  ASSERT_FALSE(r.corps.empty());
+  r.nomIcy = "Radio Ampliphonie";
+  r.rafale = 64000;
+  serveur.ajouter("/live", r);
+  {
+    TUniteSon son;
+    son.DefinirTampon(true, 1000);
+    son.ArreterSon();
+    son.InitialiserSon();
+    son.DefinirVolume(100);
+    son.DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
+    TLecture lecture(son);
+    Relier(lecture, son, Qt::QueuedConnection);
+    lecture.Play();
+    ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::DirectEnCours; }, 20000));
+    ASSERT_TRUE(attendreFinFondu(son));
+    ASSERT_GT(son.VolumeCanal(), 0.0f);
+
+    QList<TModeLecture> modes;
+    QObject::connect(&lecture, &TLecture::ModeChange, &lecture, [&modes](TModeLecture m) { modes << m; });
+    lecture.Stop();
+    lecture.Play();
+    // The Play waits in the unit while the sound fades out.
+    ASSERT_TRUE(attendreEnServant([&] { return son.ArretEnCours() && son.ConnexionEnCours(); }, 3000));
+    // The stop ends first, then the Play connects again.
+    ASSERT_TRUE(attendreEnServant([&] { return modes.size() >= 2; }, 20000));
+    EXPECT_EQ(modes, (QList<TModeLecture>{TModeLecture::Arrete, TModeLecture::DirectEnCours}));
+    EXPECT_NE(son.FluxAudio(), 0u);
+    EXPECT_TRUE(lecture.Affichage().PlayReactive);
+    EXPECT_EQ(serveur.requetes("/live"), 2);
+
+    lecture.Pause();
+    ASSERT_TRUE(attendreEnServant([&] { return son.Muet(); }, 3000));
+    EXPECT_EQ(lecture.Mode(), TModeLecture::DirectMuet);
+    lecture.Play();
+    EXPECT_EQ(lecture.Mode(), TModeLecture::DirectEnCours);
+    ASSERT_TRUE(attendreEnServant([&] { return !son.Muet(); }, 3000));
+    ASSERT_TRUE(attendreFinFondu(son));
+    EXPECT_GT(son.VolumeCanal(), 0.0f);
+    EXPECT_EQ(serveur.requetes("/live"), 2);  // resumed, not reconnected
+
+    lecture.Stop();
+    ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::Arrete; }, 3000));
+    EXPECT_EQ(son.FluxAudio(), 0u);
   }
   BASS_Free();
   ::unsetenv("PULSE_SERVER");
