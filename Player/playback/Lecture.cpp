@@ -42,7 +42,9 @@ void TLecture::RelierParties() {
   connect(decompte_, &D::AnimationIconeChange, this, &TLecture::AnimationIconeChange);
   connect(decompte_, &D::AnnuaireDemande, this, &TLecture::AnnuaireDemande);
   connect(decompte_, &D::Echeance, this, [this] {
-    if (AnnuaireEnCours())
+    // The countdown has just asked for the directory: a request it started
+    // may not be under way yet, whenever the directory hears it.
+    if (AnnuaireEnCours() || !AnnuaireRecu())
       AttendreAnnuaire(TAttente::Decompte);
     else
       LancerDecompte();
@@ -297,6 +299,8 @@ void TLecture::PreparerEcouteAuLancement() {
 bool TLecture::AnnuaireEnCours() const {
   return environnement_.AnnuaireEnCours && environnement_.AnnuaireEnCours();
 }
+
+bool TLecture::AnnuaireRecu() const { return !environnement_.AnnuaireRecu || environnement_.AnnuaireRecu(); }
 
 void TLecture::PremiereInactivite() {
   if (etatEcouteLancement_ != 1) return;

@@ -21,6 +21,9 @@ struct TEnvironnementLecture {
   // The directory request was made in this run and its worker has not made
   // its last step yet; when empty, never.
   std::function<bool()> AnnuaireEnCours;
+  // The directory's answer was applied: asking for it again without force
+  // starts no request. When empty, it was.
+  std::function<bool()> AnnuaireRecu;
 };
 
 // The playback room: Play, Pause and Stop and the five playback modes, the
@@ -49,6 +52,9 @@ struct TEnvironnementLecture {
 //   second Stop, or a Pause, meanwhile drops it there.
 // - Waits for the directory's worker end at its DemandeTerminee or after
 //   DelaiAttenteAnnuaireMs, whichever comes first; the event loop runs on.
+//   At the countdown's end, which asks for the directory, the wait does not
+//   hinge on the request having started already: a directory not received
+//   yet is awaited too.
 // A command of the listener (Play, Pause, Stop, the podcast command) ends
 // an automatic reconnection under way: the unit cancels the connection and
 // the retries stop.
@@ -184,6 +190,7 @@ class TLecture : public QObject {
   void DefinirSuite(TSuite suite);
   void TerminerSuite(bool abandon);
   bool AnnuaireEnCours() const;
+  bool AnnuaireRecu() const;
   void AttendreAnnuaire(TAttente attente);
   void FinAttenteAnnuaire();
   void LancerDecompte();

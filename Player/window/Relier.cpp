@@ -40,7 +40,8 @@ void TFicheAmpliphonie::CreerPieces() {
           [] { return QCursor::pos(); },
           [this] {
             return annuaire_->DemandeLancee() && annuaire_->DemandeEnCours();
-          }},
+          },
+          [this] { return annuaire_->AnnuaireRecu(); }},
       this);
   titreArtiste_ = new TTitreArtiste(
       *son_, font(),

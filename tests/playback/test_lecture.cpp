@@ -32,13 +32,15 @@ class Lecture : public ::testing::Test {
     arretDiffere_ = false;
     livraisonDifferee_ = false;
     annuaire_ = false;
+    annuaireRecu_ = true;
     souris_ = QPoint(-1, -1);
     journal_.clear();
     astuces_.clear();
     legendes_.clear();
     pagesOuvertes_.clear();
     lecture_ = std::make_unique<TLecture>(
-        son_, TEnvironnementLecture{[this] { return souris_; }, [this] { return annuaire_; }});
+        son_, TEnvironnementLecture{[this] { return souris_; }, [this] { return annuaire_; },
+                                    [this] { return annuaireRecu_; }});
     TLecture* l = lecture_.get();
     QObject::connect(l, &TLecture::AdresseAOuvrir, l, [this](const QString& a) { pagesOuvertes_ << a; });
     QObject::connect(l, &TLecture::ConnexionDemandee, l, [this](bool ordreFixe) {
@@ -138,6 +140,7 @@ class Lecture : public ::testing::Test {
   bool arretDiffere_ = false;
   bool livraisonDifferee_ = false;  // the unit gets ConnexionDemandee from the event loop
   bool annuaire_ = false;           // a directory request runs
+  bool annuaireRecu_ = true;        // the directory's answer was applied
   QPoint souris_;
   QStringList journal_;
   QStringList astuces_;
@@ -726,6 +729,23 @@ TEST_F(Lecture, LaFinDuCompteAttendLAnnuaireAuPlusCinqSecondes) {
   for (int i = 0; i < 61; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
   EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 1);
   EXPECT_TRUE(QTest::qWaitFor([this] { return filtre(QStringLiteral("Connexion")).size() == 2; }, 3000));
+}
+
+// The directory may hear the countdown's request later: one not received
+// yet is awaited although no request runs at the countdown's end.
+TEST_F(Lecture, LaFinDuCompteNeSupposePasQueLAnnuaireAitDejaEntenduSaDemande) {
+  annuaireRecu_ = false;
+  lecture_->DemarrageAutomatique(true);
+  for (int i = 0; i < 60; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(filtre(QStringLiteral("Annuaire")), QStringList{QStringLiteral("Annuaire(0)")});
+  EXPECT_TRUE(filtre(QStringLiteral("Connexion")).isEmpty());
+  lecture_->SurDemandeAnnuaireTerminee();  // its answer, or its failure
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 1);
+  connexionRatee();
+  // Received: the next round connects at once.
+  annuaireRecu_ = true;
+  for (int i = 0; i < 61; ++i) lecture_->HorlogeDemarrageAutomatiqueTimer();
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), 2);
 }
 
 TEST_F(Lecture, LEcouteAuLancementAttendLAnnuairePuisJoueUneFois) {
