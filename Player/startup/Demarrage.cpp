@@ -98,6 +98,8 @@ int LancerProgramme(const QStringList& arguments) {
 
   TFicheAmpliphonie fenetre(contexte.TitreLogiciel, contexte.FichierIni, arguments);
   contexte.ServeurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
+  // A copy started while this one quits starts anew rather than wake it.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexte.ServeurReveil.get(), &TServeurReveil::Arreter);
   fenetre.AfficherAuLancement();
   return QApplication::exec();
 }
