@@ -4,9 +4,12 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -163,8 +167,20 @@ ResultatContact ContacterCopieLancee(const QString& cheminSocket, int delaiMs) {
   // replaced; anything else, or a copy that closed the connection, is left alone.
   pid_t pid = 0;
   if (!ferme && PairEstCeProgramme(fd, pid)) {
+    // Waited for until all its threads have left, and with them its files
+    // (its listening socket among them): a process descriptor becomes
+    // readable only then. The connection's end alone can come first, when
+    // its descriptor was closed before the listening one.
+    const int processus = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     ::kill(pid, SIGKILL);
-    AttendreFermeture(fd, 5000);
+    if (processus >= 0) {
+      pollfd p{processus, POLLIN, 0};
+      while (::poll(&p, 1, 5000) < 0 && errno == EINTR) {
+      }
+      ::close(processus);
+    } else {
+      AttendreFermeture(fd, 5000);
+    }
     return ResultatContact::Remplacee;
   }
   return ResultatContact::AucuneFenetre;
@@ -178,17 +194,46 @@ TVerrouDemarrage::TVerrouDemarrage(const QString& nom, int delaiMs) {
   const QByteArray chemin = QFile::encodeName(dossier + fichier + QStringLiteral(".demarrage.lock"));
   const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
-  // Polled rather than blocking, so that a copy stopped while it holds the
-  // lock delays the others by delaiMs at most.
-  QDeadlineTimer echeance(delaiMs);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) {
-      ::close(fd);
-      return;
-    }
-    QThread::msleep(5);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    fd_ = fd;
+    return;
   }
-  fd_ = fd;
+  if (errno != EWOULDBLOCK) {
+    ::close(fd);
+    return;
+  }
+  // Another copy is starting. A helper thread blocks in flock while this one
+  // waits for its outcome, at most delaiMs, so that a copy stopped while it
+  // holds the lock delays the others by that much only; nothing polls. A
+  // helper that gets the lock after the wait was given up releases it at once.
+  struct TAttente {
+    std::mutex Verrou;
+    std::condition_variable Fin;
+    bool Obtenu = false;
+    bool Echoue = false;
+    bool Abandonne = false;
+  };
+  const auto attente = std::make_shared<TAttente>();
+  std::thread([attente, fd] {
+    int resultat;
+    do {
+      resultat = ::flock(fd, LOCK_EX);
+    } while (resultat != 0 && errno == EINTR);
+    const std::lock_guard garde(attente->Verrou);
+    if (resultat != 0 || attente->Abandonne) {
+      ::close(fd);
+      attente->Echoue = true;
+    } else {
+      attente->Obtenu = true;
+    }
+    attente->Fin.notify_all();
+  }).detach();
+  std::unique_lock garde(attente->Verrou);
+  attente->Fin.wait_for(garde, std::chrono::milliseconds(delaiMs), [&] { return attente->Obtenu || attente->Echoue; });
+  if (attente->Obtenu)
+    fd_ = fd;
+  else
+    attente->Abandonne = true;  // the helper closes the descriptor
 }
 
 TVerrouDemarrage::~TVerrouDemarrage() {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -196,6 +197,25 @@ TEST_F(ServeurReveil, RepondEtReveille) {
   EXPECT_EQ(Contacter(reveils, 1), ResultatContact::Repondu);
   EXPECT_EQ(reveils, 1);
   EXPECT_EQ(ContacterCopieLancee(chemin + "-absent"), ResultatContact::AucuneFenetre);
+}
+
+TEST(VerrouDemarrage, AttendLaCopieQuiDemarreEtPasUneCopieArretee) {
+  const QString nom = QStringLiteral("verrou-essai");
+  {
+    auto premier = std::make_unique<TVerrouDemarrage>(nom);
+    ASSERT_TRUE(premier->Tenu());
+    // Held for good by a copy that stopped: given up after the delay.
+    EXPECT_FALSE(TVerrouDemarrage(nom, 200).Tenu());
+    // Released while another waits: the waiting one gets it.
+    std::atomic<bool> tenu{false};
+    std::thread attente([&] { tenu = TVerrouDemarrage(nom, 20000).Tenu(); });
+    QThread::msleep(100);
+    premier.reset();
+    attente.join();
+    EXPECT_TRUE(tenu);
+  }
+  // A wait given up leaves nothing held behind.
+  EXPECT_TRUE(TVerrouDemarrage(nom, 5000).Tenu());
 }
 
 TEST_F(ServeurReveil, ArreteIlNeRetientPlusLaCopieQuiDemarre) {
