@@ -2,10 +2,9 @@
 
 #include <array>
 
-#include "IniFile.h"
 #include "Noms.h"
 #include "PiconeBarreTache.h"
-#include "Reglages.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -18,14 +17,13 @@ const std::array<const char*, 3> kAstuces = {
 
 }  // namespace
 
-int AfficherAstuce(TPiconeBarreTache& icone, TIniFile& reglages) {
+int AfficherAstuce(TPiconeBarreTache& icone, TPreferences& preferences) {
   // A tip nobody can see is not spent: the desktop needs a notification area.
   if (!icone.PetiteIconeVisible() || !icone.ZoneNotificationDisponible()) return -1;
-  // The settings file reports failures by its results, never by throwing.
-  const int numero = reglages.ReadInteger(kSectionGeneral, QStringLiteral("Balloon"), 0);
+  const int numero = preferences.AstucesMontrees();
   // A damaged count (below 0) shows nothing rather than a tip that is not there.
   if (numero < 0 || numero >= static_cast<int>(kAstuces.size())) return -1;
-  reglages.WriteInteger(kSectionGeneral, QStringLiteral("Balloon"), numero + 1);
+  preferences.setAstucesMontrees(numero + 1);
   const QString nom = QString::fromUtf8(kNomProgramme);
   QString astuce = QString::fromUtf8(kAstuces[numero]);
   astuce.replace(QLatin1String("%1"), nom);

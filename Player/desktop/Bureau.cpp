@@ -4,17 +4,17 @@
 #include <QFileInfo>
 
 #include "Astuces.h"
-#include "IniFile.h"
 #include "Noms.h"
 #include "Outils.h"
 #include "PiconeBarreTache.h"
+#include "Preferences.h"
 
 namespace {
 QString NomProgramme() { return QString::fromUtf8(kNomProgramme); }
 }  // namespace
 
-TBureau::TBureau(TPiconeBarreTache& icone, QString fichierIni, QObject* parent)
-    : QObject(parent), icone_(icone), fichierIni_(std::move(fichierIni)) {
+TBureau::TBureau(TPiconeBarreTache& icone, TPreferences& preferences, QObject* parent)
+    : QObject(parent), icone_(icone), preferences_(preferences) {
   setObjectName(QStringLiteral("Bureau"));
 }
 
@@ -43,8 +43,7 @@ void TBureau::Reduire() {
   icone_.setGrandeIconeVisible(false);
   icone_.setApplicationCachee(true);
   icone_.setPetiteIconeVisible(true);
-  TIniFile reglages(fichierIni_);
-  AfficherAstuce(icone_, reglages);
+  AfficherAstuce(icone_, preferences_);
 }
 
 void TBureau::Ouvrir() {

@@ -3,15 +3,16 @@
 #include <QString>
 
 class TPiconeBarreTache;
+class TPreferences;
 
 // The desktop around the window: the tray icon's states (hidden in the
 // notification area, taskbar button), the start-up tips, and the start-up
 // entry that starts the program with the desktop session. Takes the tray
-// component and the settings file; never the window. Main thread only.
+// component and the preferences; never the window. Main thread only.
 class TBureau : public QObject {
   Q_OBJECT
  public:
-  TBureau(TPiconeBarreTache& icone, QString fichierIni, QObject* parent = nullptr);
+  TBureau(TPiconeBarreTache& icone, TPreferences& preferences, QObject* parent = nullptr);
 
   // The window is hidden in the notification area.
   bool ApplicationCachee() const;
@@ -44,5 +45,5 @@ class TBureau : public QObject {
 
  private:
   TPiconeBarreTache& icone_;
-  QString fichierIni_;
+  TPreferences& preferences_;
 };

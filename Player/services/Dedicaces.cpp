@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "IniFile.h"
-#include "Reglages.h"
+#include "Preferences.h"
 #include "ThreadDedicace.h"
 
-TDedicaces::TDedicaces(QString fichierIni, QString adresseStation, QString cle, QObject* parent)
+TDedicaces::TDedicaces(TPreferences& preferences, QString adresseStation, QString cle, QObject* parent)
     : QObject(parent),
-      fichierIni_(std::move(fichierIni)),
+      preferences_(preferences),
       adresseStation_(std::move(adresseStation)),
       cle_(std::move(cle)) {
   setObjectName(QStringLiteral("Dedicaces"));
@@ -23,11 +22,7 @@ void TDedicaces::AppliquerModeDedicace(int n) {
   TAffichageDedicace affichage;
   affichage.Decision = ::AppliquerModeDedicace(n, champsActifs_, masque_);
   const TDecisionModeDedicace& d = affichage.Decision;
-  const TIniFile ini(fichierIni_);
-  auto second = [&] {
-    return SecondDepuisReglages(d.Mode, ini.ReadString(kSectionGeneral, QString::fromLatin1(kReglageMail), QString()),
-                                ini.ReadString(kSectionGeneral, QString::fromLatin1(kReglagePasse), QString()), cle_);
-  };
+  auto second = [&] { return SecondDepuisReglages(d.Mode, preferences_.Mail(), preferences_.PasseChiffre(), cle_); };
   switch (d.Remplissage) {
     case TRemplissageDedicace::Aucun:
       break;
@@ -35,7 +30,7 @@ void TDedicaces::AppliquerModeDedicace(int n) {
       affichage.Second = second();
       break;
     case TRemplissageDedicace::PseudoEtSecond:
-      affichage.Pseudo = ini.ReadString(kSectionGeneral, QString::fromLatin1(kReglagePseudo), QString());
+      affichage.Pseudo = preferences_.Pseudo();
       affichage.Second = second();
       break;
     case TRemplissageDedicace::Vider:
@@ -58,10 +53,15 @@ void TDedicaces::AppliquerModeDedicace(int n) {
 
 void TDedicaces::DediEdit1Change(const QString& pseudo, const QString& second) {
   if (remplissage_) return;
-  // One save for both keys; a file that cannot be written is left as it was.
-  TModificationIni ini(fichierIni_);
-  for (const auto& [cle, valeur] : ReglagesDedicace(pseudo, second, masque_, cle_))
-    ini.WriteString(kSectionGeneral, cle, valeur);
+  // Typing is coalesced by the preferences: one write once it pauses.
+  for (const auto& [cle, valeur] : ReglagesDedicace(pseudo, second, masque_, cle_)) {
+    if (cle == QLatin1String(kReglagePseudo))
+      preferences_.setPseudo(valeur);
+    else if (cle == QLatin1String(kReglagePasse))
+      preferences_.setPasseChiffre(valeur);
+    else
+      preferences_.setMail(valeur);
+  }
 }
 
 void TDedicaces::DediEnvoyerClick(const QString& pseudo, const QString& passeMail, const QString& dedicace) {

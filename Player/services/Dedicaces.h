@@ -8,6 +8,8 @@
 #include "FormulaireDedicace.h"
 #include "Threads.h"
 
+class TPreferences;
+
 // What a mode change does to the dedication page, the texts resolved: the
 // window applies it as it comes.
 struct TAffichageDedicace {
@@ -29,9 +31,10 @@ Q_DECLARE_METATYPE(TFinEnvoi)
 class TDedicaces : public QObject {
   Q_OBJECT
  public:
-  // `fichierIni`: the settings file; `adresseStation`: the station server's
-  // base address; `cle`: the key text of the settings cipher.
-  TDedicaces(QString fichierIni, QString adresseStation, QString cle, QObject* parent = nullptr);
+  // `preferences`: the nickname, mail and password kept; `adresseStation`:
+  // the station server's base address; `cle`: the key text of the settings
+  // cipher.
+  TDedicaces(TPreferences& preferences, QString adresseStation, QString cle, QObject* parent = nullptr);
   // Releases its worker, announcing nothing more.
   ~TDedicaces() override;
 
@@ -80,7 +83,7 @@ class TDedicaces : public QObject {
  private:
   void SurResultat(int code);
 
-  QString fichierIni_;
+  TPreferences& preferences_;
   QString adresseStation_;
   QString cle_;
   TModeDedicace mode_ = TModeDedicace::Fermee;

@@ -216,21 +216,25 @@ bool Effacer(Contenu& contenu, const QString& section) {
 }
 
 // The advisory lock of a settings file: an exclusive flock on "<file>.lock"
-// beside it, polled for at most kDelaiVerrouMs. -1 when it could not be had
-// (the change then goes on without it).
+// beside it. With TVerrouIni::Attendre it is polled for at most
+// kDelaiVerrouMs; with Essayer it is tried once. -1 when it could not be had
+// (the change then goes on without it), -2 when Essayer found it held.
 constexpr int kDelaiVerrouMs = 2000;
+constexpr int kVerrouOccupe = -2;
 
-int Verrouiller(const QString& chemin) {
+int Verrouiller(const QString& chemin, TVerrouIni mode) {
+  if (mode == TVerrouIni::Ignorer) return -1;
   const QByteArray nom = QFile::encodeName(chemin + QStringLiteral(".lock"));
   const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return -1;
-  const QDeadlineTimer echeance(kDelaiVerrouMs);
+  const QDeadlineTimer echeance(mode == TVerrouIni::Attendre ? kDelaiVerrouMs : 0);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) {
+    const bool occupe = errno == EWOULDBLOCK;
+    if ((!occupe && errno != EINTR) || echeance.hasExpired()) {
       ::close(fd);
-      return -1;
+      return occupe && mode == TVerrouIni::Essayer ? kVerrouOccupe : -1;
     }
-    QThread::msleep(2);
+    if (occupe) QThread::msleep(2);
   }
   return fd;
 }
@@ -285,17 +289,25 @@ bool TIniFile::EraseSection(const QString& section) {
 struct TModificationIni::Etat {
   QString chemin;
   int verrou = -1;
-  std::optional<Contenu> contenu;  // nullopt: unreadable, or already saved
+  std::optional<Contenu> contenu;  // nullopt: unreadable, busy, or already saved
   bool modifie = false;
+  bool occupe = false;
 };
 
 TModificationIni::TModificationIni(const TIniFile& ini) : TModificationIni(ini.FileName()) {}
 
-TModificationIni::TModificationIni(const QString& chemin) : etat_(std::make_unique<Etat>()) {
+TModificationIni::TModificationIni(const QString& chemin, TVerrouIni verrou) : etat_(std::make_unique<Etat>()) {
   etat_->chemin = chemin;
-  etat_->verrou = Verrouiller(chemin);
+  etat_->verrou = Verrouiller(chemin, verrou);
+  if (etat_->verrou == kVerrouOccupe) {
+    etat_->occupe = true;
+    etat_->verrou = -1;
+    return;  // nothing read: nothing will be written
+  }
   etat_->contenu = Charger(chemin);
 }
+
+bool TModificationIni::Occupe() const { return etat_->occupe; }
 
 TModificationIni::~TModificationIni() { Enregistrer(); }
 
@@ -321,6 +333,8 @@ QStringList TModificationIni::ReadSectionValues(const QString& section) const {
 
 bool TModificationIni::WriteString(const QString& section, const QString& cle, const QString& valeur) {
   if (!etat_->contenu) return false;
+  // A key that already holds the value is left as it is (and the file too).
+  if (Valeur(*etat_->contenu, section, cle) == UneLigne(valeur)) return true;
   Ecrire(*etat_->contenu, section, cle, valeur);
   etat_->modifie = true;
   return true;

@@ -52,6 +52,12 @@ class TIniFile {
   QString chemin_;
 };
 
+// How a change takes the file's lock. Attendre polls for it (at most 2 s,
+// sleeping in between: never on the main thread). Essayer tries once and,
+// when another process holds it, reads and writes nothing (Occupe()): the
+// caller tries again later. Ignorer goes on without it.
+enum class TVerrouIni { Attendre, Essayer, Ignorer };
+
 // The changes of one step, gathered and saved at once. Built, it takes the
 // file's lock and reads the file; its reads see the file with the changes
 // made so far; Enregistrer replaces the file once (nothing when nothing
@@ -63,7 +69,7 @@ class TIniFile {
 class TModificationIni {
  public:
   explicit TModificationIni(const TIniFile& ini);
-  explicit TModificationIni(const QString& chemin);
+  explicit TModificationIni(const QString& chemin, TVerrouIni verrou = TVerrouIni::Attendre);
   ~TModificationIni();
   TModificationIni(const TModificationIni&) = delete;
   TModificationIni& operator=(const TModificationIni&) = delete;
@@ -75,11 +81,16 @@ class TModificationIni {
   QStringList ReadSection(const QString& section) const;
   QStringList ReadSectionValues(const QString& section) const;
 
-  // False when the file could not be read (nothing will be written).
+  // False when the file could not be read (nothing will be written). A key
+  // that already holds the value is left alone.
   bool WriteString(const QString& section, const QString& cle, const QString& valeur);
   bool WriteInteger(const QString& section, const QString& cle, int valeur);
   bool WriteBool(const QString& section, const QString& cle, bool valeur);
   bool EraseSection(const QString& section);
+
+  // Tried with TVerrouIni::Essayer while another process held the lock:
+  // nothing was read, every change is refused.
+  bool Occupe() const;
 
   // Writes the changes, if any, and releases the lock. False when the file
   // could not be read or written (it is then left as it was). Later changes

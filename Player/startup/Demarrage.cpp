@@ -3,12 +3,11 @@
 #include "ClientHttp.h"
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
-#include "IniFile.h"
 #include "InstanceUnique.h"
 #include "Outils.h"
 #include "MyDialogs.h"
 #include "Noms.h"
-#include "Reglages.h"
+#include "Preferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,21 +72,25 @@ int PreparerDemarrage(const QStringList& arguments, TContexteDemarrage& contexte
 
   QString ancienneSection = NomUtilisateur();
   if (ancienneSection.isEmpty()) ancienneSection = NomOrdinateur();
-  TIniFile ini(contexte.FichierIni);
-  RangerReglages(ini, ancienneSection);
+  contexte.Preferences = std::make_unique<TPreferences>(contexte.FichierIni);
+  TPreferences& preferences = *contexte.Preferences;
+  preferences.Ranger(ancienneSection);
 
-  const QString infoFirewall = QStringLiteral("InfoFirewall");
-  const bool informe = ini.ReadBool(kSectionGeneral, infoFirewall, false);
-  if (!informe || ArgumentNew(arguments)) {
-    if (!informe) {
-      const auto accueil = CreerDialogueMessage(kMessageAccueil, TMsgDlgType::mtInformation, mbOK);
-      accueil->setWindowTitle(contexte.TitreLogiciel);
-      accueil->exec();
+  // A settings folder that cannot be written greets nobody: the greeting
+  // would come back at every start.
+  const bool accueil = preferences.AccueilDu();
+  if (accueil || ArgumentNew(arguments)) {
+    if (accueil) {
+      const auto dialogue = CreerDialogueMessage(kMessageAccueil, TMsgDlgType::mtInformation, mbOK);
+      dialogue->setWindowTitle(contexte.TitreLogiciel);
+      dialogue->exec();
     }
     RequeteSite();
   }
-  // Written once: each write flushes the file to the disk, on the way to the window.
-  if (!informe) ini.WriteBool(kSectionGeneral, infoFirewall, true);
+  if (!preferences.InfoFirewall()) {
+    preferences.MarquerAccueil();
+    preferences.Enregistrer();
+  }
   return -1;
 }
 
@@ -96,8 +99,11 @@ int LancerProgramme(const QStringList& arguments) {
   const int fin = PreparerDemarrage(arguments, contexte);
   if (fin >= 0) return fin;
 
-  TFicheAmpliphonie fenetre(contexte.TitreLogiciel, contexte.FichierIni, arguments);
+  TFicheAmpliphonie fenetre(contexte.TitreLogiciel, *contexte.Preferences, arguments);
   contexte.ServeurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
+  // A copy started while this one quits starts anew rather than wake it.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexte.ServeurReveil.get(), &TServeurReveil::Arreter);
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexte.Preferences.get(), &TPreferences::Enregistrer);
   fenetre.AfficherAuLancement();
   return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "InstanceUnique.h"
+#include "Preferences.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@ struct TContexteDemarrage {
   // Listens for the wake-up of a second copy from the single-instance test
   // on; the window attaches itself once it is built.
   std::unique_ptr<TServeurReveil> ServeurReveil;
+  // The one owner of the settings, from the tidying on (main thread).
+  std::unique_ptr<TPreferences> Preferences;
 };
 
 // "Ampliphonie le Player " followed by the program's two-part version.

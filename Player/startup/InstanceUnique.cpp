@@ -4,9 +4,12 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -163,8 +167,20 @@ ResultatContact ContacterCopieLancee(const QString& cheminSocket, int delaiMs) {
   // replaced; anything else, or a copy that closed the connection, is left alone.
   pid_t pid = 0;
   if (!ferme && PairEstCeProgramme(fd, pid)) {
+    // Waited for until all its threads have left, and with them its files
+    // (its listening socket among them): a process descriptor becomes
+    // readable only then. The connection's end alone can come first, when
+    // its descriptor was closed before the listening one.
+    const int processus = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     ::kill(pid, SIGKILL);
-    AttendreFermeture(fd, 5000);
+    if (processus >= 0) {
+      pollfd p{processus, POLLIN, 0};
+      while (::poll(&p, 1, 5000) < 0 && errno == EINTR) {
+      }
+      ::close(processus);
+    } else {
+      AttendreFermeture(fd, 5000);
+    }
     return ResultatContact::Remplacee;
   }
   return ResultatContact::AucuneFenetre;
@@ -178,17 +194,46 @@ TVerrouDemarrage::TVerrouDemarrage(const QString& nom, int delaiMs) {
   const QByteArray chemin = QFile::encodeName(dossier + fichier + QStringLiteral(".demarrage.lock"));
   const int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
-  // Polled rather than blocking, so that a copy stopped while it holds the
-  // lock delays the others by delaiMs at most.
-  QDeadlineTimer echeance(delaiMs);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || echeance.hasExpired()) {
-      ::close(fd);
-      return;
-    }
-    QThread::msleep(5);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    fd_ = fd;
+    return;
   }
-  fd_ = fd;
+  if (errno != EWOULDBLOCK) {
+    ::close(fd);
+    return;
+  }
+  // Another copy is starting. A helper thread blocks in flock while this one
+  // waits for its outcome, at most delaiMs, so that a copy stopped while it
+  // holds the lock delays the others by that much only; nothing polls. A
+  // helper that gets the lock after the wait was given up releases it at once.
+  struct TAttente {
+    std::mutex Verrou;
+    std::condition_variable Fin;
+    bool Obtenu = false;
+    bool Echoue = false;
+    bool Abandonne = false;
+  };
+  const auto attente = std::make_shared<TAttente>();
+  std::thread([attente, fd] {
+    int resultat;
+    do {
+      resultat = ::flock(fd, LOCK_EX);
+    } while (resultat != 0 && errno == EINTR);
+    const std::lock_guard garde(attente->Verrou);
+    if (resultat != 0 || attente->Abandonne) {
+      ::close(fd);
+      attente->Echoue = true;
+    } else {
+      attente->Obtenu = true;
+    }
+    attente->Fin.notify_all();
+  }).detach();
+  std::unique_lock garde(attente->Verrou);
+  attente->Fin.wait_for(garde, std::chrono::milliseconds(delaiMs), [&] { return attente->Obtenu || attente->Echoue; });
+  if (attente->Obtenu)
+    fd_ = fd;
+  else
+    attente->Abandonne = true;  // the helper closes the descriptor
 }
 
 TVerrouDemarrage::~TVerrouDemarrage() {
@@ -216,7 +261,7 @@ TServeurReveil::TServeurReveil(const QString& cheminSocket, QObject* parent)
   }
   struct stat st {};
   if (::chmod(chemin_.constData(), 0600) != 0 || ::listen(fd, 16) != 0 || ::lstat(chemin_.constData(), &st) != 0 ||
-      ::pipe2(arret_, O_CLOEXEC) != 0) {
+      ::pipe2(arret_, O_CLOEXEC) != 0 || ::pipe2(pouls_, O_CLOEXEC | O_NONBLOCK) != 0) {
     ::unlink(chemin_.constData());
     ::close(fd);
     return;
@@ -228,6 +273,13 @@ TServeurReveil::TServeurReveil(const QString& cheminSocket, QObject* parent)
 }
 
 TServeurReveil::~TServeurReveil() {
+  Arreter();
+  for (int* tube : {arret_, pouls_})
+    for (int i = 0; i < 2; ++i)
+      if (tube[i] >= 0) ::close(tube[i]);
+}
+
+void TServeurReveil::Arreter() {
   if (fil_.joinable()) {
     const char fin = 0;
     [[maybe_unused]] const ssize_t ecrit = ::write(arret_[1], &fin, 1);
@@ -239,9 +291,8 @@ TServeurReveil::~TServeurReveil() {
     if (::lstat(chemin_.constData(), &st) == 0 && st.st_dev == peripherique_ && st.st_ino == inoeud_)
       ::unlink(chemin_.constData());
     ::close(ecoute_);
+    ecoute_ = -1;
   }
-  for (const int fd : arret_)
-    if (fd >= 0) ::close(fd);
 }
 
 void TServeurReveil::SurReveil(std::function<void()> reveil) {
@@ -252,41 +303,75 @@ void TServeurReveil::SurReveil(std::function<void()> reveil) {
 
 void TServeurReveil::Servir() {
   // Every connected copy is waited for at the same time, each at most
-  // kDelaiRequeteMs: one that says nothing delays no other.
+  // kDelaiRequeteMs for its line: one that says nothing delays no other. A
+  // copy that asked is answered once the main thread has shown that it
+  // turns (a beat asked of it through its event loop); a frozen main thread
+  // never beats, so the copy that asked gets no answer and replaces this one.
   std::vector<Client> clients;
+  std::vector<Client> enAttenteDuPouls;
+  bool poulsDemande = false;
   std::vector<pollfd> attente;
   for (;;) {
-    attente.assign({{ecoute_, POLLIN, 0}, {arret_[0], POLLIN, 0}});
+    attente.assign({{ecoute_, POLLIN, 0}, {arret_[0], POLLIN, 0}, {pouls_[0], POLLIN, 0}});
     qint64 delaiMs = -1;
     for (const Client& c : clients) {
       attente.push_back({c.fd, POLLIN, 0});
       const qint64 reste = c.echeance.remainingTime();
       delaiMs = delaiMs < 0 ? reste : std::min(delaiMs, reste);
     }
+    for (const Client& c : enAttenteDuPouls) attente.push_back({c.fd, POLLIN, 0});
     if (::poll(attente.data(), attente.size(), static_cast<int>(delaiMs)) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (attente[1].revents != 0 || (attente[0].revents & (POLLERR | POLLNVAL)) != 0) break;
 
+    // A copy that hangs up (or says more) while it waits for the beat is let go.
+    std::vector<Client> toujours;
+    for (std::size_t i = 0; i < enAttenteDuPouls.size(); ++i) {
+      Client& c = enAttenteDuPouls[i];
+      char octet;
+      if (attente[clients.size() + 3 + i].revents != 0 && ::recv(c.fd, &octet, 1, MSG_DONTWAIT) != -1)
+        ::close(c.fd);
+      else
+        toujours.push_back(std::move(c));
+    }
+    enAttenteDuPouls = std::move(toujours);
+
+    if ((attente[2].revents & POLLIN) != 0) {
+      char battements[64];
+      while (::read(pouls_[0], battements, sizeof(battements)) > 0) {
+      }
+      poulsDemande = false;
+      for (const Client& c : enAttenteDuPouls) {
+        // Answered first, so the other copy never waits on what the wake-up does.
+        const bool reveil = EnvoyerAtome(c.fd);
+        ::close(c.fd);
+        if (reveil) QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+      }
+      enAttenteDuPouls.clear();
+    }
+
     std::vector<Client> restants;
     for (std::size_t i = 0; i < clients.size(); ++i) {
       Client& c = clients[i];
       std::optional<bool> atome;
-      if (attente[i + 2].revents != 0)
+      if (attente[i + 3].revents != 0)
         atome = LireRequete(c);
       else if (c.echeance.hasExpired())
         atome = false;
-      if (!atome) {
+      if (!atome)
         restants.push_back(std::move(c));
-        continue;
-      }
-      // Answered first, so the other copy never waits on what the wake-up does.
-      const bool reveil = *atome && EnvoyerAtome(c.fd);
-      ::close(c.fd);
-      if (reveil) QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+      else if (*atome && enAttenteDuPouls.size() < kClientsMax)
+        enAttenteDuPouls.push_back(std::move(c));
+      else
+        ::close(c.fd);
     }
     clients = std::move(restants);
+    if (!enAttenteDuPouls.empty() && !poulsDemande) {
+      poulsDemande = true;
+      QMetaObject::invokeMethod(this, [this] { Battre(); }, Qt::QueuedConnection);
+    }
 
     if ((attente[0].revents & POLLIN) != 0) {
       const int fd = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -297,6 +382,12 @@ void TServeurReveil::Servir() {
     }
   }
   for (const Client& c : clients) ::close(c.fd);
+  for (const Client& c : enAttenteDuPouls) ::close(c.fd);
+}
+
+void TServeurReveil::Battre() {
+  const char battement = 1;
+  [[maybe_unused]] const ssize_t ecrit = ::write(pouls_[1], &battement, 1);
 }
 
 void TServeurReveil::ReveilRecu() {

@@ -43,10 +43,13 @@ class TVerrouDemarrage {
   int fd_ = -1;
 };
 
-// The running copy's side of the handshake. A thread of its own answers
-// "OK" at once, whatever the main thread is busy with (a document being
-// applied, a connection attempt), so that only a copy that is truly stuck
-// is ever replaced; the wake-up is then posted to the main thread. It
+// The running copy's side of the handshake. A thread of its own reads the
+// other copy's line and asks the main thread for a beat through its event
+// loop; it answers "OK" once the beat comes. A main thread that is only busy
+// (a document being applied, a connection attempt) turns its event loop
+// within the other copy's 2 s and is never replaced; a frozen one never
+// beats, gets no answer, and is replaced. The wake-up is then posted to the
+// main thread. It
 // listens as soon as it is built, before the window exists: wake-ups that
 // come before SurReveil are kept and delivered then. A socket of that name
 // that still accepts connections belongs to a live program and is never
@@ -55,10 +58,16 @@ class TServeurReveil : public QObject {
   Q_OBJECT
  public:
   explicit TServeurReveil(const QString& cheminSocket, QObject* parent = nullptr);
-  // Stops the answering thread and removes the socket, when it is still ours.
+  // Arreter.
   ~TServeurReveil() override;
 
   bool Ecoute() const { return ecoute_ >= 0; }
+
+  // Stops listening: the answering thread ends and the socket is removed,
+  // when it is still ours. Called when the application is about to quit, so
+  // that a copy started during a slow quit starts anew instead of waking
+  // the copy that goes.
+  void Arreter();
 
   // reveil runs on the main thread at each wake-up, from the event loop.
   void SurReveil(std::function<void()> reveil);
@@ -66,10 +75,12 @@ class TServeurReveil : public QObject {
  private:
   void Servir();  // the answering thread
   void ReveilRecu();
+  void Battre();  // the main thread's beat
 
   QByteArray chemin_;
   int ecoute_ = -1;
   int arret_[2] = {-1, -1};  // a pipe: a byte written stops the thread
+  int pouls_[2] = {-1, -1};  // a pipe: the main thread's beats
   dev_t peripherique_ = 0;   // identity of the socket file we made
   ino_t inoeud_ = 0;
   std::thread fil_;

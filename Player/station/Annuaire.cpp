@@ -3,20 +3,18 @@
 #include "ClientHttp.h"
 #include "Construction.h"
 #include "Decodage.h"
-#include "IniFile.h"
-#include "Noms.h"
+#include "Preferences.h"
 #include "Outils.h"
 
 #include <QDateTime>
 #include <QSet>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
 constexpr qint64 kCinqJours = 432000;
-
-QString SectionSecours() { return QString::fromUtf8(kNomSectionSecours); }
 
 }  // namespace
 
@@ -58,7 +56,7 @@ void TThreadIndyIP::run() {
   }
 }
 
-TAnnuaire::TAnnuaire(QString fichierIni, QObject* parent)
+TAnnuaire::TAnnuaire(TPreferences& preferences, QObject* parent)
     : QObject(parent),
       EstAdministrateur([] { return ::EstAdministrateur(); }),
       MaintenantLocal([] {
@@ -66,7 +64,7 @@ TAnnuaire::TAnnuaire(QString fichierIni, QObject* parent)
         return maintenant.toSecsSinceEpoch() + maintenant.offsetFromUtc();
       }),
       AdresseAnnuaire(AdresseStation() + QStringLiteral("/~antenne/ips.php")),
-      fichierIni_(std::move(fichierIni)) {
+      preferences_(preferences) {
   horlogeListeIP_.setObjectName(QStringLiteral("HorlogeListeIP"));
   horlogeListeIP_.setInterval(10000);
   connect(&horlogeListeIP_, &QTimer::timeout, this, &TAnnuaire::HorlogeListeIPTimer);
@@ -85,17 +83,8 @@ bool TAnnuaire::DemandeEnCours() const {
 }
 
 void TAnnuaire::ChargerSecours() {
-  TIniFile ini(fichierIni_);
-  const QString section = SectionSecours();
-  dateSecours_ = ini.ReadInteger(section, QStringLiteral("Secours"), 0);
-  QStringList valeurs;
-  for (const QString& ligne : ini.ReadSectionValues(section)) {
-    const qsizetype egal = ligne.indexOf(u'=');
-    const QString cle = egal >= 0 ? ligne.first(egal) : QString();
-    if (LireEntier(cle, -1) == -1) continue;
-    valeurs.append(egal >= 0 ? ligne.sliced(egal + 1) : QString());
-  }
-  listeAdressesSecours_ = NettoyerAdresses(valeurs);
+  dateSecours_ = preferences_.DateSecours();
+  listeAdressesSecours_ = NettoyerAdresses(preferences_.AdressesSecours());
   RetirerDoublons(listeAdressesSecours_);
   Q_EMIT AdressesChange(listeAdresses_, listeAdressesSecours_);
 }
@@ -149,20 +138,15 @@ void TAnnuaire::AppliquerAnnuaire(const TReponseAnnuaire& reponse) {
 }
 
 void TAnnuaire::SauverSecours() {
-  // One save for the whole section, under the settings lock.
-  TModificationIni ini(fichierIni_);
-  const QString section = SectionSecours();
+  // One save for the whole section, by the preferences.
   const qint64 maintenant = MaintenantLocal();
+  std::optional<int> remise;
   if (!listeAdresses_.isEmpty() && maintenant - dateSecours_ > kCinqJours) {
-    ini.EraseSection(section);
     listeAdressesSecours_.clear();
     dateSecours_ = static_cast<qint32>(maintenant);
-    ini.WriteInteger(section, QStringLiteral("Secours"), dateSecours_);
+    remise = dateSecours_;
   }
-  if (listeAdresses_.isEmpty() && listeAdressesSecours_.isEmpty()) return;
-  int cle = 0;
-  for (const QString& a : listeAdresses_) ini.WriteString(section, QString::number(cle++), a);
-  for (const QString& a : listeAdressesSecours_) ini.WriteString(section, QString::number(cle++), a);
+  preferences_.EnregistrerSecours(listeAdresses_ + listeAdressesSecours_, remise);
 }
 
 void TAnnuaire::EchecAnnuaire(int etat) {

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class TPreferences;
+
 class TAnnuaire;
 
 // The directory worker: one GET of the directory script, the answer read on
@@ -29,12 +31,12 @@ class TThreadIndyIP : public TThreadIndy {
 // on a worker, retries a failed request every 30 seconds and refreshes a good
 // one every 10 hours (HorlogeListeIP, its own timer), keeps the stream
 // addresses, hands the document to its TDocumentAnnuaire and keeps the
-// backup address list in the settings file. Main thread only, apart from the
+// backup address list in the preferences. Main thread only, apart from the
 // worker's request and reading.
 class TAnnuaire : public QObject {
   Q_OBJECT
  public:
-  explicit TAnnuaire(QString fichierIni, QObject* parent = nullptr);
+  explicit TAnnuaire(TPreferences& preferences, QObject* parent = nullptr);
   // Releases its worker, announcing nothing more.
   ~TAnnuaire() override;
 
@@ -83,7 +85,7 @@ class TAnnuaire : public QObject {
   // What HorlogeListeIP does when it fires.
   enum class THorloge { Relance, Rafraichissement };
 
-  QString fichierIni_;
+  TPreferences& preferences_;
   TDocumentAnnuaire document_;
   QTimer horlogeListeIP_;
   THorloge modeHorloge_ = THorloge::Relance;

@@ -12,10 +12,9 @@
 #include "FicheAmpliphonie.h"
 #include "Geometrie.h"
 #include "ImageReactive.h"
-#include "IniFile.h"
 #include "ListePodcasts.h"
 #include "MiniSpectrum.h"
-#include "Reglages.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -175,9 +174,7 @@ void TFicheAmpliphonie::HorlogeDeplacementTimer() {
 
 void TFicheAmpliphonie::EnregistrerPosition() {
   // A settings file that cannot be written leaves the glide going.
-  TIniFile ini(fichierIni_);
-  ini.WriteInteger(kSectionGeneral, QStringLiteral("Left"), x());
-  ini.WriteInteger(kSectionGeneral, QStringLiteral("Top"), y());
+  preferences_.setPosition(pos());
 }
 
 void TFicheAmpliphonie::CacherCurseur(bool cacher) {

@@ -18,6 +18,7 @@
 #include "Lecture.h"
 #include "MiniSpectrum.h"
 #include "Outils.h"
+#include "Preferences.h"
 #include "Panneau.h"
 #include "PodcastData.h"
 #include "Ressources.h"
@@ -136,7 +137,8 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
   if (touche == Qt::Key_Escape && m == Qt::NoModifier) {
     Reduire();
   } else if (touche == Qt::Key_E && (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::AltModifier))) {
-    OuvrirFichierReglages(fichierIni_);
+    preferences_.Enregistrer();  // the editor opens what the program holds
+    OuvrirFichierReglages(preferences_.FichierIni());
   } else if (touche == Qt::Key_P && (m & Qt::ControlModifier)) {
     MenuPlayPauseClick();
   } else if (touche == Qt::Key_S && m == Qt::ControlModifier) {

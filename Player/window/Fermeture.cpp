@@ -8,12 +8,11 @@
 
 #include "Bureau.h"
 #include "FicheAmpliphonie.h"
-#include "IniFile.h"
 #include "Lecture.h"
 #include "MyDialogs.h"
 #include "Noms.h"
 #include "Outils.h"
-#include "Reglages.h"
+#include "Preferences.h"
 
 namespace {
 constexpr int kFonduMs = 250;
@@ -51,7 +50,7 @@ void TFicheAmpliphonie::Ouvrir() {
 }
 
 void TFicheAmpliphonie::Fermer() {
-  if (TIniFile(fichierIni_).ReadBool(kSectionGeneral, QStringLiteral("Confirmation fermeture"), false)) {
+  if (preferences_.ConfirmationFermeture()) {
     MenuQuitterClick();
     return;
   }
@@ -71,8 +70,7 @@ void TFicheAmpliphonie::Fermer() {
   dialogue->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialogue.get(), &QDialog::finished, this, [this, nePlusDemander](int reponse) {
     if (reponse != mrOk) return;  // Cancel stores nothing, ticked or not
-    if (nePlusDemander->isChecked())
-      TIniFile(fichierIni_).WriteBool(kSectionGeneral, QStringLiteral("Confirmation fermeture"), true);
+    if (nePlusDemander->isChecked()) preferences_.setConfirmationFermeture(true);
     // Once the dialog has gone.
     QTimer::singleShot(0, this, &TFicheAmpliphonie::MenuQuitterClick);
   });

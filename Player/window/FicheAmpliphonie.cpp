@@ -19,10 +19,9 @@
 #include "Outils.h"
 #include "Texte.h"
 #include "ImageReactive.h"
-#include "IniFile.h"
 #include "Panneau.h"
 #include "PiconeBarreTache.h"
-#include "Reglages.h"
+#include "Preferences.h"
 #include "Ressources.h"
 #include "Bureau.h"
 #include "Dedicaces.h"
@@ -83,9 +82,9 @@ QIcon TFicheAmpliphonie::IconeFenetre() {
   return icone;
 }
 
-TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni,
+TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, TPreferences& preferences,
                                      const QStringList& arguments, QWidget* parent)
-    : QWidget(parent), titreLogiciel_(titreLogiciel), fichierIni_(fichierIni), arguments_(arguments) {
+    : QWidget(parent), titreLogiciel_(titreLogiciel), preferences_(preferences), arguments_(arguments) {
   imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   panneau_ = std::make_unique<TPanneau>(*this);
@@ -198,7 +197,7 @@ void TFicheAmpliphonie::ChangerSaison(int saison) {
   const unsigned n = static_cast<unsigned>(saison);
   if (n > 4) return;
   // A settings file that cannot be written changes nothing on screen.
-  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Saison"), static_cast<int>(n));
+  preferences_.setSaison(static_cast<int>(n));
   QLabel* overlays[] = {c_.ImageSaisonHiver, c_.ImageSaisonPrintemps, c_.ImageSaisonEte, c_.ImageSaisonAutomne};
   if (n == 0) {
     for (QLabel* o : overlays) o->hide();
@@ -213,7 +212,7 @@ void TFicheAmpliphonie::ChangerSaison(int saison) {
 void TFicheAmpliphonie::ChangerVolume(int volume, bool force) {
   const int v = std::clamp(volume, 0, 100);
   if (!force && v == volume_) return;
-  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Volume"), v);
+  preferences_.setVolume(v);
   MontrerVolume(v);
 }
 
@@ -239,9 +238,7 @@ void TFicheAmpliphonie::FormShow() {
   const QRect travail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 0, 0);
   const QPoint centre = Geometrie::PositionCentree(travail, width(), height());
-  const TIniFile ini(fichierIni_);
-  const QPoint lu(ini.ReadInteger(kSectionGeneral, QStringLiteral("Left"), centre.x()),
-                  ini.ReadInteger(kSectionGeneral, QStringLiteral("Top"), centre.y()));
+  const QPoint lu(preferences_.Left().value_or(centre.x()), preferences_.Top().value_or(centre.y()));
   move(Geometrie::PlacerDansZone(lu, width(), height(), ZoneEcran()));
 
   if (AnimationPossible()) {

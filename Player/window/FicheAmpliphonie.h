@@ -20,6 +20,7 @@ class QLabel;
 class QPropertyAnimation;
 class TAnnuaire;
 class TAstuceRoue;
+class TPreferences;
 struct TAffichageDedicace;
 struct TEtatMiseAJour;
 struct TFinEnvoi;
@@ -51,7 +52,7 @@ class TFicheAmpliphonie : public QWidget {
   Q_OBJECT
  public:
   // `arguments`: the command line without the program's name.
-  TFicheAmpliphonie(const QString& titreLogiciel, const QString& fichierIni, const QStringList& arguments = {},
+  TFicheAmpliphonie(const QString& titreLogiciel, TPreferences& preferences, const QStringList& arguments = {},
                     QWidget* parent = nullptr);
   ~TFicheAmpliphonie() override;
 
@@ -203,7 +204,7 @@ class TFicheAmpliphonie : public QWidget {
   TControlesFenetre c_;
   TEtatFenetre etat_;
   QString titreLogiciel_;
-  QString fichierIni_;
+  TPreferences& preferences_;
   QStringList arguments_;
   int volume_ = -1;
   bool construite_ = false;

@@ -10,8 +10,7 @@
 #include "FicheAmpliphonie.h"
 #include "Geometrie.h"
 #include "ImageReactive.h"
-#include "IniFile.h"
-#include "Reglages.h"
+#include "Preferences.h"
 #include "Ressources.h"
 #include "Texte.h"
 
@@ -98,7 +97,7 @@ void TPanneau::RetirerAstuce() {
   fenetre_.etat_.AstuceRoueVue = true;
   // A settings file that cannot be written only means the tip comes back
   // at the next start.
-  TIniFile(fenetre_.fichierIni_).WriteBool(kSectionGeneral, QStringLiteral("Balloon2"), true);
+  fenetre_.preferences_.setAstuceRoueVue(true);
 }
 
 void TPanneau::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, int sens) {
@@ -175,7 +174,7 @@ void TPanneau::Finir() {
   if (c.vertical) {
     if (fenetre_.height() != c.vers) fenetre_.setFixedSize(largeur, c.vers);
     if (fenetre_.y() != c.topDepart)
-      TIniFile(fenetre_.fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Top"), fenetre_.y());
+      fenetre_.preferences_.setTop(fenetre_.y());
     if (c.page == 0)
       for (int i = 1; i <= 4; ++i)
         for (QWidget* w : pages[i].controles) w->hide();

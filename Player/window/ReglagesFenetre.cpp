@@ -12,30 +12,26 @@
 #include "CaseACocher.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
-#include "IniFile.h"
 #include "Outils.h"
-#include "Reglages.h"
+#include "Preferences.h"
 #include "UniteSon.h"
 
 void TFicheAmpliphonie::LireReglages() {
-  TIniFile ini(fichierIni_);
-  const TReglagesGeneraux r = LireReglagesGeneraux(ini);
-  etat_.DureeTampon = r.DureeTampon;
-  const int volume = std::clamp(r.Volume, 0, 100);
-  {
-    // One write of the file at start (each one is flushed to the disk): the
-    // launch counted and the volume as applied.
-    TModificationIni modification(ini);
-    etat_.Lancements = CompterLancement(modification);
-    modification.WriteInteger(kSectionGeneral, QStringLiteral("Volume"), volume);
-  }
+  TPreferences& p = preferences_;
+  etat_.DureeTampon = p.DureeTampon();
+  const int volume = p.Volume();
+  // One write of the file at start: the launch counted and the volume as
+  // applied.
+  etat_.Lancements = p.CompterLancement();
+  p.setVolume(volume);
+  p.Enregistrer();
   MontrerVolume(volume);
-  if (r.Options) panneau_->AllerALaPage(1, 60, false, false, 0);
-  c_.Option13->setChecked(r.ConnexionAutomatique);
-  c_.Option15->setChecked(r.EnDirect);
+  if (p.Options()) panneau_->AllerALaPage(1, 60, false, false, 0);
+  c_.Option13->setChecked(p.ConnexionAutomatique());
+  c_.Option15->setChecked(p.EnDirect());
   son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
-  etat_.AstuceRoueVue = r.AstuceRoueVue;
-  ChangerSaison(r.Saison);
+  etat_.AstuceRoueVue = p.AstuceRoueVue();
+  ChangerSaison(p.Saison());
   if (!etat_.AstuceRoueVue) CreerInfoBulleRoue();
 
   annuaire_->ChargerSecours();
@@ -63,8 +59,7 @@ void TFicheAmpliphonie::EnregistrerOptions() {
   // Nothing is written before the window is fully built: the opening of
   // page 1 during construction leaves the settings as they were.
   if (!construite_) return;
-  TIniFile ini(fichierIni_);
-  ini.WriteBool(kSectionGeneral, QStringLiteral("Options"), PageCourante() != 0);
-  ini.WriteBool(kSectionGeneral, QStringLiteral("Connexion automatique"), c_.Option13->isChecked());
-  ini.WriteBool(kSectionGeneral, QStringLiteral("En direct"), c_.Option15->isChecked());
+  preferences_.setOptions(PageCourante() != 0);
+  preferences_.setConnexionAutomatique(c_.Option13->isChecked());
+  preferences_.setEnDirect(c_.Option15->isChecked());
 }

@@ -17,7 +17,6 @@
 #include "DocumentAnnuaire.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
-#include "IniFile.h"
 #include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "ListePodcasts.h"
@@ -25,7 +24,7 @@
 #include "Newsletter.h"
 #include "Noms.h"
 #include "PiconeBarreTache.h"
-#include "Reglages.h"
+#include "Preferences.h"
 #include "Texte.h"
 #include "Threads.h"
 #include "TitreArtiste.h"
@@ -33,7 +32,7 @@
 
 void TFicheAmpliphonie::CreerPieces() {
   son_ = new TUniteSon(this);
-  annuaire_ = new TAnnuaire(fichierIni_, this);
+  annuaire_ = new TAnnuaire(preferences_, this);
   lecture_ = new TLecture(
       *son_,
       TEnvironnementLecture{
@@ -51,9 +50,9 @@ void TFicheAmpliphonie::CreerPieces() {
   connectes_->Version = VersionProgramme();
   miseAJour_ = new TMiseAJour(AdresseStation(), this);
   dedicaces_ =
-      new TDedicaces(fichierIni_, AdresseStation(), CleChiffre(), this);
+      new TDedicaces(preferences_, AdresseStation(), CleChiffre(), this);
   newsletter_ = new TNewsletter(AdresseStation(), this);
-  bureau_ = new TBureau(*c_.PIcone, fichierIni_, this);
+  bureau_ = new TBureau(*c_.PIcone, preferences_, this);
 }
 
 void TFicheAmpliphonie::Relier() {
@@ -85,11 +84,9 @@ void TFicheAmpliphonie::RelierLecture() {
   using S = TUniteSon;
   using L = TLecture;
   connect(lecture_, &L::ConnexionDemandee, son_, [this](bool ordreFixe) {
-    // The listener's own address is read at each connection: it may have been
-    // edited meanwhile.
-    son_->DefinirReglageIP(
-        TIniFile(fichierIni_)
-            .ReadString(kSectionGeneral, QStringLiteral("IP"), QString()));
+    // The listener's own address as the preferences hold it: they follow
+    // the listener's edits of the file.
+    son_->DefinirReglageIP(preferences_.IP());
     son_->Connecter(ordreFixe);
   });
   connect(lecture_, &L::PauseDemandee, son_, &S::PauseSon);

@@ -10,6 +10,7 @@
 
 #include "Bureau.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "ListeImages.h"
 #include "Noms.h"
 #include "Outils.h"
@@ -41,10 +42,12 @@ class Bureau : public ::testing::Test {
     fenetre_ = std::make_unique<QWidget>();
     icone_ = new PiconeAvecZone(fenetre_.get());
     icone_->setImageList(CreerIcones(icone_));
-    bureau_ = std::make_unique<TBureau>(*icone_, config_.filePath(QStringLiteral("reglages.ini")));
+    preferences_ = std::make_unique<TPreferences>(config_.filePath(QStringLiteral("reglages.ini")));
+    bureau_ = std::make_unique<TBureau>(*icone_, *preferences_);
   }
   void TearDown() override {
     bureau_.reset();
+    preferences_.reset();
     fenetre_.reset();
     qputenv("XDG_CONFIG_HOME", ancienneConfig_);
   }
@@ -53,6 +56,7 @@ class Bureau : public ::testing::Test {
   QByteArray ancienneConfig_;
   std::unique_ptr<QWidget> fenetre_;
   PiconeAvecZone* icone_ = nullptr;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TBureau> bureau_;
 };
 
@@ -105,6 +109,7 @@ TEST_F(Bureau, ReduireMontreLesTroisAstucesPuisPlusRien) {
   ASSERT_EQ(icone_->bulles.size(), 3);
   for (const QString& bulle : icone_->bulles) EXPECT_TRUE(bulle.startsWith(QStringLiteral("Ampliphonie le Player|")));
   EXPECT_TRUE(icone_->bulles[2].contains(QStringLiteral("la fenêtre de Ampliphonie le Player sur ton écran")));
+  ASSERT_TRUE(preferences_->Enregistrer());
   EXPECT_EQ(TIniFile(config_.filePath(QStringLiteral("reglages.ini"))).ReadInteger(kSectionGeneral,
                                                                                   QStringLiteral("Balloon"), 0),
             3);

@@ -16,6 +16,7 @@
 #include "AccueilTemporaire.h"
 #include "Astuces.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "ListeImages.h"
 #include "PiconeBarreTache.h"
 
@@ -382,23 +383,29 @@ TEST_F(Picone, IconeDepuisUnFichier) {
 }
 
 TEST_F(Picone, LesTroisAstucesDansLOrdrePuisPlusRien) {
-  TIniFile reglages(QDir(amp::test::dossierAccueil()).filePath(QStringLiteral("astuces.ini")));
+  const QString chemin = QDir(amp::test::dossierAccueil()).filePath(QStringLiteral("astuces.ini"));
+  TPreferences reglages(chemin);
+  // The count as the file holds it, once the preferences have written it.
+  auto compte = [&](int defaut) {
+    reglages.Enregistrer();
+    return TIniFile(chemin).ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), defaut);
+  };
   icone_->Charger();
   // While the icon is not shown, no tip and no count.
   icone_->setPetiteIconeVisible(false);
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
-  EXPECT_EQ(reglages.ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), -7), -7);
+  EXPECT_EQ(compte(-7), -7);
 
   // Nor without a notification area to show it in.
   icone_->setPetiteIconeVisible(true);
   icone_->zone = false;
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
-  EXPECT_EQ(reglages.ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), -7), -7);
+  EXPECT_EQ(compte(-7), -7);
   icone_->zone = true;
 
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AfficherAstuce(*icone_, reglages), i);
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
-  EXPECT_EQ(reglages.ReadInteger(QStringLiteral("Général"), QStringLiteral("Balloon"), 0), 3);
+  EXPECT_EQ(compte(0), 3);
   ASSERT_EQ(icone_->bulles.size(), 3);
   EXPECT_EQ(icone_->bulles[0].titre, QStringLiteral("Ampliphonie le Player"));
   EXPECT_EQ(icone_->bulles[0].icone, QSystemTrayIcon::Information);
@@ -408,7 +415,8 @@ TEST_F(Picone, LesTroisAstucesDansLOrdrePuisPlusRien) {
   EXPECT_TRUE(icone_->bulles[2].texte.startsWith(QString::fromUtf8("Amuse-toi à faire rebondir")));
 
   // A damaged count shows nothing.
-  reglages.WriteString(QStringLiteral("Général"), QStringLiteral("Balloon"), QStringLiteral("-4"));
+  ASSERT_TRUE(TIniFile(chemin).WriteString(QStringLiteral("Général"), QStringLiteral("Balloon"), QStringLiteral("-4")));
+  reglages.Recharger();
   EXPECT_EQ(AfficherAstuce(*icone_, reglages), -1);
   EXPECT_EQ(icone_->bulles.size(), 3);
 }

@@ -22,6 +22,7 @@
 #include "DocumentAnnuaire.h"
 #include "FicheAmpliphonie.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "Lecture.h"
 #include "Reglages.h"
 #include "PiconeBarreTache.h"
@@ -162,7 +163,8 @@ TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers
   // The listener's own address: the station's live stream.
   TIniFile(ini).WriteString(kSectionGeneral, QStringLiteral("IP"), station.Url(QStringLiteral("/live")));
   {
-    TFicheAmpliphonie fenetre(QStringLiteral("Ampliphonie le Player 1.2"), ini);
+    TPreferences preferences(ini);
+    TFicheAmpliphonie fenetre(QStringLiteral("Ampliphonie le Player 1.2"), preferences);
     fenetre.findChild<TLecture*>()->Play(true);
     auto* titre = fenetre.findChild<QLabel*>(QStringLiteral("Titre"));
     auto* artiste = fenetre.findChild<QLabel*>(QStringLiteral("Artiste"));

@@ -20,6 +20,7 @@
 #include "MiseEnPageTitre.h"
 #include "PiconeBarreTache.h"
 #include "TitreArtiste.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ class AffichageFenetre : public ::testing::Test {
     ASSERT_TRUE(config_.isValid());
     ancienneConfig_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 1.2"),
-                                                   config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 1.2"), *preferences_);
   }
   void TearDown() override {
     fenetre_.reset();
@@ -50,6 +52,7 @@ class AffichageFenetre : public ::testing::Test {
 
   QTemporaryDir config_;
   QByteArray ancienneConfig_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 

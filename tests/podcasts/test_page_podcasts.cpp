@@ -23,6 +23,7 @@
 #include "MoteurAudio.h"
 #include "Panneau.h"
 #include "StationDemo.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ class PagePodcasts : public ::testing::Test {
     ASSERT_TRUE(station_.Demarrer());
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     qputenv("AMPLIPHONIE_STATION_URL", station_.Adresse().toUtf8());
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"),
-                                                   config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_);
     liste_ = C<TListePodcasts>("Podcast_Liste");
     ASSERT_NE(liste_, nullptr);
   }
@@ -58,6 +60,7 @@ class PagePodcasts : public ::testing::Test {
 
   amp::test::StationDemo station_;
   QTemporaryDir config_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
   TListePodcasts* liste_ = nullptr;
 };

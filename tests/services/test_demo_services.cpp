@@ -11,6 +11,7 @@
 #include "AccueilTemporaire.h"
 #include "ApplicationQt.h"
 #include "Dedicaces.h"
+#include "Preferences.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
 #include "FormulaireDedicace.h"
@@ -351,10 +352,12 @@ class SallesEnvoi : public ::testing::Test {
   void TearDown() override {
     newsletter_.reset();
     dedicaces_.reset();
+    preferences_.reset();
     QFile::remove(chemin_);
   }
   void Creer(const StationDemo& station) {
-    dedicaces_ = std::make_unique<TDedicaces>(chemin_, station.adresse(), QStringLiteral("cle"));
+    preferences_ = std::make_unique<TPreferences>(chemin_);
+    dedicaces_ = std::make_unique<TDedicaces>(*preferences_, station.adresse(), QStringLiteral("cle"));
     newsletter_ = std::make_unique<TNewsletter>(station.adresse());
     QObject::connect(dedicaces_.get(), &TDedicaces::ModePasseChange, newsletter_.get(), &TNewsletter::DefinirModePasse);
     QObject::connect(newsletter_.get(), &TNewsletter::PropositionChange, dedicaces_.get(),
@@ -386,6 +389,7 @@ class SallesEnvoi : public ::testing::Test {
   }
 
   QString chemin_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TDedicaces> dedicaces_;
   std::unique_ptr<TNewsletter> newsletter_;
   int commences_ = 0;

@@ -25,6 +25,7 @@
 #include "FicheAmpliphonie.h"
 #include "FormulaireNewsletter.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "MiseAJour.h"
 #include "Panneau.h"
 #include "Reglages.h"
@@ -69,7 +70,8 @@ class FenetreServices : public ::testing::Test {
   }
   TFicheAmpliphonie& Creer(const StationDemo& station) {
     qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toLatin1());
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 1.2"), ini_);
+    preferences_ = std::make_unique<TPreferences>(ini_);
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 1.2"), *preferences_);
     fenetre_->show();
     return *fenetre_;
   }
@@ -81,6 +83,7 @@ class FenetreServices : public ::testing::Test {
   }
   QLabel* Etiquette(const char* nom) const { return Controle<QLabel>(nom); }
   QString Reglage(const char* cle) const {
+    preferences_->Enregistrer();
     return TIniFile(ini_).ReadString(kSectionGeneral, QString::fromLatin1(cle), QString());
   }
   void RedemanderAnnuaire(StationDemo& station, const QByteArray& document) {
@@ -95,6 +98,7 @@ class FenetreServices : public ::testing::Test {
   QTemporaryDir dossier_;
   QString ini_;
   QByteArray ancienneStation_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 

@@ -10,6 +10,7 @@
 #include "Decodage.h"
 #include "Dedicaces.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
 #include "Reglages.h"
@@ -51,16 +52,23 @@ class DedicacesReglages : public ::testing::Test {
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Mail"), QStringLiteral("zoe@radio.fr")));
     ASSERT_TRUE(
         ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), kCle)));
+    preferences_ = std::make_unique<TPreferences>(chemin_);
   }
-  void TearDown() override { QFile::remove(chemin_); }
+  void TearDown() override {
+    preferences_.reset();
+    QFile::remove(chemin_);
+  }
+  // The value stored, once the preferences have written what they hold.
   QString Lu(const char* cle) const {
+    preferences_->Enregistrer();
     return TIniFile(chemin_).ReadString(kSectionGeneral, QString::fromLatin1(cle), QStringLiteral("<absent>"));
   }
   QString chemin_;
+  std::unique_ptr<TPreferences> preferences_;
 };
 
 TEST_F(DedicacesReglages, LesModesRemplissentOuGardentLesChamps) {
-  TDedicaces dedicaces(chemin_, QStringLiteral("http://127.0.0.1:1"), kCle);
+  TDedicaces dedicaces(*preferences_, QStringLiteral("http://127.0.0.1:1"), kCle);
   QList<TAffichageDedicace> affichages;
   QList<bool> modesPasse;
   QObject::connect(&dedicaces, &TDedicaces::BoiteChange, [&](const TAffichageDedicace& a) {
@@ -133,7 +141,8 @@ TEST_F(DedicacesReglages, DesReglagesIllisiblesNeRetiennentRienSansBruit) {
   // The settings path is a folder: nothing can be read or written there.
   const QString chemin = QDir(amp::test::DossierAccueil()).filePath(QStringLiteral("reglages-dossier.ini"));
   ASSERT_TRUE(QDir().mkpath(chemin));
-  TDedicaces dedicaces(chemin, QStringLiteral("http://127.0.0.1:1"), kCle);
+  TPreferences preferences(chemin);
+  TDedicaces dedicaces(preferences, QStringLiteral("http://127.0.0.1:1"), kCle);
   QList<TAffichageDedicace> affichages;
   QObject::connect(&dedicaces, &TDedicaces::BoiteChange, [&](const TAffichageDedicace& a) { affichages.append(a); });
   dedicaces.AppliquerModeDedicace(1);
@@ -142,6 +151,7 @@ TEST_F(DedicacesReglages, DesReglagesIllisiblesNeRetiennentRienSansBruit) {
   EXPECT_EQ(affichages[0].Second, QString());
   EXPECT_TRUE(dedicaces.ModePasse());
   dedicaces.DediEdit1Change(QStringLiteral("Zoé"), QStringLiteral("x"));
+  EXPECT_FALSE(preferences.Enregistrer());
   EXPECT_TRUE(QFileInfo(chemin).isDir());
   EXPECT_TRUE(QDir(chemin).isEmpty());
 }

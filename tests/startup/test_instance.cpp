@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -67,9 +68,25 @@ TEST_F(Instance, UneCopieGeleeEstRemplacee) {
   EXPECT_EQ(remplacante.state(), QProcess::Running);
 }
 
-TEST_F(Instance, UneCopieOccupeeNEstPasRemplaceeEtSeReveilleEnsuite) {
-  // The first copy's main thread stays blocked until the second copy is
-  // done: longer than the 2 s the second waits for its answer.
+TEST_F(Instance, UneCopieDontLeFilPrincipalEstGeleEstRemplacee) {
+  // The process lives and its answering thread too; only its main thread
+  // is frozen.
+  QProcess& gelee = copies.Lancer(CopieOccupee(), {"--gelee"});
+  ASSERT_TRUE(gelee.waitForReadyRead(10000));
+  ASSERT_EQ(gelee.readLine(), "pret\n");
+
+  QProcess& remplacante = copies.Lancer(CopieOccupee());
+  ASSERT_TRUE(gelee.waitForFinished(15000));
+  EXPECT_EQ(gelee.exitStatus(), QProcess::CrashExit);  // ended by a signal
+  ASSERT_TRUE(remplacante.waitForReadyRead(10000));
+  EXPECT_EQ(remplacante.readLine(), "pret\n");
+  EXPECT_EQ(remplacante.state(), QProcess::Running);
+}
+
+TEST_F(Instance, UneCopieOccupeeNEstPasRemplaceeEtSeReveille) {
+  // The first copy's main thread works until the second copy is done:
+  // longer than the 2 s the second waits for its answer, turning its event
+  // loop between steps.
   const QString finOccupation = DossierAccueil() + "/fin-occupation";
   QProcess& occupee = copies.Lancer(CopieOccupee(), {finOccupation});
   ASSERT_TRUE(occupee.waitForReadyRead(10000));
@@ -82,7 +99,7 @@ TEST_F(Instance, UneCopieOccupeeNEstPasRemplaceeEtSeReveilleEnsuite) {
   EXPECT_EQ(seconde.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(seconde.exitCode(), 0);
 
-  // Once its main thread is free again, the busy copy wakes up.
+  // Between two steps of its work, the busy copy wakes up.
   ASSERT_TRUE(occupee.waitForReadyRead(70000));
   EXPECT_EQ(occupee.readLine(), "reveil\n");
   EXPECT_EQ(occupee.state(), QProcess::Running);
@@ -182,6 +199,40 @@ TEST_F(ServeurReveil, RepondEtReveille) {
   EXPECT_EQ(ContacterCopieLancee(chemin + "-absent"), ResultatContact::AucuneFenetre);
 }
 
+TEST(VerrouDemarrage, AttendLaCopieQuiDemarreEtPasUneCopieArretee) {
+  const QString nom = QStringLiteral("verrou-essai");
+  {
+    auto premier = std::make_unique<TVerrouDemarrage>(nom);
+    ASSERT_TRUE(premier->Tenu());
+    // Held for good by a copy that stopped: given up after the delay.
+    EXPECT_FALSE(TVerrouDemarrage(nom, 200).Tenu());
+    // Released while another waits: the waiting one gets it.
+    std::atomic<bool> tenu{false};
+    std::thread attente([&] { tenu = TVerrouDemarrage(nom, 20000).Tenu(); });
+    QThread::msleep(100);
+    premier.reset();
+    attente.join();
+    EXPECT_TRUE(tenu);
+  }
+  // A wait given up leaves nothing held behind.
+  EXPECT_TRUE(TVerrouDemarrage(nom, 5000).Tenu());
+}
+
+TEST_F(ServeurReveil, ArreteIlNeRetientPlusLaCopieQuiDemarre) {
+  // What the program does when it is about to quit: a copy started during a
+  // slow quit finds nobody and starts anew.
+  int reveils = 0;
+  TServeurReveil serveur(chemin);
+  serveur.SurReveil([&] { ++reveils; });
+  ASSERT_TRUE(serveur.Ecoute());
+  serveur.Arreter();
+  EXPECT_FALSE(serveur.Ecoute());
+  EXPECT_FALSE(QFile::exists(chemin));
+  EXPECT_EQ(Contacter(reveils, 0), ResultatContact::AucuneFenetre);
+  TServeurReveil suivante(chemin);
+  EXPECT_TRUE(suivante.Ecoute());
+}
+
 TEST_F(ServeurReveil, UnReveilAvantLaFenetreEstRenduEnsuite) {
   int reveils = 0;
   TServeurReveil serveur(chemin);
@@ -257,8 +308,13 @@ TEST_F(ServeurReveil, UneRequeteEtrangereNeReveillePas) {
     ASSERT_TRUE(client.waitForConnected(2000));
     client.write(c.envoi);
     client.flush();
+    // The answer waits for this thread's event loop to beat.
     QByteArray lu;
-    while (client.waitForReadyRead(1500)) lu += client.readAll();
+    Attendre([&] {
+      QCoreApplication::processEvents();
+      lu += client.readAll();
+      return client.state() == QLocalSocket::UnconnectedState;
+    }, 5000);
     lu += client.readAll();
     EXPECT_EQ(lu, c.reponse ? QByteArray("OK\n") : QByteArray());
     if (c.reponse) ++attendus;

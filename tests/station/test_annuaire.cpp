@@ -2,6 +2,7 @@
 #include "Annuaire.h"
 #include "DocumentAnnuaire.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "OutilsStation.h"
 #include "ServeurHttp.h"
 
@@ -28,7 +29,8 @@ constexpr qint64 kMaintenant = 1800000000;
 struct Annuaire : ::testing::Test {
   QString fichierIni = amp::test::dossierAccueil() + QStringLiteral("/annuaire.ini");
   int application = (AssurerApplication(), 0);
-  TAnnuaire annuaire{fichierIni};
+  TPreferences preferences{fichierIni};
+  TAnnuaire annuaire{preferences};
   JournalDocument journal{annuaire.Document()};
   QSignalSpy adresses{&annuaire, &TAnnuaire::AdressesChange};
   QSignalSpy terminees{&annuaire, &TAnnuaire::DemandeTerminee};
@@ -37,16 +39,23 @@ struct Annuaire : ::testing::Test {
 
   void SetUp() override {
     QFile::remove(fichierIni);
+    preferences.Recharger();
     annuaire.EstAdministrateur = [this] { return administrateur; };
     annuaire.MaintenantLocal = [] { return kMaintenant; };
   }
   void TearDown() override { LibererThread(*annuaire.ReferenceThread().Reference); }
 
-  QStringList Section() { return TIniFile(fichierIni).ReadSectionValues(kSecours); }
+  // The section as stored, once the preferences have written it.
+  QStringList Section() {
+    preferences.Enregistrer();
+    return TIniFile(fichierIni).ReadSectionValues(kSecours);
+  }
   void Ecrire(const QStringList& lignes) {
     QFile f(fichierIni);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(lignes.join(QStringLiteral("\n")).toUtf8() + "\n");
+    f.close();
+    preferences.Recharger();
   }
   // The main-thread step of an answer, read as the worker reads it.
   void Appliquer(const QString& corps) { annuaire.AppliquerAnnuaire(LireReponseAnnuaire(corps)); }
@@ -163,6 +172,7 @@ TEST_F(Annuaire, LaListeDeSecoursEstChargee) {
   EXPECT_EQ(adresses.at(0).at(1).toStringList(), attendues);
   // No file at all: empty lists, date 0.
   QFile::remove(fichierIni);
+  preferences.Recharger();
   annuaire.ChargerSecours();
   EXPECT_TRUE(annuaire.ListeAdressesSecours().isEmpty());
   EXPECT_EQ(annuaire.DateSecours(), 0);

@@ -4,6 +4,7 @@
 #include "Annuaire.h"
 #include "DocumentAnnuaire.h"
 #include "IniFile.h"
+#include "Preferences.h"
 #include "OutilsStation.h"
 #include "StationDemo.h"
 
@@ -35,6 +36,7 @@ const QByteArray kScenario = R"({
 struct AnnuaireDemo : ::testing::Test {
   amp::test::StationDemo station;
   QString fichierIni = amp::test::dossierAccueil() + QStringLiteral("/demo.ini");
+  std::unique_ptr<TPreferences> preferences;
   std::unique_ptr<TAnnuaire> annuaire;
   std::unique_ptr<JournalDocument> journal;
   std::unique_ptr<QSignalSpy> terminees;
@@ -46,7 +48,8 @@ struct AnnuaireDemo : ::testing::Test {
     ASSERT_TRUE(station.demarrer(kScenario)) << "demo station did not start";
     // The program's own way to the station: the environment variable.
     qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toUtf8());
-    annuaire = std::make_unique<TAnnuaire>(fichierIni);
+    preferences = std::make_unique<TPreferences>(fichierIni);
+    annuaire = std::make_unique<TAnnuaire>(*preferences);
     annuaire->EstAdministrateur = [this] { return administrateur; };
     journal = std::make_unique<JournalDocument>(annuaire->Document());
     terminees = std::make_unique<QSignalSpy>(annuaire.get(), &TAnnuaire::DemandeTerminee);
@@ -54,6 +57,7 @@ struct AnnuaireDemo : ::testing::Test {
   void TearDown() override {
     terminees.reset();
     annuaire.reset();  // releases its worker
+    preferences.reset();
     qunsetenv("AMPLIPHONIE_STATION_URL");
   }
   // The attempt under way has ended.
@@ -64,7 +68,11 @@ struct AnnuaireDemo : ::testing::Test {
     annuaire->DemanderAnnuaire(force);
     return AttendreQue([&] { return Termine(); }, millisecondes);
   }
-  QStringList Section() { return TIniFile(fichierIni).ReadSectionValues(QStringLiteral("*Secours*")); }
+  // The section as stored, once the preferences have written it.
+  QStringList Section() {
+    preferences->Enregistrer();
+    return TIniFile(fichierIni).ReadSectionValues(QStringLiteral("*Secours*"));
+  }
   int Requetes() { return static_cast<int>(station.requetes(QStringLiteral("/~antenne/ips.php")).size()); }
 };
 
@@ -90,7 +98,8 @@ TEST_F(AnnuaireDemo, LAdministrateurRecoitAdressesPodcastsEtSectionDeSecours) {
   EXPECT_EQ(section[2], QStringLiteral("1=https://flux.example:8443/direct"));
 
   // The next start loads them back.
-  TAnnuaire suivant(fichierIni);
+  TPreferences preferencesSuivantes(fichierIni);
+  TAnnuaire suivant(preferencesSuivantes);
   suivant.ChargerSecours();
   EXPECT_EQ(suivant.ListeAdressesSecours(), annuaire->ListeAdresses());
 }

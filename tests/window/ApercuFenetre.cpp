@@ -14,6 +14,7 @@
 #include "ImageReactive.h"
 #include "Ressources.h"
 #include "Roue.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   {
-    TFicheAmpliphonie fenetre(QStringLiteral("Ampliphonie le Player"), ini);
+    TPreferences preferences(ini);
+    TFicheAmpliphonie fenetre(QStringLiteral("Ampliphonie le Player"), preferences);
     fenetre.show();
     ok &= Enregistrer(fenetre, sortie, QStringLiteral("ferme"));
 

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "FicheAmpliphonie.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ int main(int argc, char** argv) {
   QTemporaryDir maison;
   qputenv("XDG_CONFIG_HOME", maison.path().toLocal8Bit());
 
+  TPreferences preferences(maison.path() + QStringLiteral("/bench.ini"));
   std::unique_ptr<QWidget> fenetre;
   if (fiche) {
-    fenetre = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player"),
-                                                  maison.path() + QStringLiteral("/bench.ini"));
+    fenetre = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player"), preferences);
   } else {
     fenetre = std::make_unique<Fenetre>();
     fenetre->setWindowFlag(Qt::FramelessWindowHint);

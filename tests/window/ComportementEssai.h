@@ -32,6 +32,7 @@
 #include "PiconeBarreTache.h"
 #include "Reglages.h"
 #include "UniteSon.h"
+#include "Preferences.h"
 
 // The desktop's browser, as the program reaches it: every web address handed
 // over.
@@ -66,7 +67,9 @@ class Comportement : public ::testing::Test {
 
   TFicheAmpliphonie& Creer(const QStringList& arguments = {}) {
     fenetre_.reset();
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), ini_, arguments);
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(ini_);
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_, arguments);
     return *fenetre_;
   }
   // For the tests of the playback commands: the listener's command is the
@@ -89,7 +92,11 @@ class Comportement : public ::testing::Test {
   TImageReactive* Image(const char* nom) const { return C<TImageReactive>(nom); }
   TLecture* Lecture() const { return fenetre_->findChild<TLecture*>(); }
   QTimer* Glisse() const { return C<QTimer>("HorlogeDeplacement"); }
-  TIniFile Ini() const { return TIniFile(ini_); }
+  // The file as stored, once the preferences have written what they hold.
+  TIniFile Ini() const {
+    if (preferences_) preferences_->Enregistrer();
+    return TIniFile(ini_);
+  }
   QString Lire(const QString& cle) const { return Ini().ReadString(G, cle, QStringLiteral("<absent>")); }
   static QString Site() {
     QString site = AdresseSite();
@@ -111,6 +118,7 @@ class Comportement : public ::testing::Test {
   QByteArray ancienneConfig_;
   QString ini_;
   TNavigateurEssai navigateur_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 

@@ -15,6 +15,7 @@
 #include "Connectes.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ class Cablage : public ::testing::Test {
   // directory as it is built.
   TFicheAmpliphonie& Creer(const ScriptAnnuaire& script) {
     qputenv("AMPLIPHONIE_STATION_URL", script.Adresse());
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"),
-                                                   config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_);
     return *fenetre_;
   }
   QLabel* Etiquette(const char* nom) const { return fenetre_->findChild<QLabel*>(QString::fromLatin1(nom)); }
@@ -66,6 +68,7 @@ class Cablage : public ::testing::Test {
   QTemporaryDir config_;
   QByteArray ancienneConfig_;
   QByteArray ancienneStation_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 

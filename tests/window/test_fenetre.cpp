@@ -36,6 +36,7 @@
 #include "UniteSon.h"
 #include "BarrePodcast.h"
 #include "ListePodcasts.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -70,10 +71,16 @@ class Fenetre : public ::testing::Test {
   }
 
   TFicheAmpliphonie& Creer(const QStringList& arguments = {}) {
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), ini_, arguments);
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(ini_);
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_, arguments);
     return *fenetre_;
   }
-  TIniFile Ini() const { return TIniFile(ini_); }
+  // The file as stored, once the preferences have written what they hold.
+  TIniFile Ini() const {
+    if (preferences_) preferences_->Enregistrer();
+    return TIniFile(ini_);
+  }
   QString Lire(const QString& cle) const { return Ini().ReadString(G, cle, QStringLiteral("<absent>")); }
 
   // A control, timer or room of the window, found by its name.
@@ -101,6 +108,7 @@ class Fenetre : public ::testing::Test {
   QTemporaryDir config_;
   QByteArray ancienneConfig_;
   QString ini_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 
@@ -524,6 +532,7 @@ TEST_F(Fenetre, VolumeAuxBornes) {
   EXPECT_EQ(f.VolumeDepuisPosition(f.Etat().VolumeMax), 100);
   // The same volume again without force writes nothing.
   Ini().WriteInteger(G, QStringLiteral("Volume"), 7);
+  preferences_->Recharger();  // the edit seen, as the room's watch of the file does
   f.ChangerVolume(0, false);
   EXPECT_EQ(Lire("Volume"), "7");
   f.ChangerVolume(0, true);

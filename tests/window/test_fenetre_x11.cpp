@@ -20,6 +20,7 @@
 #include "Panneau.h"
 #include "Reglages.h"
 #include "XvfbDuProgramme.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ class FenetreX11 : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", ancienneConfig_);
   }
   TFicheAmpliphonie& Creer() {
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), ini_);
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(ini_);
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_);
     return *fenetre_;
   }
   TImageReactive* Image(const char* nom) const {
@@ -80,6 +83,7 @@ class FenetreX11 : public ::testing::Test {
   QTemporaryDir config_;
   QByteArray ancienneConfig_;
   QString ini_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 

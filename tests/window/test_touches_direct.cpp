@@ -17,6 +17,7 @@
 #include "Lecture.h"
 #include "MoteurAudio.h"
 #include "StationDemo.h"
+#include "Preferences.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ class TouchesDirect : public ::testing::Test {
     ASSERT_TRUE(station_.Demarrer());
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     qputenv("AMPLIPHONIE_STATION_URL", station_.Adresse().toUtf8());
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"),
-                                                   config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_.reset();
+    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
+    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_);
   }
   void TearDown() override {
     fenetre_.reset();
@@ -40,6 +42,7 @@ class TouchesDirect : public ::testing::Test {
 
   amp::test::StationDemo station_;
   QTemporaryDir config_;
+  std::unique_ptr<TPreferences> preferences_;
   std::unique_ptr<TFicheAmpliphonie> fenetre_;
 };
 
