@@ -169,11 +169,15 @@ void TLecteurPodcasts::SurArret() {
   if (tagHorlogePodcast_ > 0) HorlogePodcastTimer();
 }
 
-int TLecteurPodcasts::PositionCanal() const {
-  const double t = son_.PositionSecondes();
+namespace {
+// Round(t + 0.5), ties to even: the thumb's place for a channel at t seconds.
+int PositionAffichee(double t) {
   if (!(t >= 0) || t > 1e9) return 0;
   return int(std::nearbyint(t + 0.5));
 }
+}  // namespace
+
+int TLecteurPodcasts::PositionCanal() const { return PositionAffichee(son_.PositionSecondes()); }
 
 void TLecteurPodcasts::HorlogePodcastTimer() {
   if (tagHorlogePodcast_ > 0) --tagHorlogePodcast_;
@@ -211,14 +215,15 @@ void TLecteurPodcasts::Podcast_BarreChange(int position) {
   miseAJour_ = true;
   positionBarre_ = std::clamp(position, 0, std::max(0, maximumBarre_));
   // The jump runs off this thread: the thumb and the elapsed time show its
-  // position at once, the notice comes if the stream has to be decoded up to
-  // it (SurPodcastDecodage), and the timer follows once it has ended.
+  // position at once, as the timer will show the channel landed there; the
+  // notice comes if the stream has to be decoded up to it
+  // (SurPodcastDecodage), and the timer follows once it has ended.
   const bool demande = son_.PositionnerSecondes(positionBarre_);
   // The notice of an earlier jump goes with it (the new one shows its own).
   tagHorlogePodcast_ = 0;
   if (chargementVisible_) PoserChargement(false);
   HorlogePodcastTimer();
-  PoserPosition(demande ? positionBarre_ : PositionCanal());
+  PoserPosition(demande ? PositionAffichee(positionBarre_) : PositionCanal());
   miseAJour_ = false;
 }
 

@@ -118,6 +118,9 @@ TEST_F(LecteurPodcasts, UnSautSurUnFluxQuiSauteSeVoitAussitot) {
   son_.position = 1200.7;
   lecteur_.SurPodcastSautTermine();
   EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("20:01"));
+  // An odd second shows as the channel landed there will: Round(1201 + 0.5) = 1202.
+  lecteur_.Podcast_BarreChange(1201);
+  EXPECT_EQ(lecteur_.PositionBarre(), 1202);
   EXPECT_EQ(chargement_.size(), 0);
 }
 
