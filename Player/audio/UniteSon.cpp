@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "MoteurAudio.h"
+#include "SautPodcast.h"
 #include "TentativesConnexion.h"
 #include "Texte.h"
 
@@ -60,7 +61,10 @@ TUniteSon::~TUniteSon() {
   // a stream that answered meanwhile is freed with them.
   if (tentatives_) tentatives_->Annuler();
   tentatives_.reset();
+  if (ouverturePodcast_) ouverturePodcast_->Annuler();
+  ouverturePodcast_.reset();
   tentativesAnnulees_.clear();
+  sauts_.reset();  // abandons the jump under way and joins its thread
   // Freeing the stream joins its thread: no metadata callback runs after this.
   BASS_StreamFree(fluxAudio_);
   if (finFondu_ == FinFondu::Arret) BASS_Free();  // the stop that was fading out
@@ -128,6 +132,7 @@ void TUniteSon::InitialiserSon() {
 
 void TUniteSon::LibererFlux() {
   if (fluxAudio_ == 0) return;
+  AnnulerSaut();
   fondu_.stop();
   finFondu_ = FinFondu::Aucune;
   BASS_StreamFree(fluxAudio_);
@@ -235,6 +240,7 @@ void TUniteSon::TerminerPause() {
 }
 
 void TUniteSon::TerminerArret() {
+  AnnulerSaut();
   fondu_.stop();
   finFondu_ = FinFondu::Aucune;
   BASS_Free();  // the whole engine: InitialiserSon runs before the next stream
@@ -261,6 +267,8 @@ void TUniteSon::TerminerArret() {
 
 void TUniteSon::ArreterSon() {
   AnnulerConnexion();
+  AnnulerOuverturePodcast();
+  AnnulerSaut();
   podcastApresArret_.reset();
   LancerArret();
 }
@@ -277,6 +285,7 @@ void TUniteSon::LancerArret() {
 
 void TUniteSon::PauseSon() {
   AnnulerConnexion();
+  AnnulerOuverturePodcast();
   podcastApresArret_.reset();
   LancerPause();
 }
@@ -367,6 +376,7 @@ void TUniteSon::Connecter(bool OrdreFixe) {
 
 void TUniteSon::ConnecterDemande(const TDemandeConnexion& demande) {
   podcastApresArret_.reset();
+  AnnulerOuverturePodcast();
   if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
     AnnulerConnexion();
     demande_ = demande;
@@ -476,6 +486,7 @@ void TUniteSon::FinirConnexion(quint64 generation) {
 
 bool TUniteSon::JouerPodcast(const QString& Adresse) {
   AnnulerConnexion();
+  AnnulerOuverturePodcast();  // a podcast still opening gives way to this one
   if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
     podcastApresArret_ = Adresse;
     return false;
@@ -486,49 +497,105 @@ bool TUniteSon::JouerPodcast(const QString& Adresse) {
 
 bool TUniteSon::OuvrirPodcast(const QString& Adresse) {
   const bool pauseEnCours = finFondu_ == FinFondu::Pause;
-  const bool reprise = podcastEnCours_ && (muet_ || pauseEnCours);
-  if (!reprise) {
-    Q_EMIT Occupe(true);
-    if (fluxAudio_ != 0) {
-      TerminerArret();
-      InitialiserSon();
-    }
-  }
-  const float depart = reprise && pauseEnCours ? VolumeCanal() : 0.0f;
-  fondu_.stop();
-  finFondu_ = FinFondu::Aucune;
-  muet_ = false;
-  bool resultat = false;
-  try {
-    if (fluxAudio_ == 0) {
-      Q_EMIT PodcastFerme();
-      BASS_SetConfig(MoteurOption::Prechargement, 75);
-      fluxAudio_ = BASS_StreamCreateURL(Adresse.toUtf8().constData(), 0, kOptionsFlux, nullptr, nullptr);
-      if (fluxAudio_ != 0) {
-        const std::uint64_t longueur = BASS_ChannelGetLength(fluxAudio_, MoteurPosition::Octets);
-        int maximum = 0;
-        if (longueur != MoteurEchec64) maximum = int(std::ceil(BASS_ChannelBytes2Seconds(fluxAudio_, longueur)));
-        Q_EMIT PodcastOuvert(maximum);
-      }
-    }
-    if (fluxAudio_ != 0) {
+  if (podcastEnCours_ && (muet_ || pauseEnCours)) {
+    // A paused podcast resumes at once: no network, nothing to wait for.
+    const float depart = pauseEnCours ? VolumeCanal() : 0.0f;
+    fondu_.stop();
+    finFondu_ = FinFondu::Aucune;
+    muet_ = false;
+    bool resultat = false;
+    try {
       PoserVolume(depart);
       resultat = BASS_ChannelPlay(fluxAudio_, false);
       const double position =
           BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
       Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
       DemarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
+    } catch (const std::exception&) {
+      // The engine could not rebuild its mix for the volume: the podcast
+      // does not play, which the caller learns from the result.
+      resultat = false;
+    }
+    podcastEnCours_ = resultat;
+    ChangerMusique(kMusiquePodcast);
+    Q_EMIT PodcastLance(resultat);
+    return resultat;
+  }
+  Q_EMIT Occupe(true);
+  if (fluxAudio_ != 0) {
+    TerminerArret();
+    InitialiserSon();
+  }
+  fondu_.stop();
+  finFondu_ = FinFondu::Aucune;
+  muet_ = false;
+  Q_EMIT PodcastFerme();
+  BASS_SetConfig(MoteurOption::Prechargement, 75);
+  // The opening (connection, the file's header, the pre-buffer) runs on a
+  // thread of its own: a slow or silent server never holds this thread.
+  const quint64 generation = ++generationPodcast_;
+  try {
+    TTentativesConnexion::TRappels rappels{
+        [](int) {},
+        [this, generation] {
+          QMetaObject::invokeMethod(this, [this, generation] { FinirOuverturePodcast(generation); },
+                                    Qt::QueuedConnection);
+        }};
+    ouverturePodcast_ = std::make_unique<TTentativesConnexion>(TListeIP{TIP{Adresse, false}}, std::move(rappels));
+  } catch (const std::system_error&) {
+    // No thread could be started for the opening: the podcast does not
+    // play, announced from the event loop like any outcome of an opening.
+    QMetaObject::invokeMethod(this, [this, generation] { FinirOuverturePodcast(generation); }, Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    // The same, for want of memory.
+    QMetaObject::invokeMethod(this, [this, generation] { FinirOuverturePodcast(generation); }, Qt::QueuedConnection);
+  }
+  return false;
+}
+
+void TUniteSon::FinirOuverturePodcast(quint64 generation) {
+  if (generation != generationPodcast_) return;
+  ++generationPodcast_;  // heard once
+  if (auto ouverture = std::move(ouverturePodcast_)) {
+    fluxAudio_ = ouverture->PrendreFlux();
+  }  // its thread posted this as its last act: joined at once
+  bool resultat = false;
+  try {
+    if (fluxAudio_ != 0) {
+      const std::uint64_t longueur = BASS_ChannelGetLength(fluxAudio_, MoteurPosition::Octets);
+      int maximum = 0;
+      if (longueur != MoteurEchec64) maximum = int(std::ceil(BASS_ChannelBytes2Seconds(fluxAudio_, longueur)));
+      Q_EMIT PodcastOuvert(maximum);
+      PoserVolume(0);
+      resultat = BASS_ChannelPlay(fluxAudio_, false);
+      const double position =
+          BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
+      Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
+      DemarrerFondu(kDureeFonduMs, 0, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     }
   } catch (const std::exception&) {
-    // Out of memory, or the engine could not start the stream's thread: the
-    // podcast does not play, which the caller learns from the result.
+    // Out of memory, or the engine could not rebuild its mix: the podcast
+    // does not play, which PodcastLance says.
     resultat = false;
   }
   podcastEnCours_ = resultat;
   ChangerMusique(kMusiquePodcast);  // also when the podcast failed to open
   Q_EMIT PodcastLance(resultat);
-  if (!reprise) Q_EMIT Occupe(false);
-  return resultat;
+  Q_EMIT Occupe(false);
+}
+
+void TUniteSon::AnnulerOuverturePodcast() {
+  if (!ouverturePodcast_) return;
+  ++generationPodcast_;  // its posted end is not heard
+  ouverturePodcast_->Annuler();  // returns at once; the thread ends by itself
+  try {
+    tentativesAnnulees_.push_back(std::move(ouverturePodcast_));
+  } catch (const std::bad_alloc&) {
+    // No room to keep it while its thread ends: it is joined here instead,
+    // which waits for the opening it abandoned to notice.
+  }
+  ouverturePodcast_.reset();
+  Q_EMIT Occupe(false);
 }
 
 bool TUniteSon::LireSpectre(TSpectre& Sortie) {

@@ -37,6 +37,7 @@ struct TIP {
 using TListeIP = QList<TIP>;
 
 class TTentativesConnexion;
+class TSautPodcast;
 
 // The sound unit, a room of its own. It owns the audio state, takes the
 // values it needs through its Definir* slots and announces what the window
@@ -95,7 +96,21 @@ class TTentativesConnexion;
 //   AppliquerVolume becomes its new end value, reached in the time left,
 //   and FonduVolume replaces it.
 // - JouerPodcast replacing an open stream that is not being stopped frees it
-//   at once, without its fade, since it answers whether the podcast plays.
+//   at once, without its fade.
+//
+// Podcasts: JouerPodcast opens the address on a thread of its own (a
+// TTentativesConnexion of one address) and returns false at once
+// (PodcastEnAttente() is then true); the outcome comes with PodcastLance,
+// after PodcastOuvert and PodcastPosition when it plays. Only the resume of
+// a paused podcast answers at once (PodcastLance comes before it returns). ArreterSon,
+// PauseSon, Connecter, a new JouerPodcast and the destructor abandon an
+// opening: its thread is interrupted, a stream that answers afterwards is
+// freed unplayed, Occupe(false) is announced and PodcastLance never comes.
+// A jump (PositionnerSecondes) runs on a thread of its own (TSautPodcast)
+// and returns at once; PodcastDecodage announces that the stream could not
+// jump and decodes forward, PodcastSautTermine its end. A later jump, a stop,
+// a new stream and the destructor abandon it (nothing more is announced of
+// it); the engine bounds each jump.
 class TUniteSon : public QObject,
                   public ISonLecture,     // playback
                   public ISonTitre,       // the title display
@@ -122,8 +137,9 @@ class TUniteSon : public QObject,
   bool FonduEnCours() const { return fondu_.isActive(); }
   // From Connecter (not a resume) until ConnexionTerminee or a cancellation.
   bool ConnexionEnCours() const override { return connexion_ != EtatConnexion::Aucune; }
-  // A JouerPodcast waits for a stop's fade-out.
-  bool PodcastEnAttente() const { return podcastApresArret_.has_value(); }
+  // A JouerPodcast has not given its outcome yet: it waits for a stop's
+  // fade-out, or its opening is under way.
+  bool PodcastEnAttente() const { return podcastApresArret_.has_value() || ouverturePodcast_ != nullptr; }
   // A stop is fading out: Connecter and JouerPodcast wait for its end.
   bool ArretEnCours() const override { return finFondu_ == FinFondu::Arret; }
   // What is on air; both fields read together under the lock. Any thread.
@@ -137,7 +153,8 @@ class TUniteSon : public QObject,
   // The podcast player's side (UniteSonPodcast.cpp).
   double LongueurSecondes() const override;
   double PositionSecondes() const override;
-  bool PositionnerSecondes(int secondes, bool decoder) override;
+  bool PositionnerSecondes(int secondes) override;
+  bool SautEnCours() const override { return sautEnCours_; }
 
  public Q_SLOTS:
   // --- inputs
@@ -181,8 +198,13 @@ class TUniteSon : public QObject,
   void PodcastPosition(int secondes);
   void PodcastFerme();
   void TitreChange(const TMusiqueEnCours& musique);
-  // The outcome of JouerPodcast (its result), also when it waited for a stop.
+  // The outcome of a JouerPodcast that opens (or waited for a stop): the podcast plays.
   void PodcastLance(bool lance);
+  // The jump under way could not jump: it decodes forward up to its position.
+  void PodcastDecodage();
+  // The jump under way ended: at its position when reussi, otherwise where
+  // the stream really is.
+  void PodcastSautTermine(bool reussi);
   // The ramp of a pause or a stop reached 0 and the unit did the rest.
   void PauseTerminee();
   void ArretTermine();
@@ -216,6 +238,11 @@ class TUniteSon : public QObject,
   void AnnulerConnexion();  // a connection under way, or waiting for a stop
   void ChangerConnexion(EtatConnexion etat);
   bool OuvrirPodcast(const QString& adresse);
+  void FinirOuverturePodcast(quint64 generation);
+  void AnnulerOuverturePodcast();  // a podcast being opened
+  void AnnoncerDecodage(std::uint64_t numero);
+  void FinirSaut(std::uint64_t numero, bool reussi);
+  void AnnulerSaut();  // the jump under way, which then announces nothing more
   void LireTitreCourant();
   static void SurNouveauTitre(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
 
@@ -253,6 +280,15 @@ class TUniteSon : public QObject,
   // and by the destructor.
   std::vector<std::unique_ptr<TTentativesConnexion>> tentativesAnnulees_;
   std::optional<QString> podcastApresArret_;  // JouerPodcast waiting for a stop
+
+  // The podcast being opened, and the number its posted end must match.
+  std::unique_ptr<TTentativesConnexion> ouverturePodcast_;
+  quint64 generationPodcast_ = 0;
+  // The jumps' thread (started at the first jump), the number of the last
+  // jump asked, whose news alone are heard, and whether it is under way.
+  std::unique_ptr<TSautPodcast> sauts_;
+  std::uint64_t numeroSaut_ = 0;
+  bool sautEnCours_ = false;
 
   mutable std::mutex verrouMusique_;  // guards musique_
   TMusiqueEnCours musique_;

@@ -169,20 +169,29 @@ void TLecteurPodcasts::SurArret() {
   if (tagHorlogePodcast_ > 0) HorlogePodcastTimer();
 }
 
-int TLecteurPodcasts::PositionCanal() const {
-  const double t = son_.PositionSecondes();
+namespace {
+// Round(t + 0.5), ties to even: the thumb's place for a channel at t seconds.
+int PositionAffichee(double t) {
   if (!(t >= 0) || t > 1e9) return 0;
   return int(std::nearbyint(t + 0.5));
 }
+}  // namespace
+
+int TLecteurPodcasts::PositionCanal() const { return PositionAffichee(son_.PositionSecondes()); }
 
 void TLecteurPodcasts::HorlogePodcastTimer() {
   if (tagHorlogePodcast_ > 0) --tagHorlogePodcast_;
   const bool ouvert = son_.PodcastEnCours() && son_.FluxAudio() != 0;
-  if (!ouvert || (tagHorlogePodcast_ == 0 && chargementVisible_)) {
+  // The notice stays while a jump still decodes, however long it takes.
+  if (!ouvert || (tagHorlogePodcast_ == 0 && chargementVisible_ && !son_.SautEnCours())) {
     tagHorlogePodcast_ = 0;
     PoserChargement(false);
   }
-  if (!ouvert) return;
+  SuivreCanal();
+}
+
+void TLecteurPodcasts::SuivreCanal() {
+  if (!son_.PodcastEnCours() || son_.FluxAudio() == 0) return;
   if (!son_.SonActif()) {
     // The podcast ended (or failed): back to the live radio, once; the stop
     // that follows may take its fade's time.
@@ -190,7 +199,8 @@ void TLecteurPodcasts::HorlogePodcastTimer() {
     Q_EMIT DirectDemande();
     return;
   }
-  if (miseAJour_) return;
+  // While a jump is under way the thumb stays where the listener put it.
+  if (miseAJour_ || son_.SautEnCours()) return;
   const double longueur = son_.LongueurSecondes();
   const int maximum = longueur >= 0 && longueur < 1e9 ? int(std::ceil(longueur)) : maximumBarre_;
   miseAJour_ = true;
@@ -204,18 +214,28 @@ void TLecteurPodcasts::Podcast_BarreChange(int position) {
   if (!son_.PodcastEnCours() || son_.FluxAudio() == 0 || miseAJour_) return;
   miseAJour_ = true;
   positionBarre_ = std::clamp(position, 0, std::max(0, maximumBarre_));
-  if (son_.PositionnerSecondes(positionBarre_, false)) {
-    tagHorlogePodcast_ = 0;
-    HorlogePodcastTimer();
-  } else if (son_.PositionnerSecondes(positionBarre_, true)) {
-    tagHorlogePodcast_ = kTicksChargement;
-    PoserChargement(true);
-  } else {
-    tagHorlogePodcast_ = 0;
-    HorlogePodcastTimer();
-  }
-  PoserPosition(PositionCanal());
+  // The jump runs off this thread: the thumb and the elapsed time show its
+  // position at once, as the timer will show the channel landed there; the
+  // notice comes if the stream has to be decoded up to it
+  // (SurPodcastDecodage), and the timer follows once it has ended.
+  const bool demande = son_.PositionnerSecondes(positionBarre_);
+  // The notice of an earlier jump goes with it (the new one shows its own).
+  tagHorlogePodcast_ = 0;
+  if (chargementVisible_) PoserChargement(false);
+  HorlogePodcastTimer();
+  PoserPosition(demande ? PositionAffichee(positionBarre_) : PositionCanal());
   miseAJour_ = false;
+}
+
+void TLecteurPodcasts::SurPodcastDecodage() {
+  tagHorlogePodcast_ = kTicksChargement;
+  PoserChargement(true);
+}
+
+void TLecteurPodcasts::SurPodcastSautTermine() {
+  // A notice whose countdown ended while the jump still decoded goes now.
+  if (tagHorlogePodcast_ == 0 && chargementVisible_) PoserChargement(false);
+  SuivreCanal();
 }
 
 void TLecteurPodcasts::PoserBarre(int maximum, int position, bool active) {

@@ -17,9 +17,11 @@ class TModelePodcasts;
 // their selection, which the window's list view shows), the current podcast
 // (PodcastChoisi), the seek bar's state and the duration texts, and seeking.
 // Owns HorlogePodcast (200 ms, follows playback; its tag counts down the
-// "Chargement..." notice) and HorlogeTextePodcast (150 ms, scrolls the
-// focused row's long lines). It announces what the page shows through its
-// signals and never reads a control. Main thread only.
+// "Chargement..." notice, which also stays while a jump decodes) and
+// HorlogeTextePodcast (150 ms, scrolls the focused row's long lines). It
+// announces what the page shows through its signals and never reads a
+// control. Jumps and openings run off the main thread in the sound unit.
+// Main thread only.
 class TLecteurPodcasts : public QObject {
   Q_OBJECT
  public:
@@ -62,6 +64,10 @@ class TLecteurPodcasts : public QObject {
   void SurPodcastOuvert(int maximumSecondes);
   void SurPodcastPosition(int secondes);
   void SurPodcastFerme();
+  // The jump under way decodes forward up to its position (the stream could
+  // not jump): the notice shows. The jump ended: the thumb follows the channel.
+  void SurPodcastDecodage();
+  void SurPodcastSautTermine();
 
  Q_SIGNALS:
   // A podcast is current (true) or none is.
@@ -92,6 +98,7 @@ class TLecteurPodcasts : public QObject {
   void PoserTextes(const QString& position, const QString& fin);
   void PoserChargement(bool visible);
   int PositionCanal() const;  // Round(t + 0.5), ties to even
+  void SuivreCanal();  // the timer's step that follows the channel
 
   ISonPodcast& son_;
   QString adresseSite_;

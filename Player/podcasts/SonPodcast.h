@@ -19,9 +19,15 @@ class ISonPodcast {
   // negative when the stream does not know it.
   virtual double LongueurSecondes() const = 0;
   virtual double PositionSecondes() const = 0;
-  // Moves to `secondes`: a jump (byte mode), or, with `decoder`, by decoding
-  // forward up to it (streams that cannot jump). False when refused.
-  virtual bool PositionnerSecondes(int secondes, bool decoder) = 0;
-  // Opens the address as a podcast and plays it; true when it plays.
+  // Moves to `secondes` off the caller's thread and returns at once: a jump
+  // (byte mode), or, where the stream cannot jump, decoding forward up to
+  // it. False when refused at once (nothing open). The unit announces that
+  // the jump decodes forward, and its end; a later jump or a stop abandons it.
+  virtual bool PositionnerSecondes(int secondes) = 0;
+  // A jump asked by PositionnerSecondes has not ended yet.
+  virtual bool SautEnCours() const = 0;
+  // Opens the address as a podcast and plays it, off the caller's thread:
+  // true only when it resumes a paused podcast at once; an opening announces
+  // its outcome later.
   virtual bool JouerPodcast(const QString& Adresse) = 0;
 };

@@ -224,6 +224,8 @@ void TFicheAmpliphonie::RelierPodcasts() {
   connect(son_, &S::PodcastOuvert, p, &P::SurPodcastOuvert);
   connect(son_, &S::PodcastPosition, p, &P::SurPodcastPosition);
   connect(son_, &S::PodcastFerme, p, &P::SurPodcastFerme);
+  connect(son_, &S::PodcastDecodage, p, &P::SurPodcastDecodage);
+  connect(son_, &S::PodcastSautTermine, p, &P::SurPodcastSautTermine);
   connect(lecture_, &TLecture::PodcastDemande, p, &P::JouerPodcastChoisi);
   connect(lecture_, &TLecture::ArretDemande, p, &P::SurArret);
   connect(p, &P::PodcastChoisiChange, lecture_,

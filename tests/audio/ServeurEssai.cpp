@@ -207,7 +207,35 @@ void ServeurEssai::servir(int client) {
     if (!envoyer(client, reponse.data(), reponse.size())) return;
     std::size_t total = reste;
     if (route.coupure > 0) total = std::min(total, route.coupure);
-    envoyer(client, route.corps.data() + debut, total);
+    if (route.retenue > 0) total = std::min(total, route.retenue);
+    if (route.debit <= 0) {
+      envoyer(client, route.corps.data() + debut, total);
+    } else {
+      // Paced: the burst at once, then the rate, in small pieces.
+      const auto depart = Horloge::now();
+      std::size_t envoye = 0;
+      while (envoye < total && !arreter_) {
+        const double ecoule = std::chrono::duration<double>(Horloge::now() - depart).count();
+        const auto permis = std::min(total, std::size_t(double(route.rafale) + ecoule * route.debit));
+        if (envoye >= permis) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          continue;
+        }
+        const std::size_t n = std::min<std::size_t>(permis - envoye, 4096);
+        if (!envoyer(client, route.corps.data() + debut + envoye, n)) return;
+        envoye += n;
+      }
+    }
+    // A held response keeps its connection, silent, until the client goes.
+    if (route.retenue > 0 && route.retenue < reste && (route.coupure == 0 || route.coupure > route.retenue)) {
+      while (!arreter_) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+          char c[256];
+          if (::recv(client, c, sizeof c, 0) <= 0) return;
+        }
+      }
+    }
     return;
   }
 

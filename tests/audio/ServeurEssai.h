@@ -17,7 +17,9 @@
 class ServeurEssai {
  public:
   enum class Genre {
-    Fichier,  // the body once, with Content-Length (and ranges when `plages`)
+    Fichier,  // the body once, with Content-Length (and ranges when `plages`); at once, or
+              // `rafale` bytes then `debit` bytes a second; `coupure` and `retenue` count from
+              // the start of each response
     Direct,   // the body looped forever, paced at `octetsParSeconde` after `rafale` bytes
     Muet,     // reads the request and never answers (until `liberer`: then it closes)
   };
@@ -33,7 +35,8 @@ class ServeurEssai {
     std::size_t rafale = 0;
     std::size_t coupure = 0;        // the connection drops after this many body bytes; 0 = never
     std::size_t retenue = 0;        // after this many body bytes (and the metadata block due there), a
-                                    // live route sends nothing more and keeps the connection; 0 = never
+                                    // route sends nothing more and keeps the connection; 0 = never
+    double debit = 0;               // a file's pace after `rafale`, bytes a second; 0 = at once
   };
 
   ServeurEssai();

@@ -1,11 +1,15 @@
 #pragma once
 // What the audio tests need around a sound unit: a journal of its signals
 // and waits that serve the event loop (the fades and the titles run on it).
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <ostream>
 
@@ -75,6 +79,35 @@ inline bool ConnecterEtAttendre(TUniteSon& son, bool ordreFixe, int ms = 30000) 
   son.Connecter(ordreFixe);
   return fin.count() > 0 || fin.wait(ms);
 }
+
+// JouerPodcast (which opens off this thread), then serves the event loop
+// until its outcome, PodcastLance, at most ms milliseconds: whether the
+// podcast plays.
+inline bool JouerPodcastEtAttendre(TUniteSon& son, const QString& adresse, int ms = 30000) {
+  QSignalSpy lance(&son, &TUniteSon::PodcastLance);
+  son.JouerPodcast(adresse);
+  if (lance.isEmpty() && !lance.wait(ms)) return false;
+  return lance.last().at(0).toBool();
+}
+
+// The event loop's longest wait between two ticks of a 10-ms timer, from its
+// creation on: how long the loop was kept from serving its events.
+class LatenceBoucle {
+ public:
+  LatenceBoucle() {
+    horloge_.setInterval(10);
+    horloge_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&horloge_, &QTimer::timeout, &horloge_, [this] { pire_ = std::max(pire_, depuis_.restart()); });
+    depuis_.start();
+    horloge_.start();
+  }
+  qint64 PireMs() const { return std::max(pire_, depuis_.elapsed()); }
+
+ private:
+  QTimer horloge_;
+  QElapsedTimer depuis_;
+  qint64 pire_ = 0;
+};
 
 // Until the unit's current ramp has ended.
 inline bool attendreFinFondu(const TUniteSon& son, int ms = 3000) {

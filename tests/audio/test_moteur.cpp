@@ -461,6 +461,51 @@ TEST_F(Moteur, PodcastSansPlages) {
   EXPECT_FALSE(BASS_ChannelSetPosition(h, 30 * kOctetsParSeconde, MoteurPosition::DecoderJusqua));  // past the end
 }
 
+// Decoding up to a position from a server that trickles (8 KB/s, less than
+// the file plays) ends at its bound of ten network time-outs however steady
+// the data, leaving the stream where decoding got to; another thread's
+// cancellation ends it at once, and a cancelled object lets no later call wait.
+TEST_F(Moteur, DecoderJusquaSArreteASaBorneOuASonAnnulation) {
+  ServeurEssai::Route r = Fichier(false);
+  r.rafale = 48000;  // 3 s at once, then 8 KB/s
+  r.debit = 8000;
+  serveur_.ajouter("/goutte.mp3", r);
+  BASS_SetConfig(MoteurOption::DelaiReseau, 500);  // the bound: 5 s
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/goutte.mp3").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  const auto cible = 9 * kOctetsParSeconde;
+  auto debut = Horloge::now();
+  EXPECT_FALSE(BASS_ChannelSetPosition(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua));
+  EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Position);
+  const auto duree = Horloge::now() - debut;
+  EXPECT_GE(duree, std::chrono::milliseconds(4500));
+  EXPECT_LT(duree, std::chrono::milliseconds(8000));
+  const std::uint64_t atteinte = BASS_ChannelGetPosition(h, 0);
+  EXPECT_GT(atteinte, 3 * kOctetsParSeconde);  // the burst and what trickled in, decoded
+  EXPECT_LT(atteinte, cible);
+
+  TAnnulationOuverture annulation;
+  std::thread annuleur([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    annulation.Annuler();
+  });
+  debut = Horloge::now();
+  EXPECT_FALSE(MoteurChannelSetPositionAnnulable(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua,
+                                                 annulation));
+  EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Annulee);
+  EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(2000));
+  annuleur.join();
+  EXPECT_LT(BASS_ChannelGetPosition(h, 0), cible);
+  debut = Horloge::now();
+  EXPECT_FALSE(MoteurChannelSetPositionAnnulable(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua,
+                                                 annulation));
+  EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Annulee);
+  EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(100));
+  EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);  // it plays on from there
+  EXPECT_TRUE(BASS_StreamFree(h));
+}
+
 // Decoding up to a position waits as long as the decoder makes progress,
 // even when the decoder's thread is slow to get the processor back (a
 // machine busy starting up). Threads inherit the processors of the thread

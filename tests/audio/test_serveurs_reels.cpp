@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <chrono>
@@ -20,6 +21,7 @@ namespace {
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
 using amp::test::ConnecterEtAttendre;
+using amp::test::JouerPodcastEtAttendre;
 using amp::test::JournalSon;
 
 class SonReel : public ::testing::Test {
@@ -169,13 +171,16 @@ TEST_F(SonReel, UnSautDansUnPodcastSEntendDepuisLaNouvellePlace) {
   son_->ArreterSon();
   son_->InitialiserSon();
   ASSERT_STREQ(MoteurNomSortie(), "pulse");
-  ASSERT_TRUE(son_->JouerPodcast(QString::fromStdString(serveur.adresse("/podcast.mp3"))));
+  ASSERT_TRUE(JouerPodcastEtAttendre(*son_, QString::fromStdString(serveur.adresse("/podcast.mp3"))));
   ASSERT_TRUE(attendreFinFondu(*son_));
   const std::vector<float> avant = pulse.enregistrer(600);
   EXPECT_GT(Rms(avant, 200), 0.2);
   EXPECT_NEAR(Frequence(avant, 200), 440, 40);
 
-  ASSERT_TRUE(son_->PositionnerSecondes(7, false));
+  QSignalSpy saut(son_.get(), &TUniteSon::PodcastSautTermine);
+  ASSERT_TRUE(son_->PositionnerSecondes(7));  // returns at once: the jump runs off this thread
+  ASSERT_TRUE(saut.wait(5000));
+  EXPECT_TRUE(saut.at(0).at(0).toBool());
   EXPECT_GE(son_->PositionSecondes(), 7.0);
   EXPECT_LT(son_->PositionSecondes(), 7.5);
   const std::vector<float> apres = pulse.enregistrer(800);

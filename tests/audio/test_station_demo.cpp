@@ -19,6 +19,7 @@ namespace {
 
 using amp::test::attendreEnServant;
 using amp::test::ConnecterEtAttendre;
+using amp::test::JouerPodcastEtAttendre;
 using amp::test::JournalSon;
 using amp::test::kOctetsParSeconde;
 
@@ -95,7 +96,7 @@ TEST_F(StationDemoSon, LeSilenceSeLitZeroEtLaCoupureArreteLeFlux) {
 }
 
 TEST_F(StationDemoSon, LesPodcastsSeLisentAvecEtSansPlages) {
-  ASSERT_TRUE(son_->JouerPodcast(station_.url("/podcasts/podcast-2.mp3")));
+  ASSERT_TRUE(JouerPodcastEtAttendre(*son_, station_.url("/podcasts/podcast-2.mp3")));
   QStringList ouvert = journal_->filtre("Ouvert");
   ASSERT_EQ(ouvert.size(), 1);
   EXPECT_NEAR(ouvert[0].mid(7).chopped(1).toInt(), 40, 1);
@@ -104,7 +105,7 @@ TEST_F(StationDemoSon, LesPodcastsSeLisentAvecEtSansPlages) {
 
   ASSERT_NO_FATAL_FAILURE(recommencer());
   journal_->lignes.clear();
-  ASSERT_TRUE(son_->JouerPodcast(station_.url("/podcasts-sans-plages/podcast-2.mp3")));
+  ASSERT_TRUE(JouerPodcastEtAttendre(*son_, station_.url("/podcasts-sans-plages/podcast-2.mp3")));
   ouvert = journal_->filtre("Ouvert");
   ASSERT_EQ(ouvert.size(), 1);
   EXPECT_NEAR(ouvert[0].mid(7).chopped(1).toInt(), 40, 1);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -29,6 +30,8 @@ namespace {
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
 using amp::test::ConnecterEtAttendre;
+using amp::test::JouerPodcastEtAttendre;
+using amp::test::LatenceBoucle;
 using amp::test::JournalSon;
 
 // Threads of this process that the system lists under this name.
@@ -43,6 +46,8 @@ int filsNommes(const QString& nom) {
 }
 
 const QString kFilConnexion = QString::fromLatin1(TTentativesConnexion::kNomFil);
+
+std::string g_heure;  // 1 kHz, 60 s: about 960 KB
 
 std::string g_tonalite;  // 1 kHz, 10 s
 
@@ -451,7 +456,12 @@ TEST_F(UniteSon, LesNiveauxDuSpectreSuiventLeVolumeAudible) {
 
 TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
   ASSERT_NO_FATAL_FAILURE(ecouter());  // a live stream first: the podcast replaces it
-  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/podcast.mp3")));  // returns at once: it opens off this thread
+  EXPECT_TRUE(son_->PodcastEnAttente());
+  QSignalSpy lance(son_.get(), &TUniteSon::PodcastLance);
+  ASSERT_TRUE(lance.wait(30000));
+  EXPECT_TRUE(lance.at(0).at(0).toBool());
+  EXPECT_FALSE(son_->PodcastEnAttente());
   EXPECT_TRUE(son_->PodcastEnCours());
   EXPECT_FALSE(son_->Muet());
   const QStringList ouvert = journal_->filtre("Ouvert");
@@ -499,7 +509,7 @@ TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
 }
 
 TEST_F(UniteSon, JouerLePodcastPendantLeFonduDeSaPauseLeReprend) {
-  ASSERT_TRUE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  ASSERT_TRUE(JouerPodcastEtAttendre(*son_, adresse("/podcast.mp3")));
   ASSERT_TRUE(attendreFinFondu(*son_));
   const int requetes = serveur_.requetes("/podcast.mp3");
   journal_->lignes.clear();
@@ -517,7 +527,7 @@ TEST_F(UniteSon, JouerLePodcastPendantLeFonduDeSaPauseLeReprend) {
 }
 
 TEST_F(UniteSon, UnPodcastQuiNeSOuvrePasAfficheQuandMemeSesTextes) {
-  EXPECT_FALSE(son_->JouerPodcast(adresse("/page")));
+  EXPECT_FALSE(JouerPodcastEtAttendre(*son_, adresse("/page")));
   EXPECT_FALSE(son_->PodcastEnCours());
   EXPECT_EQ(son_->FluxAudio(), 0u);
   EXPECT_EQ(son_->MusiqueEnCours().Artiste, QStringLiteral("Vous écoutez un podcast."));
@@ -607,7 +617,7 @@ TEST_F(UniteSon, ArretPauseConnexionOuPodcastAbandonnentLesTentativesAussitot) {
       {"ArreterSon", [](TUniteSon& s) { s.ArreterSon(); }, {"Visible(0)", "EnCours(0)", "Occupe(0)", "Ferme", "Arret"}},
       {"PauseSon", [](TUniteSon& s) { s.PauseSon(); }, {"Visible(0)", "EnCours(0)", "Occupe(0)", "Pause"}},
       {"JouerPodcast",
-       [podcast](TUniteSon& s) { EXPECT_TRUE(s.JouerPodcast(podcast)); },
+       [podcast](TUniteSon& s) { EXPECT_FALSE(s.JouerPodcast(podcast)); },  // opens off this thread
        {"Visible(0)", "EnCours(0)", "Occupe(0)", "Occupe(1)", "Ferme"}},
       {"Connecter",
        [direct](TUniteSon& s) {
@@ -639,7 +649,10 @@ TEST_F(UniteSon, ArretPauseConnexionOuPodcastAbandonnentLesTentativesAussitot) {
     // The abandoned attempt's thread ends well before the time-out; what it
     // posted before is then all in the queue, and none of it is heard.
     ASSERT_TRUE(attendreEnServant(
-        [&] { return filsNommes(kFilConnexion) == 0 && !son_->ConnexionEnCours() && !son_->FonduEnCours(); },
+        [&] {
+          return filsNommes(kFilConnexion) == 0 && !son_->ConnexionEnCours() && !son_->PodcastEnAttente() &&
+                 !son_->FonduEnCours();
+        },
         10000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(journal_->lignes.contains("Legende(Connexion...\r(tentative 2/2))"));
@@ -680,6 +693,157 @@ TEST_F(UniteSon, DesTentativesAnnuleesApresLaReponseLiberentLeFluxSansLeDonner) 
   tentatives.Annuler();
   EXPECT_EQ(tentatives.PrendreFlux(), 0u);
   EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/live") == 0; }, 10000));
+}
+
+// --- podcasts open and jump off the event loop's thread
+
+// Podcasts from a server that trickles (8 KB/s, less than the file plays)
+// and from servers that stop sending mid-file: the opening and a jump far
+// ahead never keep the event loop from its events for 100 ms; the jump ends
+// within the engine's bound, at its position or where the stream really is.
+TEST_F(UniteSon, UnServeurLentOuQuiSArreteNeFigeNiLOuvertureNiLeSaut) {
+  if (g_heure.empty()) g_heure = Mp3Sinus(1000, 0.5, 60, QDir::tempPath().toStdString());
+  ASSERT_FALSE(g_heure.empty());
+  struct Cas {
+    const char* chemin;
+    bool plages;
+    double debit;         // after a burst of 3 s; 0: 3 s at once, then nothing more
+    bool atteint;         // the jump reaches its position
+    qint64 dureeMinMs;    // the jump lasts at least this (the engine's bound for the trickle)
+  };
+  const Cas cas[] = {
+      {"/goutte-sans-plages", false, 8000, false, 9500},
+      {"/arret-sans-plages", false, 0, false, 0},
+      {"/arret-avec-plages", true, 0, true, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.chemin);
+    ServeurEssai::Route r;
+    r.corps = g_heure;
+    r.plages = c.plages;
+    r.rafale = 48000;
+    r.debit = c.debit;
+    if (c.debit == 0) r.retenue = 48000;
+    serveur_.ajouter(c.chemin, r);
+    son_->ArreterSon();
+    son_->InitialiserSon();
+    ASSERT_TRUE(attendreEnServant([&] { return son_->FluxAudio() == 0; }, 3000));
+    // A stall of a second ends a wait for data; ten seconds bound a jump.
+    BASS_SetConfig(MoteurOption::DelaiReseau, 1000);
+    QSignalSpy lance(son_.get(), &TUniteSon::PodcastLance);
+    QSignalSpy decodage(son_.get(), &TUniteSon::PodcastDecodage);
+    QSignalSpy fin(son_.get(), &TUniteSon::PodcastSautTermine);
+    LatenceBoucle latence;
+
+    EXPECT_FALSE(son_->JouerPodcast(adresse(c.chemin)));
+    ASSERT_TRUE(lance.wait(15000));
+    ASSERT_TRUE(lance.at(0).at(0).toBool());
+    QTest::qWait(300);
+    QElapsedTimer duree;
+    duree.start();
+    ASSERT_TRUE(son_->PositionnerSecondes(50));
+    EXPECT_TRUE(son_->SautEnCours());
+    ASSERT_TRUE(fin.wait(30000));
+    const qint64 dureeMs = duree.elapsed();
+    EXPECT_LT(latence.PireMs(), 100);
+    EXPECT_EQ(fin.at(0).at(0).toBool(), c.atteint);
+    EXPECT_FALSE(son_->SautEnCours());
+    EXPECT_EQ(decodage.size(), c.plages ? 0 : 1);
+    EXPECT_GE(dureeMs, c.dureeMinMs);
+    EXPECT_LT(dureeMs, 10000 + 3000);  // ten time-outs, and the first jump's attempt
+    if (c.atteint) {
+      EXPECT_GE(son_->PositionSecondes(), 50.0);
+    } else {
+      EXPECT_LT(son_->PositionSecondes(), 49.0);  // where decoding got to, not the thumb's place
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(fin.size(), 1);
+    EXPECT_LT(latence.PireMs(), 100);
+  }
+}
+
+TEST_F(UniteSon, UnSautEnCoursCedeAUnAutreSautEtAUnArret) {
+  if (g_heure.empty()) g_heure = Mp3Sinus(1000, 0.5, 60, QDir::tempPath().toStdString());
+  ASSERT_FALSE(g_heure.empty());
+  ServeurEssai::Route r;
+  r.corps = g_heure;
+  r.retenue = 48000;  // 3 s, then nothing more, without ranges
+  serveur_.ajouter("/arret.mp3", r);
+  BASS_SetConfig(MoteurOption::DelaiReseau, 600000);  // only a cancellation ends a wait for data
+  ASSERT_TRUE(JouerPodcastEtAttendre(*son_, adresse("/arret.mp3")));
+  QSignalSpy decodage(son_.get(), &TUniteSon::PodcastDecodage);
+  QSignalSpy fin(son_.get(), &TUniteSon::PodcastSautTermine);
+  ASSERT_TRUE(son_->PositionnerSecondes(50));
+  ASSERT_TRUE(decodage.wait(5000));
+  QTest::qWait(500);
+  EXPECT_TRUE(fin.isEmpty());
+  EXPECT_TRUE(son_->SautEnCours());
+
+  // A later jump, backwards: the first gives way at once and announces
+  // nothing; this one is refused (no ranges, and decoding only goes forward),
+  // and the stream stays where decoding got to.
+  ASSERT_TRUE(son_->PositionnerSecondes(1));
+  ASSERT_TRUE(fin.wait(5000));
+  QTest::qWait(200);
+  ASSERT_EQ(fin.size(), 1);
+  EXPECT_FALSE(fin.at(0).at(0).toBool());
+  EXPECT_EQ(decodage.size(), 2);
+  EXPECT_FALSE(son_->SautEnCours());
+  EXPECT_GT(son_->PositionSecondes(), 1.5);
+  EXPECT_LT(son_->PositionSecondes(), 4.0);
+  EXPECT_TRUE(son_->PodcastEnCours());
+
+  // A stop abandons the jump under way: nothing more of it is announced.
+  ASSERT_TRUE(son_->PositionnerSecondes(50));
+  ASSERT_TRUE(decodage.wait(5000));
+  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  son_->ArreterSon();
+  EXPECT_FALSE(son_->SautEnCours());
+  ASSERT_TRUE(arret.count() > 0 || arret.wait(3000));
+  QTest::qWait(200);
+  EXPECT_EQ(fin.size(), 1);
+  EXPECT_EQ(son_->FluxAudio(), 0u);
+}
+
+TEST_F(UniteSon, UneOuvertureDePodcastCedeAUnAutrePodcastEtAUnArret) {
+  BASS_SetConfig(MoteurOption::DelaiReseau, 600000);  // only a cancellation ends a silent server's wait
+  QSignalSpy lance(son_.get(), &TUniteSon::PodcastLance);
+  LatenceBoucle latence;
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/muet")));
+  EXPECT_TRUE(son_->PodcastEnAttente());
+  ASSERT_TRUE(attendreEnServant([&] { return serveur_.requetes("/muet") == 1; }, 10000));
+  QTest::qWait(300);
+  EXPECT_LT(latence.PireMs(), 100);
+
+  // Another podcast: the first opening is abandoned (its connection closes)
+  // and only the second's outcome comes.
+  journal_->lignes.clear();
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/podcast.mp3")));
+  EXPECT_EQ(journal_->lignes.mid(0, 3), (QStringList{"Occupe(0)", "Occupe(1)", "Ferme"}));
+  ASSERT_TRUE(lance.wait(30000));
+  EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/muet") == 0; }, 10000));
+  QTest::qWait(200);
+  ASSERT_EQ(lance.size(), 1);
+  EXPECT_TRUE(lance.at(0).at(0).toBool());
+  EXPECT_TRUE(son_->PodcastEnCours());
+  EXPECT_LT(latence.PireMs(), 100);
+
+  // A stop abandons an opening: nothing of it arrives.
+  son_->ArreterSon();
+  son_->InitialiserSon();
+  ASSERT_TRUE(attendreEnServant([&] { return son_->FluxAudio() == 0; }, 3000));
+  BASS_SetConfig(MoteurOption::DelaiReseau, 600000);
+  lance.clear();
+  EXPECT_FALSE(son_->JouerPodcast(adresse("/muet")));
+  ASSERT_TRUE(attendreEnServant([&] { return serveur_.requetes("/muet") == 2; }, 10000));
+  journal_->lignes.clear();
+  son_->ArreterSon();
+  EXPECT_FALSE(son_->PodcastEnAttente());
+  EXPECT_EQ(journal_->lignes.first(), "Occupe(0)");
+  EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/muet") == 0; }, 10000));
+  QTest::qWait(200);
+  EXPECT_TRUE(lance.isEmpty());
+  EXPECT_EQ(son_->FluxAudio(), 0u);
 }
 
 }  // namespace

@@ -14,21 +14,22 @@ class SonFactice : public ISonPodcast {
   bool actif = true;
   double longueur = -1;
   double position = 0;
-  bool sautPossible = true;
-  bool decodagePossible = true;
-  QStringList appels;  // "saut(30)", "decodage(30)", "jouer(adresse)"
+  bool sautRefuse = false;  // PositionnerSecondes refuses at once
+  bool sautEnCours = false;  // the jump asked has not ended (the test ends it)
+  QStringList appels;  // "saut(30)", "jouer(adresse)"
 
   std::uint32_t FluxAudio() const override { return flux; }
   bool PodcastEnCours() const override { return podcast; }
   bool SonActif() const override { return flux != 0 && actif; }
   double LongueurSecondes() const override { return longueur; }
   double PositionSecondes() const override { return position; }
-  bool PositionnerSecondes(int secondes, bool decoder) override {
-    appels << QStringLiteral("%1(%2)").arg(decoder ? QStringLiteral("decodage") : QStringLiteral("saut")).arg(secondes);
-    if (decoder ? !decodagePossible : !sautPossible) return false;
-    position = secondes;
+  bool PositionnerSecondes(int secondes) override {
+    appels << QStringLiteral("saut(%1)").arg(secondes);
+    if (sautRefuse) return false;
+    sautEnCours = true;
     return true;
   }
+  bool SautEnCours() const override { return sautEnCours; }
   bool JouerPodcast(const QString& Adresse) override {
     appels << QStringLiteral("jouer(%1)").arg(Adresse);
     flux = 1;

@@ -104,23 +104,40 @@ TEST_F(LecteurPodcasts, LaDureeEtLaPositionSuiventLeCanal) {
 
 TEST_F(LecteurPodcasts, UnSautSurUnFluxQuiSauteSeVoitAussitot) {
   Ouvrir();
+  son_.position = 5;
   son_.appels.clear();
   lecteur_.Podcast_BarreChange(1200);
   EXPECT_EQ(son_.appels, QStringList{QStringLiteral("saut(1200)")});
   EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("20:00"));  // Round(1200 + 0.5) = 1200
   EXPECT_FALSE(lecteur_.ChargementVisible());
+  // Under way: the timer leaves the thumb where the listener put it.
+  lecteur_.HorlogePodcastTimer();
+  EXPECT_EQ(lecteur_.PositionBarre(), 1200);
+  // Ended: the thumb follows the channel at once.
+  son_.sautEnCours = false;
+  son_.position = 1200.7;
+  lecteur_.SurPodcastSautTermine();
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("20:01"));
+  // An odd second shows as the channel landed there will: Round(1201 + 0.5) = 1202.
+  lecteur_.Podcast_BarreChange(1201);
+  EXPECT_EQ(lecteur_.PositionBarre(), 1202);
   EXPECT_EQ(chargement_.size(), 0);
 }
 
 TEST_F(LecteurPodcasts, UnFluxQuiNeSautePasDecodeAvecQuatreSecondesDeChargement) {
   Ouvrir();
-  son_.sautPossible = false;
   son_.appels.clear();
   lecteur_.Podcast_BarreChange(600);
-  EXPECT_EQ(son_.appels, (QStringList{QStringLiteral("saut(600)"), QStringLiteral("decodage(600)")}));
+  EXPECT_EQ(son_.appels, QStringList{QStringLiteral("saut(600)")});
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  lecteur_.SurPodcastDecodage();  // the stream cannot jump: it decodes up to the position
   EXPECT_TRUE(lecteur_.ChargementVisible());
   EXPECT_EQ(lecteur_.TagHorlogePodcast(), 20);
   EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("10:00"));
+  son_.sautEnCours = false;  // reached at once
+  son_.position = 600;
+  lecteur_.SurPodcastSautTermine();
+  EXPECT_TRUE(lecteur_.ChargementVisible());
   for (int tick = 1; tick < 20; ++tick) {
     lecteur_.HorlogePodcastTimer();
     EXPECT_TRUE(lecteur_.ChargementVisible()) << tick;
@@ -130,11 +147,30 @@ TEST_F(LecteurPodcasts, UnFluxQuiNeSautePasDecodeAvecQuatreSecondesDeChargement)
   EXPECT_EQ(chargement_.size(), 2);
 }
 
+TEST_F(LecteurPodcasts, UnDecodagePlusLongQueLAvisLeGardeJusquASaFin) {
+  Ouvrir();
+  son_.position = 12.2;
+  lecteur_.Podcast_BarreChange(3000);
+  lecteur_.SurPodcastDecodage();
+  for (int tick = 1; tick <= 30; ++tick) {
+    lecteur_.HorlogePodcastTimer();
+    EXPECT_TRUE(lecteur_.ChargementVisible()) << tick;
+    EXPECT_EQ(lecteur_.PositionBarre(), 3000) << tick;
+  }
+  // The engine's bound ended it short of the position: the notice goes and
+  // the thumb snaps back to where the stream really is.
+  son_.sautEnCours = false;
+  son_.position = 250.2;
+  lecteur_.SurPodcastSautTermine();
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  EXPECT_EQ(lecteur_.PositionBarre(), 251);
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("04:11"));
+}
+
 TEST_F(LecteurPodcasts, UnePositionRefuseeRameneLeCurseurALaPositionReelle) {
   Ouvrir();
   son_.position = 42.2;
-  son_.sautPossible = false;
-  son_.decodagePossible = false;
+  son_.sautRefuse = true;
   lecteur_.Podcast_BarreChange(3000);
   EXPECT_EQ(lecteur_.PositionBarre(), 43);
   EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("00:43"));
@@ -146,12 +182,26 @@ TEST_F(LecteurPodcasts, UnePositionRefuseeRameneLeCurseurALaPositionReelle) {
   EXPECT_TRUE(son_.appels.isEmpty());
 }
 
+TEST_F(LecteurPodcasts, UnNouveauSautCacheLAvisDuPrecedent) {
+  Ouvrir();
+  lecteur_.Podcast_BarreChange(600);
+  lecteur_.SurPodcastDecodage();
+  ASSERT_TRUE(lecteur_.ChargementVisible());
+  // The unit abandons the first jump; the second goes to a stream that jumps.
+  lecteur_.Podcast_BarreChange(100);
+  EXPECT_FALSE(lecteur_.ChargementVisible());
+  EXPECT_EQ(lecteur_.TagHorlogePodcast(), 0);
+  EXPECT_EQ(lecteur_.TextePosition(), QStringLiteral("01:40"));
+}
+
 TEST_F(LecteurPodcasts, UnArretPendantLeChargementCacheLAvis) {
   Ouvrir();
-  son_.sautPossible = false;
   lecteur_.Podcast_BarreChange(600);
+  lecteur_.SurPodcastDecodage();
   ASSERT_TRUE(lecteur_.ChargementVisible());
-  // The stop's fade-out is still running: the podcast is still open.
+  // The stop's fade-out is still running: the podcast is still open (the
+  // unit abandoned the jump at the stop).
+  son_.sautEnCours = false;
   lecteur_.SurArret();
   EXPECT_EQ(lecteur_.TagHorlogePodcast(), 19);
   // The stop ends: the channel is freed and the bar put back.
@@ -165,7 +215,9 @@ TEST_F(LecteurPodcasts, UnArretPendantLeChargementCacheLAvis) {
   // A stop that freed the stream at once: the tick it gets hides the notice.
   Ouvrir();
   lecteur_.Podcast_BarreChange(700);
+  lecteur_.SurPodcastDecodage();
   ASSERT_TRUE(lecteur_.ChargementVisible());
+  son_.sautEnCours = false;
   son_.flux = 0;
   son_.podcast = false;
   lecteur_.SurArret();

@@ -9,8 +9,9 @@
 // too). Ends after N seconds, or when the stream or the file ends. The
 // addresses given are the whole address list: no settings file is read.
 // With --sauts, each line read on the standard input holds a position in
-// seconds, and the open stream jumps there in byte mode (the podcast
-// player's jump), answering "Saut : N" at once.
+// seconds, and the open stream jumps there as the podcast player's seek bar
+// asks (off the main thread: a jump, or decoding up to it), answering
+// "Saut : N" when the jump has ended.
 
 #include <QCoreApplication>
 #include <QObject>
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
 
   // Jumps asked on the standard input, one position in seconds per line.
   std::unique_ptr<QSocketNotifier> entree;
+  int cibleSaut = 0;
   if (sauts) {
     entree = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(entree.get(), &QSocketNotifier::activated, &son, [&] {
@@ -184,11 +186,12 @@ int main(int argc, char** argv) {
       }
       char* fin = nullptr;
       const double position = std::strtod(ligne, &fin);
-      if (fin == ligne || position < 0 || son.FluxAudio() == 0) return;
-      const std::uint64_t octets = BASS_ChannelSeconds2Bytes(son.FluxAudio(), position);
-      const bool fait = BASS_ChannelSetPosition(son.FluxAudio(), octets, MoteurPosition::Octets);
-      std::printf("Saut : %.0f %s\n", position, fait ? "fait" : "refusé");
+      if (fin == ligne || position < 0 || position > 1e7 || son.FluxAudio() == 0) return;
+      cibleSaut = int(position);
+      if (!son.PositionnerSecondes(cibleSaut)) std::printf("Saut : %d refusé\n", cibleSaut);
     });
+    QObject::connect(&son, &TUniteSon::PodcastSautTermine, &son,
+                     [&cibleSaut](bool fait) { std::printf("Saut : %d %s\n", cibleSaut, fait ? "fait" : "refusé"); });
   }
 
   // Once the stream plays (or did not open): the report starts, or the program ends.
@@ -209,8 +212,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &son, tour);
   };
   if (podcast) {
-    const bool joue = son.JouerPodcast(adresses.first());  // nothing is fading out: answers at once
-    QTimer::singleShot(0, &son, [&demarrer, joue] { demarrer(joue); });
+    // The opening runs off this thread; its outcome comes with PodcastLance.
+    QObject::connect(&son, &TUniteSon::PodcastLance, &son, [&demarrer](bool joue) { demarrer(joue); });
+    son.JouerPodcast(adresses.first());
   } else {
     // The attempts run off this thread; the loop serves them until the end.
     QObject::connect(&son, &TUniteSon::ConnexionTerminee, &son, [&demarrer](bool reussie, bool) { demarrer(reussie); });

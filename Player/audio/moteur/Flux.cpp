@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -595,6 +596,7 @@ void TFlux::TraiterSaut() {
     std::lock_guard verrou(mutex_);
     if (!sautDemande_) return;
     cible = sautCible_;
+    sautEnCours_ = true;
   }
   TReseau& r = *reseau_;
   Armer(reglages_.DelaiMs);
@@ -605,14 +607,29 @@ void TFlux::TraiterSaut() {
   // with whole frames, at the target.
   const std::int64_t avance = std::min(cible, kTramesAvantSaut);
   const std::int64_t ts = av_rescale(cible - avance, AV_TIME_BASE, kFrequence);
-  const bool reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
-  Relancer();
+  bool reussi = false;
+  try {
+    reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+    Relancer();
+  } catch (...) {
+    // A metadata callback threw during the seek's reads: the jump ends
+    // (sautEnCours_ cleared below), then the stream, as after a network error.
+    std::lock_guard verrou(mutex_);
+    sautEnCours_ = false;
+    sautDemande_ = false;
+    sautFait_ = true;
+    sautReussi_ = false;
+    cv_.notify_all();
+    throw;
+  }
   Journal(debutSaut_, "saut: place");
   if (reussi) {
     avcodec_flush_buffers(r.Codec);
     swr_free(&r.Conversion);
   }
   std::lock_guard verrou(mutex_);
+  // Applied even when the caller gave up meanwhile: the demuxer is at the
+  // new place, and what is decoded from now on comes from there.
   if (reussi) {
     lecture_ = 0;
     remplissage_ = 0;
@@ -623,21 +640,65 @@ void TFlux::TraiterSaut() {
   }
   sautReussi_ = reussi;
   sautDemande_ = false;
+  sautEnCours_ = false;
   sautFait_ = true;
   cv_.notify_all();
 }
 
-bool TFlux::Sauter(std::int64_t trame) {
+namespace {
+
+// A cancellation hooked to a stream's wait for a position, unhooked on every
+// way out. Built before the stream's lock is taken and destroyed after it is
+// released: the cancellation's lock comes first.
+class TAccrochagePosition {
+ public:
+  TAccrochagePosition(TAnnulationOuverture* annulation, std::function<void()> interrompre) : annulation_(annulation) {
+    if (annulation_ && !annulation_->Accrocher(std::move(interrompre))) {
+      annulation_ = nullptr;
+      annulee_ = true;
+    }
+  }
+  ~TAccrochagePosition() {
+    if (annulation_) annulation_->Decrocher();
+  }
+  TAccrochagePosition(const TAccrochagePosition&) = delete;
+  TAccrochagePosition& operator=(const TAccrochagePosition&) = delete;
+  bool Annulee() const { return annulee_; }  // cancelled before the call
+
+ private:
+  TAnnulationOuverture* annulation_;
+  bool annulee_ = false;
+};
+
+}  // namespace
+
+void TFlux::AbandonnerPosition() {
+  std::lock_guard verrou(mutex_);
+  ++abandonsPosition_;
+  cv_.notify_all();
+}
+
+bool TFlux::Sauter(std::int64_t trame, TAnnulationOuverture* annulation) {
   if (!positionnable_ || trame < 0 || (longueurTrames_ >= 0 && trame > longueurTrames_)) return false;
+  TAccrochagePosition accrochage(annulation, [this] { AbandonnerPosition(); });
+  if (accrochage.Annulee()) return false;
   std::unique_lock verrou(mutex_);
+  const std::uint64_t abandons = abandonsPosition_;
+  const auto abandonne = [&] { return arreter_.load() || abandonsPosition_ != abandons; };
+  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.DelaiMs + 1000);
+  // A seek of an earlier jump, abandoned by its caller, may still be under
+  // way on the stream's thread: it ends first (bounded by its network
+  // time-out), since it resets what is decoded.
+  if (!cv_.wait_until(verrou, limite, [&] { return !sautEnCours_ || abandonne(); }) || abandonne()) return false;
   debutSaut_ = Horloge::now();
   sautCible_ = trame;
   sautDemande_ = true;
   sautFait_ = false;
   retenu_ = true;
   cv_.notify_all();
-  const auto limite = Horloge::now() + std::chrono::milliseconds(2 * reglages_.DelaiMs + 1000);
-  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || arreter_.load(); }) || !sautFait_ || !sautReussi_) {
+  if (!cv_.wait_until(verrou, limite, [&] { return sautFait_ || abandonne(); }) || !sautFait_ || !sautReussi_) {
+    // Given up, refused or abandoned: a seek not yet taken by the stream's
+    // thread is withdrawn (one under way still lands), and the output goes on.
     sautDemande_ = false;
     retenu_ = false;
     return false;
@@ -645,8 +706,13 @@ bool TFlux::Sauter(std::int64_t trame) {
   // The first frames of the new place, within the same bound: a server that
   // is slow to send them leaves the output to play what comes.
   const std::size_t premieres = std::min(capacite_, kTramesApresSaut);
-  cv_.wait_until(verrou, limite, [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || arreter_.load(); });
+  cv_.wait_until(verrou, limite,
+                 [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || abandonne(); });
   Journal(debutSaut_, "saut: decode");
+  if (abandonsPosition_ != abandons) {  // abandoned once placed: the output goes on from there
+    retenu_ = false;
+    return false;
+  }
   return true;
 }
 
@@ -656,8 +722,21 @@ void TFlux::Relacher() {
   retenu_ = false;
 }
 
-bool TFlux::DecoderJusqua(std::int64_t trame) {
+bool TFlux::DecoderJusqua(std::int64_t trame, TAnnulationOuverture* annulation) {
+  TAccrochagePosition accrochage(annulation, [this] { AbandonnerPosition(); });
+  if (accrochage.Annulee()) return false;
   std::unique_lock verrou(mutex_);
+  const std::uint64_t abandons = abandonsPosition_;
+  const auto abandonne = [&] { return arreter_.load() || abandonsPosition_ != abandons; };
+  const auto delai = std::chrono::milliseconds(reglages_.DelaiMs);
+  // However fast data trickles in, the whole call is bounded: a server that
+  // sends less than it plays would otherwise keep it waiting for ever.
+  const auto limiteTotale = Horloge::now() + kDelaisDecodage * delai;
+  // A seek abandoned by its caller and still under way on the stream's
+  // thread ends first: it resets what is decoded.
+  if (!cv_.wait_until(verrou, limiteTotale, [&] { return (!sautEnCours_ && !sautDemande_) || abandonne(); }) ||
+      abandonne())
+    return false;
   if (trame < positionLue_) return false;  // only forward without a jump
   if (trame <= positionLue_ + std::int64_t(remplissage_)) {
     const auto n = std::size_t(trame - positionLue_);
@@ -676,20 +755,25 @@ bool TFlux::DecoderJusqua(std::int64_t trame) {
   // time-out gives up. The condition is shared with the output's thread,
   // which also wakes this wait: only the clock, never a wake-up that found no
   // progress, decides that decoding has stalled.
-  const auto delai = std::chrono::milliseconds(reglages_.DelaiMs);
   std::int64_t vu = trameDecodee_;
-  auto limite = Horloge::now() + delai;
-  while (aJeter_ > 0 && !fin_ && !arreter_) {
+  auto limite = std::min(Horloge::now() + delai, limiteTotale);
+  while (aJeter_ > 0 && !fin_ && !abandonne()) {
     const bool expire = cv_.wait_until(verrou, limite) == std::cv_status::timeout;
+    if (Horloge::now() >= limiteTotale) break;
     if (trameDecodee_ != vu) {
       vu = trameDecodee_;
-      limite = Horloge::now() + delai;
+      limite = std::min(Horloge::now() + delai, limiteTotale);
     } else if (expire) {
       break;
     }
   }
   const bool atteint = aJeter_ == 0;
-  if (!atteint) aJeter_ = 0;
+  if (!atteint) {
+    // Not reached: the stream plays on from where decoding got to (nothing
+    // was kept meanwhile), and its position says so.
+    aJeter_ = 0;
+    positionLue_ = trameDecodee_;
+  }
   return atteint;
 }
 

@@ -73,13 +73,22 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   std::int64_t LongueurTrames() const { return longueurTrames_; }  // -1 for a live stream
   std::int64_t PositionTrames() const;
   // Jump; needs a server that allows ranges. Returns once the first frames
-  // of the new place are decoded (or the stream ended there). When it
-  // succeeds the stream is held: the output plays silence from it and takes
-  // none of its frames until Relacher(), so that the output can first drop
-  // what it queued from the old place.
-  bool Sauter(std::int64_t trame);
+  // of the new place are decoded (or the stream ended there), within two
+  // network time-outs and a second. When it succeeds the stream is held: the
+  // output plays silence from it and takes none of its frames until
+  // Relacher(), so that the output can first drop what it queued from the
+  // old place.
+  bool Sauter(std::int64_t trame, TAnnulationOuverture* annulation = nullptr);
   void Relacher();
-  bool DecoderJusqua(std::int64_t trame);  // decode and discard up to the frame
+  // Decodes and discards up to the frame (forward only), while decoding
+  // makes progress (a network stalled for a time-out gives up) and at most
+  // kDelaisDecodage network time-outs in all; a position not reached leaves
+  // the stream playing from where decoding got to.
+  bool DecoderJusqua(std::int64_t trame, TAnnulationOuverture* annulation = nullptr);
+  // Both calls wait on the caller's thread; `annulation` (optional) ends the
+  // wait at once from another thread, the call then failing. One such call
+  // at a time per stream.
+  static constexpr int kDelaisDecodage = 10;
 
  private:
   struct TSync {
@@ -103,6 +112,7 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   bool Echu() const;  // stopped, or the network deadline passed
   static int Interrompre(void* moi);  // FFmpeg's interrupt callback
   void Relancer();  // throws what a metadata callback threw inside FFmpeg
+  void AbandonnerPosition();  // any thread: the caller waiting in Sauter or DecoderJusqua returns
 
   const TReglages reglages_;
   const std::uint32_t handle_;
@@ -141,6 +151,8 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   std::int64_t sautCible_ = 0;
   bool sautFait_ = false;
   bool sautReussi_ = false;
+  bool sautEnCours_ = false;  // the stream's thread is placing the demuxer (TraiterSaut)
+  std::uint64_t abandonsPosition_ = 0;  // AbandonnerPosition calls so far
   bool retenu_ = false;  // after a jump, until Relacher()
   std::chrono::steady_clock::time_point debutSaut_;  // the diagnostics' stages of a jump
   std::string icy_;

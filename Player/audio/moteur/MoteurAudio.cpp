@@ -502,14 +502,17 @@ std::uint64_t BASS_ChannelGetPosition(std::uint32_t handle, std::uint32_t mode) 
   return std::uint64_t(flux->PositionTrames()) * kOctetsParTrame;
 }
 
-bool BASS_ChannelSetPosition(std::uint32_t handle, std::uint64_t position, std::uint32_t mode) {
+namespace {
+
+bool PositionnerCanal(std::uint32_t handle, std::uint64_t position, std::uint32_t mode,
+                      TAnnulationOuverture* annulation) {
   auto flux = Trouver(handle);
   if (!flux) return false;
   if (position > (std::uint64_t(1) << 62)) return Echec(MoteurErreur::Position);
   const auto trame = std::int64_t(position / kOctetsParTrame);
   bool reussi;
   if (mode == MoteurPosition::Octets) {
-    reussi = flux->Sauter(trame);
+    reussi = flux->Sauter(trame, annulation);
     if (reussi) {
       TMoteur& m = LeMoteur();
       std::lock_guard verrou(m.Mutex);
@@ -519,10 +522,22 @@ bool BASS_ChannelSetPosition(std::uint32_t handle, std::uint64_t position, std::
         flux->Relacher();
     }
   } else if (mode == (MoteurPosition::Octets | MoteurPosition::DecoderJusqua))
-    reussi = flux->DecoderJusqua(trame);
+    reussi = flux->DecoderJusqua(trame, annulation);
   else
     return Echec(MoteurErreur::Parametre);
+  if (!reussi && annulation && annulation->Annulee()) return Echec(MoteurErreur::Annulee);
   return reussi ? Reussite() : Echec(MoteurErreur::Position);
+}
+
+}  // namespace
+
+bool BASS_ChannelSetPosition(std::uint32_t handle, std::uint64_t position, std::uint32_t mode) {
+  return PositionnerCanal(handle, position, mode, nullptr);
+}
+
+bool MoteurChannelSetPositionAnnulable(std::uint32_t handle, std::uint64_t position, std::uint32_t mode,
+                                       TAnnulationOuverture& annulation) {
+  return PositionnerCanal(handle, position, mode, &annulation);
 }
 
 double BASS_ChannelBytes2Seconds(std::uint32_t handle, std::uint64_t octets) {

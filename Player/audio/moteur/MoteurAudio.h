@@ -152,7 +152,17 @@ int BASS_ErrorGetCode();
 
 std::uint64_t BASS_ChannelGetLength(std::uint32_t handle, std::uint32_t mode);
 std::uint64_t BASS_ChannelGetPosition(std::uint32_t handle, std::uint32_t mode);
+// Blocks its caller: a jump (Octets) until the first frames of the new place
+// are decoded, within two network time-outs and a second; decoding up to the
+// position (Octets | DecoderJusqua) while it makes progress, at most ten
+// network time-outs in all. One call at a time per stream.
 bool BASS_ChannelSetPosition(std::uint32_t handle, std::uint64_t position, std::uint32_t mode);
+// BASS_ChannelSetPosition that `annulation` can abandon from another thread:
+// the call returns false at once with MoteurErreur::Annulee (a jump whose
+// seek already started still lands there; decoding stops where it got to).
+// One TAnnulationOuverture per call.
+bool MoteurChannelSetPositionAnnulable(std::uint32_t handle, std::uint64_t position, std::uint32_t mode,
+                                       TAnnulationOuverture& annulation);
 double BASS_ChannelBytes2Seconds(std::uint32_t handle, std::uint64_t octets);
 std::uint64_t BASS_ChannelSeconds2Bytes(std::uint32_t handle, double secondes);
 

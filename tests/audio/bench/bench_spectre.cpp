@@ -2,9 +2,13 @@
 // 2048 samples and the 29 bands. Run by scripts/bench-audio.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <cstdlib>
+#include <optional>
 
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
@@ -18,10 +22,23 @@ void LectureSpectre(benchmark::State& etat) {
   ServeurEssai::Route r;
   r.corps = Mp3Sinus(1000, 0.5, 10, QDir::tempPath().toStdString());
   serveur.ajouter("/podcast.mp3", r);
+  // The podcast opens off this thread and announces its outcome through the
+  // event loop.
+  int argc = 1;
+  char nom[] = "bench_audio";
+  char* argv[] = {nom, nullptr};
+  QCoreApplication application(argc, argv);
   TUniteSon son;
   son.ArreterSon();
   son.InitialiserSon();
-  if (r.corps.empty() || !son.JouerPodcast(QString::fromStdString(serveur.adresse("/podcast.mp3")))) {
+  std::optional<bool> lance;
+  QObject::connect(&son, &TUniteSon::PodcastLance, &son, [&lance](bool joue) { lance = joue; });
+  if (!r.corps.empty()) son.JouerPodcast(QString::fromStdString(serveur.adresse("/podcast.mp3")));
+  QElapsedTimer attente;
+  attente.start();
+  while (!r.corps.empty() && !lance && attente.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (!lance.value_or(false)) {
     etat.SkipWithError("no stream");
     return;
   }
