@@ -176,26 +176,68 @@ class Icecast:
         self.url = f"http://127.0.0.1:{self.port}/live"
 
     def demarrer(self, delai=20):
-        """Starts the server and its source; returns the monotonic time the mount answered."""
-        self.serveur = subprocess.Popen(["icecast2", "-c", self.config], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not attendre(self._ecoute, delai):
-            raise RuntimeError("Icecast did not listen")
-        self.source = subprocess.Popen(
-            ["ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", self.fichier,
-             "-c", "copy", "-content_type", "audio/mpeg", "-ice_name", self.nom, "-f", "mp3",
-             f"icecast://source:source-banc@127.0.0.1:{self.port}/live"], stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not attendre(self.monte, delai, 0.02):
-            raise RuntimeError("the Icecast mount did not come up")
-        return time.monotonic()
+        """Starts the server, waits until it serves (its admin interface
+        answers), then starts the source, again whenever it ends, until the
+        mount answers; returns the monotonic time the mount answered. Each of
+        the two waits is bounded by `delai` seconds; a server that ends, or a
+        mount not up in time, raises with what the server and the source said.
 
-    def _ecoute(self):
+        A listening socket is not a server that serves: Icecast listens with
+        a short queue (5) well before it accepts, and on a loaded machine the
+        player's reconnections and our own polls can fill that queue; a
+        connection then waits for a SYN retry, and ffmpeg gives up connecting
+        after 5 s and ends."""
+        with open(os.path.join(self.dossier, "sortie.log"), "ab") as journal:
+            self.serveur = subprocess.Popen(["icecast2", "-c", self.config], stdin=subprocess.DEVNULL,
+                                            stdout=journal, stderr=journal)
+        if not attendre(lambda: self._sert() or self.serveur.poll() is not None, delai, 0.02) \
+                or self.serveur.poll() is not None:
+            raise RuntimeError(self._diagnostic("Icecast did not serve"))
+        limite = time.monotonic() + delai
+        departs = 0
+        while True:
+            if self.source is None or self.source.poll() is not None:
+                # A source that ends before the mount is up (its connection
+                # timed out or was refused) is started again, never waited for.
+                if departs:
+                    time.sleep(0.5)
+                self._lancer_source()
+                departs += 1
+            if self.monte():
+                return time.monotonic()
+            if self.serveur.poll() is not None or time.monotonic() >= limite:
+                raise RuntimeError(self._diagnostic(
+                    f"the Icecast mount did not come up (source started {departs} times)"))
+            time.sleep(0.02)
+
+    def _lancer_source(self):
+        with open(os.path.join(self.dossier, "source.log"), "ab") as journal:
+            self.source = subprocess.Popen(
+                ["ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", self.fichier,
+                 "-c", "copy", "-content_type", "audio/mpeg", "-ice_name", self.nom, "-f", "mp3",
+                 f"icecast://source:source-banc@127.0.0.1:{self.port}/live"], stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=journal)
+
+    def _sert(self):
+        """Our server answers on the port (not merely something listening there)."""
         try:
-            with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
-                return True
-        except OSError:
+            return "<icestats>" in self._admin("/admin/stats", delai=2)
+        except Exception:
             return False
+
+    def _diagnostic(self, message):
+        def etat_de(p):
+            return "running" if p.poll() is None else f"ended ({p.returncode})"
+        etat = "server " + etat_de(self.serveur)
+        if self.source is not None:
+            etat += ", source " + etat_de(self.source)
+        for nom in ("sortie.log", "source.log", "error.log"):
+            try:
+                with open(os.path.join(self.dossier, nom), errors="replace") as f:
+                    etat += f"\n{nom}: " + f.read()[-600:].strip()
+            except OSError:
+                pass
+        return f"{message} on port {self.port}: {etat}"
 
     def monte(self):
         try:
@@ -209,10 +251,10 @@ class Icecast:
         arreter(self.serveur)
         self.source = self.serveur = None
 
-    def _admin(self, chemin):
+    def _admin(self, chemin, delai=5):
         requete = urllib.request.Request(f"http://127.0.0.1:{self.port}{chemin}")
         requete.add_header("Authorization", "Basic " + base64.b64encode(b"admin:admin-banc").decode())
-        with urllib.request.urlopen(requete, timeout=5) as r:
+        with urllib.request.urlopen(requete, timeout=delai) as r:
             return r.read().decode("utf-8", "replace")
 
     def changer_titre(self, titre):
