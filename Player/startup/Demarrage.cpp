@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 
+#include "ApplicationAmpliphonie.h"
 #include "ClientHttp.h"
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
@@ -96,7 +97,9 @@ int LancerProgramme(const QStringList& arguments) {
   const int fin = PreparerDemarrage(arguments, contexte);
   if (fin >= 0) return fin;
 
-  TFicheAmpliphonie fenetre(contexte.TitreLogiciel, contexte.FichierIni, arguments);
+  // The application first: the window receives its rooms, and goes before them.
+  TApplicationAmpliphonie application(contexte.FichierIni, TFicheAmpliphonie::PolicesAffichage());
+  TFicheAmpliphonie fenetre(application, contexte.TitreLogiciel, contexte.FichierIni, arguments);
   contexte.ServeurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
   fenetre.AfficherAuLancement();
   return QApplication::exec();

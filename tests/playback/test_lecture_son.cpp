@@ -1,15 +1,19 @@
-// The playback room with the real sound unit: a loopback Icecast 2 server
-// fed by ffmpeg, and a private PulseAudio daemon whose null sink is recorded.
+// The playback room with the real sound unit, as the application object
+// wires them: a loopback Icecast 2 server fed by ffmpeg, and a private
+// PulseAudio daemon whose null sink is recorded.
 #include <gtest/gtest.h>
 
+#include "ApplicationQt.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <vector>
 
+#include "ApplicationAmpliphonie.h"
 #include "Lecture.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
@@ -22,20 +26,22 @@ namespace {
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
 
-// The wires of the window between the room and the unit.
-void Relier(TLecture& lecture, TUniteSon& son) {
-  QObject::connect(&lecture, &TLecture::ConnexionDemandee, &son, &TUniteSon::Connecter);
-  QObject::connect(&lecture, &TLecture::PauseDemandee, &son, &TUniteSon::PauseSon);
-  QObject::connect(&lecture, &TLecture::ArretDemande, &son, [&son] {
-    son.ArreterSon();
-    son.InitialiserSon();
-  });
-  QObject::connect(&lecture, &TLecture::RelanceChange, &son, &TUniteSon::DefinirRelance);
-  QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, &TLecture::SurConnexionTerminee);
-  QObject::connect(&son, &TUniteSon::ArretTermine, &lecture, &TLecture::SurArretTermine);
-  QObject::connect(&son, &TUniteSon::PodcastLance, &lecture, &TLecture::SurPodcastLance);
-  QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &lecture, &TLecture::SurLegendeErreurConnexion);
-}
+// The application object with a settings file of its own; the station's
+// services (listener count, directory) point at a closed loopback port.
+class ApplicationEssai {
+ public:
+  ApplicationEssai() {
+    qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
+    application_ = std::make_unique<TApplicationAmpliphonie>(dossier_.path() + QStringLiteral("/reglages.ini"),
+                                                             TPolicesAffichage{});
+  }
+  TUniteSon& Son() const { return application_->Son(); }
+  TLecture& Lecture() const { return application_->Lecture(); }
+
+ private:
+  QTemporaryDir dossier_;
+  std::unique_ptr<TApplicationAmpliphonie> application_;
+};
 
 TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
   PulseEssai pulse;
@@ -47,14 +53,14 @@ TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
   ASSERT_TRUE(icecast.alimenter("/live", mp3, "Radio Ampliphonie")) << icecast.journal().toStdString();
 
   {
-    TUniteSon son;
+    ApplicationEssai application;
+    TUniteSon& son = application.Son();
     son.DefinirTampon(true, 1000);
     son.ArreterSon();
     son.InitialiserSon();
     ASSERT_STREQ(MoteurNomSortie(), "pulse");
     son.DefinirAdresses({icecast.adresse("/live")}, {});
-    TLecture lecture(son);
-    Relier(lecture, son);
+    TLecture& lecture = application.Lecture();
     QSignalSpy connexions(&son, &TUniteSon::ConnexionEnCoursChange);
     float niveauMax = 0;
     QObject::connect(&lecture, &TLecture::SpectreLu, &lecture,
@@ -113,14 +119,14 @@ TEST(LectureEtSonReel, UnDirectSilencieuxEstReconnecteUneSeuleFois) {
   r.rafale = 64000;
   serveur.ajouter("/live", r);
   {
-    TUniteSon son;
+    ApplicationEssai application;
+    TUniteSon& son = application.Son();
     son.DefinirTampon(true, 1000);
     son.ArreterSon();
     son.InitialiserSon();
     son.DefinirVolume(100);
     son.DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
-    TLecture lecture(son);
-    Relier(lecture, son);
+    TLecture& lecture = application.Lecture();
     QElapsedTimer montre;
     std::vector<qint64> fins;  // when each connection ended, ms
     QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, [&](bool reussie, bool) {
