@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -200,7 +201,12 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   EXPECT_LE(std::abs(C<QLabel>("AProposMail")->x() * 2 + C<QLabel>("AProposMail")->width() - 420), 1);
   EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(), C<QLabel>("AProposDesigner2")->x() + C<QLabel>("AProposDesigner2")->width());
   EXPECT_EQ(C<QLabel>("AProposDesigner3")->x(), C<QLabel>("AProposMailDesigner2")->x() + C<QLabel>("AProposMailDesigner2")->width());
-  // The dedications page.
+  // The dedications page: the send buttons' hints, then the places.
+  for (const auto& [nom, hint] : {std::pair{"DediEnvoyer", "Envoie ta dédicace !"},
+                                  std::pair{"NewsLetterEnvoyer", "Inscris-toi à notre newsletter !"}}) {
+    EXPECT_EQ(C<QWidget>(nom)->toolTip(), QString::fromUtf8(hint)) << nom;
+    EXPECT_EQ(C<QWidget>(nom)->accessibleName(), QString::fromUtf8(hint)) << nom;
+  }
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->x(), C<QLabel>("DediLabel1")->x() + C<QLabel>("DediLabel1")->width() + 5);
   EXPECT_EQ(C<QPlainTextEdit>("DediMemo")->x() + C<QPlainTextEdit>("DediMemo")->width(), 410);
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->maxLength(), 50);
@@ -761,6 +767,22 @@ TEST_F(Fenetre, LeClavierPasseParLesPiecesDeLaFenetre) {
   QTest::keyClick(&f, Qt::Key_Escape);
   EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
   EXPECT_TRUE(!f.isVisible() || f.isMinimized());
+}
+
+TEST_F(Fenetre, UneFermetureVenueDuGestionnaireDeFenetresReduit) {
+  TFicheAmpliphonie& f = Creer();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // The window manager's close (Alt + F4, its menu's close item) reaches the
+  // window as a close event of its own: the program stays, minimised.
+  f.windowHandle()->close();
+  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_TRUE(!f.isVisible() || f.isMinimized());
+  EXPECT_TRUE(C<TPiconeBarreTache>("PIcone")->PetiteIconeVisible());
+  // The tray menu's Quit still closes.
+  C<QAction>("MenuQuitter")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 5000);
+  EXPECT_FALSE(C<TPiconeBarreTache>("PIcone")->PetiteIconeVisible());
 }
 
 TEST_F(Fenetre, UneToucheHorsDeLaTableArriveAuControle) {
