@@ -781,7 +781,7 @@ TEST_F(Fenetre, UneFermetureVenueDuGestionnaireDeFenetresReduit) {
   EXPECT_TRUE(C<TPiconeBarreTache>("PIcone")->PetiteIconeVisible());
   // The tray menu's Quit still closes.
   C<QAction>("MenuQuitter")->trigger();
-  QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 5000));
   EXPECT_FALSE(C<TPiconeBarreTache>("PIcone")->PetiteIconeVisible());
 }
 
