@@ -80,19 +80,9 @@ void TFicheAmpliphonie::Fermer() {
   dialogue.release()->open();
 }
 
-void TFicheAmpliphonie::MenuQuitterClick() {
-  quitterDemande_ = true;
-  close();
-}
+void TFicheAmpliphonie::MenuQuitterClick() { close(); }
 
 void TFicheAmpliphonie::FormCloseQuery(QCloseEvent* e) {
-  // A close the listener did not ask through the close picture or the tray
-  // menu (the window manager's Alt + F4, its close item) minimises.
-  if (!quitterDemande_) {
-    e->ignore();
-    Reduire();
-    return;
-  }
   bureau_->Fermer();
   if (!fermetureFondue_ && AnimationPossible() && isVisible()) {
     // The close goes on once the window has faded out.

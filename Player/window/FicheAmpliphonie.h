@@ -287,7 +287,5 @@ class TFicheAmpliphonie : public QWidget {
   QPointer<QWidget> dialogueFermeture_;
   QPointer<QPropertyAnimation> fondu_;
   bool fermetureFondue_ = false;
-  // The close picture (once confirmed) or the tray menu's Quit asked to close.
-  bool quitterDemande_ = false;
   // --- end of fenetre
 };

@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QPointer>
-#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -767,22 +766,6 @@ TEST_F(Fenetre, LeClavierPasseParLesPiecesDeLaFenetre) {
   QTest::keyClick(&f, Qt::Key_Escape);
   EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
   EXPECT_TRUE(!f.isVisible() || f.isMinimized());
-}
-
-TEST_F(Fenetre, UneFermetureVenueDuGestionnaireDeFenetresReduit) {
-  TFicheAmpliphonie& f = Creer();
-  f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  // The window manager's close (Alt + F4, its menu's close item) reaches the
-  // window as a close event of its own: the program stays, minimised.
-  f.windowHandle()->close();
-  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
-  EXPECT_TRUE(!f.isVisible() || f.isMinimized());
-  EXPECT_TRUE(C<TPiconeBarreTache>("PIcone")->PetiteIconeVisible());
-  // The tray menu's Quit still closes.
-  C<QAction>("MenuQuitter")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 5000));
-  EXPECT_FALSE(C<TPiconeBarreTache>("PIcone")->PetiteIconeVisible());
 }
 
 TEST_F(Fenetre, UneToucheHorsDeLaTableArriveAuControle) {
