@@ -208,7 +208,12 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   EXPECT_LE(std::abs(C<QLabel>("AProposMail")->x() * 2 + C<QLabel>("AProposMail")->width() - 420), 1);
   EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(), C<QLabel>("AProposDesigner2")->x() + C<QLabel>("AProposDesigner2")->width());
   EXPECT_EQ(C<QLabel>("AProposDesigner3")->x(), C<QLabel>("AProposMailDesigner2")->x() + C<QLabel>("AProposMailDesigner2")->width());
-  // The dedications page.
+  // The dedications page: the send buttons' hints, then the places.
+  for (const auto& [nom, hint] : {std::pair{"DediEnvoyer", "Envoie ta dédicace !"},
+                                  std::pair{"NewsLetterEnvoyer", "Inscris-toi à notre newsletter !"}}) {
+    EXPECT_EQ(C<QWidget>(nom)->toolTip(), QString::fromUtf8(hint)) << nom;
+    EXPECT_EQ(C<QWidget>(nom)->accessibleName(), QString::fromUtf8(hint)) << nom;
+  }
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->x(), C<QLabel>("DediLabel1")->x() + C<QLabel>("DediLabel1")->width() + 5);
   EXPECT_EQ(C<QPlainTextEdit>("DediMemo")->x() + C<QPlainTextEdit>("DediMemo")->width(), 410);
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->maxLength(), 50);
