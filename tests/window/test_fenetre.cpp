@@ -253,14 +253,15 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
 
 TEST_F(Fenetre, HorlogesCreeesArreteesSaufLesTroisDeLaFin) {
   TFicheAmpliphonie& f = Creer();
-  // Each timer is its room's: the window keeps only the drag's and the gear's.
+  // Each timer is its room's (playback's, its part's): the window keeps only
+  // the drag's and the gear's.
   const std::tuple<const char*, const char*, int, bool> horloges[] = {
       {"HorlogeMiseAJour", "MiseAJour", 10000, false},
-      {"HorlogeErreurConnexion", "Lecture", 1000, false},
+      {"HorlogeErreurConnexion", "EtiquetteErreur", 1000, false},
       {"HorlogeCheckConnectes", "Connectes", 1000, true},
       {"HorlogeAfficheTitreArtiste", "TitreArtiste", 500, true},
-      {"HorlogeSpectrum", "Lecture", 80, true},
-      {"HorlogeDemarrageAutomatique", "Lecture", 1000, false},
+      {"HorlogeSpectrum", "SurveillanceSilence", 80, true},
+      {"HorlogeDemarrageAutomatique", "DecompteDemarrage", 1000, false},
       {"HorlogeRelanceConnexion", "Lecture", 30000, false},
       {"HorlogeDeplacement", "FicheAmpliphonie", 1000, false},
       {"HorlogeRoue", "FicheAmpliphonie", 30, false},
