@@ -160,9 +160,15 @@ void TAnnuaire::SauverSecours() {
     ini.WriteInteger(section, QStringLiteral("Secours"), dateSecours_);
   }
   if (listeAdresses_.isEmpty() && listeAdressesSecours_.isEmpty()) return;
+  // A key that already holds its address is not written: an answer that
+  // changes nothing leaves the file alone.
   int cle = 0;
-  for (const QString& a : listeAdresses_) ini.WriteString(section, QString::number(cle++), a);
-  for (const QString& a : listeAdressesSecours_) ini.WriteString(section, QString::number(cle++), a);
+  const auto ecrire = [&](const QString& a) {
+    const QString nom = QString::number(cle++);
+    if (ini.ReadString(section, nom, QString()) != a) ini.WriteString(section, nom, a);
+  };
+  for (const QString& a : listeAdresses_) ecrire(a);
+  for (const QString& a : listeAdressesSecours_) ecrire(a);
 }
 
 void TAnnuaire::EchecAnnuaire(int etat) {

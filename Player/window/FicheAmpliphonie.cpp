@@ -198,7 +198,7 @@ void TFicheAmpliphonie::ChangerSaison(int saison) {
   const unsigned n = static_cast<unsigned>(saison);
   if (n > 4) return;
   // A settings file that cannot be written changes nothing on screen.
-  TIniFile(fichierIni_).WriteInteger(kSectionGeneral, QStringLiteral("Saison"), static_cast<int>(n));
+  if (TIniFile ini(fichierIni_); ini.ReadInteger(kSectionGeneral, QStringLiteral("Saison"), -1) != static_cast<int>(n)) ini.WriteInteger(kSectionGeneral, QStringLiteral("Saison"), static_cast<int>(n));
   QLabel* overlays[] = {c_.ImageSaisonHiver, c_.ImageSaisonPrintemps, c_.ImageSaisonEte, c_.ImageSaisonAutomne};
   if (n == 0) {
     for (QLabel* o : overlays) o->hide();
