@@ -34,6 +34,8 @@ class ServeurEssai {
     std::size_t coupure = 0;        // the connection drops after this many body bytes; 0 = never
     std::size_t retenue = 0;        // after this many body bytes (and the metadata block due there), a
                                     // live route sends nothing more and keeps the connection; 0 = never
+    std::size_t titresEnRafale = 0; // the first this many metadata blocks of a live route each bring a
+                                    // new title ("Rafale - <n>"), the later ones the route's title
   };
 
   ServeurEssai();
