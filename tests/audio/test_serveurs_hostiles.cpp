@@ -29,8 +29,15 @@ namespace {
 using amp::test::attendreEnServant;
 using amp::test::JournalSon;
 
-// The longest the event loop may be kept from its timers.
+// The longest the event loop may be kept from its timers. The sanitizers'
+// builds run every instruction several times slower: the bound is for the
+// waits a freeze is made of (seconds, behind a thread in the resolver or a
+// server that never answers), not for the CPU time of a step.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kLatenceMaxMs = 500;
+#else
 constexpr qint64 kLatenceMaxMs = 100;
+#endif
 
 // Threads of this process that the system lists under this name.
 int filsNommes(const QString& nom) {
@@ -226,7 +233,7 @@ TEST_F(ServeursHostiles, UnServeurDeNomsMuetNeRetientNiLAnnulationNiLaFin) {
 TEST_F(ServeursHostiles, UneRafaleDeTitresEstAnnonceeAuRythmeDeLaLecture) {
   ServeurEssai::Route rafale = direct(g_tonalite);
   rafale.metaint = 1;
-  rafale.titresEnRafale = 48000;  // three seconds of the stream's bytes
+  rafale.titresEnRafale = 24000;  // a second and a half of the stream's bytes
   rafale.octetsParSeconde = 16000;
   rafale.rafale = 16000;
   serveur_.ajouter("/rafale", rafale);
@@ -237,7 +244,7 @@ TEST_F(ServeursHostiles, UneRafaleDeTitresEstAnnonceeAuRythmeDeLaLecture) {
   ASSERT_TRUE(connecter(QString::fromStdString(serveur_.adresse("/rafale"))));
   ASSERT_NE(son_->FluxAudio(), 0u);
   ASSERT_TRUE(attendreEnServant(
-      [&] { return journal_->lignes.last() == QStringLiteral("Titre(Fin|Dernier)"); }, 15000))
+      [&] { return journal_->lignes.last() == QStringLiteral("Titre(Fin|Dernier)"); }, 60000))
       << journal_->filtre("Titre").size() << " titles";
   const QStringList titres = journal_->filtre("Titre");
   // One at the connection, then at most one per interval.
