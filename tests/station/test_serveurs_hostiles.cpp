@@ -6,6 +6,7 @@
 #include "DocumentAnnuaire.h"
 #include "IniFile.h"
 #include "OutilsStation.h"
+#include "Preferences.h"
 #include "StationDemo.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,7 @@ std::string BombeImbriquee() {
 struct ServeursHostiles : ::testing::Test {
   amp::test::StationDemo station;
   QString fichierIni = amp::test::dossierAccueil() + QStringLiteral("/hostile.ini");
+  std::unique_ptr<TPreferences> preferences;
   std::unique_ptr<TAnnuaire> annuaire;
   std::unique_ptr<JournalDocument> journal;
   std::unique_ptr<QSignalSpy> terminees;
@@ -95,7 +97,8 @@ struct ServeursHostiles : ::testing::Test {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write("[G\xc3\xa9n\xc3\xa9ral]\nVolume=37\n");
     }
-    annuaire = std::make_unique<TAnnuaire>(fichierIni);
+    preferences = std::make_unique<TPreferences>(fichierIni);
+    annuaire = std::make_unique<TAnnuaire>(*preferences);
     annuaire->EstAdministrateur = [] { return true; };
     annuaire->DelaiLecture = 1000;  // 5 s in the program
     journal = std::make_unique<JournalDocument>(annuaire->Document());
@@ -108,6 +111,7 @@ struct ServeursHostiles : ::testing::Test {
   void TearDown() override {
     terminees.reset();
     annuaire.reset();
+    preferences.reset();
     qunsetenv("AMPLIPHONIE_STATION_URL");
   }
   bool Demander(bool force, int millisecondes = 60000) {
@@ -120,6 +124,7 @@ struct ServeursHostiles : ::testing::Test {
     ASSERT_TRUE(station.modifier(QByteArray::fromStdString(R"({"pannes": {"/~antenne/ips.php": )" + panne + "}}")));
   }
   void VerifierReglages(const char* cas) {
+    preferences->Enregistrer();
     TIniFile ini(fichierIni);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Général"), QStringLiteral("Volume"), -1), 37) << cas;
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("*Secours*")).size(), 2) << cas;
