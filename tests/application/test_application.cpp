@@ -91,10 +91,11 @@ TEST_F(Application, PlayJoueLeDirectSonTitreEtLeNombreDeConnectesPuisStopArrete)
   ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000)) << "titre.LegendeTitre()";
   EXPECT_EQ(titre.LegendeArtiste(), QStringLiteral("Rock && Roll"));
   EXPECT_EQ(titre.TexteACopier(), QStringLiteral("Les Volts - Rock & Roll"));
-  // The listener count is asked after the connection; its document goes
-  // through the directory's document back to the count.
+  // The listener count is asked a second after the connection; its document
+  // goes through the directory's document back to the count (the directory's
+  // own answer may have shown the same count before).
+  ASSERT_TRUE(station_.AttendreRequetes(QStringLiteral("/~antenne/checkip.php"), 1, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000)) << "application_->Connectes().Nombre()";
-  ASSERT_TRUE(station_.AttendreRequetes(QStringLiteral("/~antenne/checkip.php"), 1, 1000));
 
   Lecture().Stop();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::Arrete; }, 5000)) << "Lecture().Mode()";
