@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include <QAction>
 #include <QClipboard>
 #include <QImage>
@@ -82,7 +83,7 @@ TEST_F(AffichageDirect, LeTitreDuFluxSAfficheAussitotEtRepartALArret) {
   QSignalSpy bulles(titre_.get(), &TTitreArtiste::InfoBulleChange);
   ASSERT_NO_FATAL_FAILURE(Ecouter());
   // No tick is running: the announcement itself lays the lines out.
-  QTRY_COMPARE_WITH_TIMEOUT(titre_->LegendeTitre(), QStringLiteral("Les Volts"), 10000);
+  AMP_ATTENDRE_EGAL(titre_->LegendeTitre(), QStringLiteral("Les Volts"), 10000);
   EXPECT_EQ(titre_->LegendeArtiste(), QStringLiteral("Rock && Roll"));
   EXPECT_EQ(titre_->Page().Astuce,
             QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Rock & Roll"));
@@ -144,8 +145,8 @@ TEST_F(AffichageDirect, LeNombreDeConnectesEstDemandePendantLeDirect) {
   EXPECT_FALSE(connectes.DemandeEnCours());
   ASSERT_NO_FATAL_FAILURE(Ecouter());
   connectes.HorlogeCheckConnectesTimer();
-  QTRY_COMPARE_WITH_TIMEOUT(connectes.Nombre(), QStringLiteral("12 connectés"), 20000);
-  QTRY_VERIFY_WITH_TIMEOUT(!connectes.DemandeEnCours(), 20000);
+  AMP_ATTENDRE_EGAL(connectes.Nombre(), QStringLiteral("12 connectés"), 20000);
+  AMP_ATTENDRE_VRAI(!connectes.DemandeEnCours(), 20000);
   EXPECT_EQ(station_.Requetes(QStringLiteral("/~antenne/checkip.php")).size(), 1);
 }
 
@@ -168,7 +169,7 @@ TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers
     fenetre.findChild<TLecture*>()->Play(true);
     auto* titre = fenetre.findChild<QLabel*>(QStringLiteral("Titre"));
     auto* artiste = fenetre.findChild<QLabel*>(QStringLiteral("Artiste"));
-    QTRY_COMPARE_WITH_TIMEOUT(titre->text(), QStringLiteral("Les Volts"), 30000);
+    AMP_ATTENDRE_EGAL(titre->text(), QStringLiteral("Les Volts"), 30000);
     EXPECT_EQ(artiste->text(), QStringLiteral("Rock & Roll"));
     EXPECT_TRUE(fenetre.findChild<QTimer*>(QStringLiteral("HorlogeAfficheTitreArtiste"))->isActive());
     EXPECT_TRUE(fenetre.findChild<TPiconeBarreTache*>(QStringLiteral("PIcone"))
