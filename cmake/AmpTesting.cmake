@@ -36,10 +36,12 @@ function(amp_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  # LSAN_OPTIONS only matters in the sanitizer builds: leaks of libraries
-  # outside our code are listed there.
+  # LSAN_OPTIONS and TSAN_OPTIONS only matter in the sanitizer builds: leaks
+  # of libraries outside our code, and races inside uninstrumented libraries,
+  # are listed there.
   set(env "QT_QPA_PLATFORM=offscreen" "AMP_BUILD_DIR=${CMAKE_BINARY_DIR}" "AMP_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp" ${T_ENV})
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp"
+      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp" ${T_ENV})
 
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

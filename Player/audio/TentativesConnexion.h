@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "MoteurAudio.h"
 #include "UniteSon.h"
@@ -17,44 +17,43 @@
 //
 // Thread: built, cancelled and destroyed by the sound unit's thread. The
 // attempts' thread only calls the engine and the two callbacks, which must
-// hand their news to the unit's thread themselves: a posted call, never a
-// blocking one, since the unit's destructor joins this thread. A stream
-// that answered is kept here until the unit takes it; a cancelled one, or one
-// never taken, is freed here. The destructor cancels and joins the thread.
+// hand their news to the unit's thread themselves, by a posted call. The
+// callbacks run under the attempts' lock and never after Annuler() has
+// returned. The thread is never waited for: an opening may sit in the
+// system's resolver, which nothing interrupts, and neither a new command nor
+// the program's end may wait for it. Its state is shared with this object
+// and outlives it until the thread ends. A stream that answered is kept
+// until the unit takes it; a cancelled one, or one never taken, is freed by
+// Annuler() or, if it answers later, by the thread.
 class TTentativesConnexion {
  public:
   static constexpr const char* kNomFil = "amp-connexion";  // the attempts' thread, as the system lists it
 
   struct TRappels {
     std::function<void(int tentative)> AvantTentative;  // before attempt n (from 1), on the attempts' thread
-    std::function<void()> Fin;  // once, the attempts' thread's last act
+    std::function<void()> Fin;  // once, the attempts' thread's last act, unless cancelled before
   };
 
   // Starts the thread: std::system_error when it cannot start.
   TTentativesConnexion(TListeIP liste, TRappels rappels);
+  // Cancels; the thread ends by itself.
   ~TTentativesConnexion();
   TTentativesConnexion(const TTentativesConnexion&) = delete;
   TTentativesConnexion& operator=(const TTentativesConnexion&) = delete;
 
   // Returns at once: the opening in progress is abandoned (its network wait
-  // is interrupted), no further address is tried, and a stream that answered
-  // is freed, now or as soon as its opening returns.
+  // is interrupted), no further address is tried, no callback runs any more,
+  // and a stream that answered is freed, now or as soon as its opening returns.
   void Annuler();
-  // The thread ran its last callback: the destructor will not wait.
+  // The thread ran its last callback (or was cancelled and has ended).
   bool Finie() const;
   // The stream that answered, handed over once; 0 when none did or after Annuler.
   std::uint32_t PrendreFlux();
 
  private:
-  void TenterAdresses();
-  std::uint32_t essayer(const TIP& ip);
+  struct TEtat;  // shared by this object and the thread
+  static void TenterAdresses(const std::shared_ptr<TEtat>& etat);
+  static std::uint32_t Essayer(TEtat& etat, const TIP& ip);
 
-  const TListeIP liste_;
-  const TRappels rappels_;
-  TAnnulationOuverture annulation_;
-  mutable std::mutex mutex_;  // guards the three members below
-  std::uint32_t flux_ = 0;
-  bool annulee_ = false;
-  bool finie_ = false;
-  std::thread fil_;  // last: started once everything above is built
+  std::shared_ptr<TEtat> etat_;
 };

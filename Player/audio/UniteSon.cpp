@@ -53,17 +53,17 @@ TUniteSon::TUniteSon(QObject* parent) : QObject(parent) {
   fondu_.setInterval(kPasFonduMs);
   fondu_.setTimerType(Qt::PreciseTimer);
   connect(&fondu_, &QTimer::timeout, this, &TUniteSon::EtapeFondu);
+  horlogeTitres_.start();
+  titreDiffere_.setSingleShot(true);
+  connect(&titreDiffere_, &QTimer::timeout, this, &TUniteSon::AnnoncerTitre);
 }
 
 TUniteSon::~TUniteSon() {
   fondu_.stop();
-  // The attempts' threads end first: none posts to the unit after this, and
-  // a stream that answered meanwhile is freed with them.
-  if (tentatives_) tentatives_->Annuler();
+  // The attempts are cancelled, not waited for: none posts to the unit after
+  // this, and a stream that answered meanwhile is freed with them.
   tentatives_.reset();
-  if (ouverturePodcast_) ouverturePodcast_->Annuler();
-  ouverturePodcast_.reset();
-  tentativesAnnulees_.clear();
+  ouverturePodcast_.reset();  // cancelled likewise, not waited for
   sauts_.reset();  // abandons the jump under way and joins its thread
   // Freeing the stream joins its thread: no metadata callback runs after this.
   BASS_StreamFree(fluxAudio_);
@@ -334,13 +334,37 @@ void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t canal, std::uint32_
       std::lock_guard verrou(unite->verrouMusique_);
       LireTitre(BASS_ChannelGetTags(canal, MoteurTag::Meta), unite->musique_.Titre, unite->musique_.Artiste);
     }
-    // Announced on the unit's thread with what is on air when it gets there.
-    QMetaObject::invokeMethod(
-        unite, [unite] { Q_EMIT unite->TitreChange(unite->MusiqueEnCours()); }, Qt::QueuedConnection);
+    // Announced on the unit's thread with what is on air when it gets there;
+    // a hand-over already pending will carry this title too.
+    if (!unite->titreEnAttente_.exchange(true)) {
+      try {
+        QMetaObject::invokeMethod(unite, [unite] { unite->TitreArrive(); }, Qt::QueuedConnection);
+      } catch (...) {
+        unite->titreEnAttente_ = false;  // the next title tries again
+        throw;
+      }
+    }
   } catch (const std::exception&) {
     // Out of memory while posting the title: it is already in MusiqueEnCours,
     // read by the display's timer; nothing may leave the engine's thread.
   }
+}
+
+void TUniteSon::TitreArrive() {
+  const std::int64_t delai = cadenceTitres_.Delai(horlogeTitres_.elapsed());
+  if (delai == 0)
+    AnnoncerTitre();
+  else if (!titreDiffere_.isActive())
+    titreDiffere_.start(int(delai));
+}
+
+void TUniteSon::AnnoncerTitre() {
+  titreDiffere_.stop();
+  // Cleared before the title is read: a title written after this posts a
+  // hand-over of its own.
+  titreEnAttente_ = false;
+  cadenceTitres_.Annonce(horlogeTitres_.elapsed());
+  Q_EMIT TitreChange(MusiqueEnCours());
 }
 
 void TUniteSon::ChangerConnexion(EtatConnexion etat) {
@@ -355,16 +379,7 @@ void TUniteSon::AnnulerConnexion() {
   const EtatConnexion etat = connexion_;
   if (etat == EtatConnexion::Aucune) return;
   ++generation_;  // the news the attempts posted before this are not heard
-  if (tentatives_) {
-    tentatives_->Annuler();  // returns at once; the thread ends by itself
-    try {
-      tentativesAnnulees_.push_back(std::move(tentatives_));
-    } catch (const std::bad_alloc&) {
-      // No room to keep it while its thread ends: it is joined here instead,
-      // which waits for the opening it abandoned to notice.
-      tentatives_.reset();
-    }
-  }
+  tentatives_.reset();  // cancelled; returns at once, the thread ends by itself
   if (etat == EtatConnexion::Tentatives) Q_EMIT ErreurConnexionVisible(false);
   ChangerConnexion(EtatConnexion::Aucune);
   if (etat == EtatConnexion::Tentatives) Q_EMIT Occupe(false);
@@ -394,7 +409,6 @@ void TUniteSon::ConnecterDemande(const TDemandeConnexion& demande) {
     return;
   }
   AnnulerConnexion();  // a connection still trying gives way to this one
-  std::erase_if(tentativesAnnulees_, [](const auto& t) { return t->Finie(); });
   demande_ = demande;
   Q_EMIT Occupe(true);
   if (erreurConnexion_) {  // the previous attempt failed: start from a fresh engine
@@ -452,7 +466,7 @@ void TUniteSon::FinirConnexion(quint64 generation) {
   if (generation != generation_ || connexion_ != EtatConnexion::Tentatives) return;
   if (auto tentatives = std::move(tentatives_)) {
     fluxAudio_ = tentatives->PrendreFlux();
-  }  // its thread posted this as its last act: joined at once
+  }  // its thread posted this as its last act
   try {
     if (fluxAudio_ != 0) {
       PoserVolume(0);
@@ -558,7 +572,7 @@ void TUniteSon::FinirOuverturePodcast(quint64 generation) {
   ++generationPodcast_;  // heard once
   if (auto ouverture = std::move(ouverturePodcast_)) {
     fluxAudio_ = ouverture->PrendreFlux();
-  }  // its thread posted this as its last act: joined at once
+  }
   bool resultat = false;
   try {
     if (fluxAudio_ != 0) {
@@ -587,14 +601,7 @@ void TUniteSon::FinirOuverturePodcast(quint64 generation) {
 void TUniteSon::AnnulerOuverturePodcast() {
   if (!ouverturePodcast_) return;
   ++generationPodcast_;  // its posted end is not heard
-  ouverturePodcast_->Annuler();  // returns at once; the thread ends by itself
-  try {
-    tentativesAnnulees_.push_back(std::move(ouverturePodcast_));
-  } catch (const std::bad_alloc&) {
-    // No room to keep it while its thread ends: it is joined here instead,
-    // which waits for the opening it abandoned to notice.
-  }
-  ouverturePodcast_.reset();
+  ouverturePodcast_.reset();  // cancelled; returns at once, the thread ends by itself
   Q_EMIT Occupe(false);
 }
 

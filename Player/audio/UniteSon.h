@@ -8,12 +8,14 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "CadenceTitres.h"
 #include "SonLecture.h"
 #include "../nowplaying/SonTitre.h"
 #include "../services/SonConnectes.h"
@@ -46,12 +48,14 @@ class TSautPodcast;
 // Thread: everything runs on the thread that owns the object (the main
 // thread), except two things. The metadata callback runs on the engine's
 // stream thread: it replaces MusiqueEnCours under the lock and posts
-// TitreChange to the owner's thread. The attempts of Connecter run on a
+// TitreChange to the owner's thread (one hand-over pending at a time, the
+// announcements paced by TCadenceTitres). The attempts of Connecter run on a
 // thread of their own (TTentativesConnexion), which posts each attempt and
-// its end to the owner's thread; the signals are all emitted there. The
-// destructor cancels the attempts and joins their threads, then frees the
-// stream at once; the engine joins the stream's thread when it frees it, so
-// no callback reaches a destroyed unit.
+// its end to the owner's thread; the signals are all emitted there. Neither
+// a command nor the destructor waits for the attempts' thread (it may sit in
+// the system's resolver): cancelled, it posts nothing more and ends by
+// itself. The destructor then frees the stream at once; the engine joins the
+// stream's thread when it frees it, so no callback reaches a destroyed unit.
 //
 // Connection: Connecter returns at once (ConnexionEnCours() is then true and
 // ConnexionEnCoursChange(true) announced), except when it resumes a paused
@@ -245,6 +249,8 @@ class TUniteSon : public QObject,
   void AnnulerSaut();  // the jump under way, which then announces nothing more
   void LireTitreCourant();
   static void SurNouveauTitre(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
+  void TitreArrive();    // owner's thread: the stream's thread handed a title over
+  void AnnoncerTitre();  // owner's thread: TitreChange with the title on air
 
   std::uint32_t fluxAudio_ = 0;
   bool podcastEnCours_ = false;
@@ -276,9 +282,6 @@ class TUniteSon : public QObject,
   TDemandeConnexion demande_;
   quint64 generation_ = 0;
   std::unique_ptr<TTentativesConnexion> tentatives_;
-  // Cancelled attempts whose thread may still be ending; joined once ended,
-  // and by the destructor.
-  std::vector<std::unique_ptr<TTentativesConnexion>> tentativesAnnulees_;
   std::optional<QString> podcastApresArret_;  // JouerPodcast waiting for a stop
 
   // The podcast being opened, and the number its posted end must match.
@@ -292,6 +295,16 @@ class TUniteSon : public QObject,
 
   mutable std::mutex verrouMusique_;  // guards musique_
   TMusiqueEnCours musique_;
+
+  // Titles from the stream's thread: one hand-over to the owner's thread at a
+  // time (set by the callback that posts it, cleared when the title is
+  // announced), and the announcements paced (TCadenceTitres), so that a
+  // server that changes its title in every metadata block cannot flood the
+  // event loop.
+  std::atomic<bool> titreEnAttente_{false};
+  TCadenceTitres cadenceTitres_;     // owner's thread
+  QElapsedTimer horlogeTitres_;      // owner's thread
+  QTimer titreDiffere_{this};        // owner's thread: the end of the interval of a burst
 };
 
 // --- pure logic

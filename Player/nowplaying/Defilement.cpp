@@ -4,6 +4,8 @@
 #include "Outils.h"
 #include "Texte.h"
 
+#include <algorithm>
+
 QString TexteEnAnneau(const QString& texte, int position) {
   if (position < 1 || position > texte.size()) return texte;
   return texte.mid(position - 1) + texte.left(position);
@@ -100,4 +102,51 @@ QString PasMessageDefilant(TMessageDefilant& message) {
   const qsizetype avance = (qsizetype{message.Position} + 1) % longueur;
   message.Position = static_cast<int>(avance < 0 ? avance + longueur : avance);
   return message.Texte.mid(message.Position) + message.Texte.left(message.Position);
+}
+
+QString LegendeVisible(const TMessageDefilant& message, const QFontMetrics& mesure, int largeur) {
+  const QString& texte = message.Texte;
+  const qsizetype longueur = texte.size();
+  if (longueur == 0) return {};
+  const qsizetype debut = std::clamp<qsizetype>(message.Position, 0, longueur - 1);
+  // The first n characters of the ring that starts at debut.
+  const auto anneau = [&](qsizetype n) {
+    const qsizetype avant = std::min(n, longueur - debut);
+    return texte.mid(debut, avant) + texte.left(n - avant);
+  };
+  const auto trop = [&](qsizetype n) { return mesure.horizontalAdvance(TexteAffiche(anneau(n))) > largeur; };
+  // Prefixes of doubling length until one reaches past the label, then the
+  // shortest such one by halving (a prefix is never narrower than a shorter
+  // one).
+  qsizetype tient = 0;
+  qsizetype n = 32;
+  for (;; n *= 2) {
+    if (n >= longueur) {
+      if (!trop(longueur)) return anneau(longueur);
+      n = longueur;
+      break;
+    }
+    if (trop(n)) break;
+    tient = n;
+  }
+  qsizetype deborde = n;
+  while (deborde - tient > 1) {
+    const qsizetype milieu = tient + (deborde - tient) / 2;
+    if (trop(milieu))
+      deborde = milieu;
+    else
+      tient = milieu;
+  }
+  return anneau(deborde);
+}
+
+QString PasMessageDefilantVisible(TMessageDefilant& message, const QFont& police) {
+  const qsizetype longueur = message.Texte.size();
+  if (longueur == 0) {
+    message.Position = 0;
+    return {};
+  }
+  const qsizetype avance = (qsizetype{message.Position} + 1) % longueur;
+  message.Position = static_cast<int>(avance < 0 ? avance + longueur : avance);
+  return LegendeVisible(message, QFontMetrics(police));
 }

@@ -115,3 +115,14 @@ TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilan
 // length, and the caption rotated left by Position characters. An empty
 // message stays empty at Position 0.
 QString PasMessageDefilant(TMessageDefilant& message);
+
+// The caption of the message rotated left by its Position as the label
+// shows it: built from the characters that reach into `largeur` pixels only,
+// up to and including the first one that reaches past it (the label clips
+// that one), so a step costs the few dozen characters shown, however long
+// the message.
+QString LegendeVisible(const TMessageDefilant& message, const QFontMetrics& mesure, int largeur = kLargeurMessage);
+
+// The step of HorlogeMessageDefilant the room takes: the same advance, and the
+// caption LegendeVisible with the label's font.
+QString PasMessageDefilantVisible(TMessageDefilant& message, const QFont& police);

@@ -117,7 +117,7 @@ void TConnectes::HorlogeMessageDefilantTimer() {
     horlogeMessageDefilant_->stop();
     return;
   }
-  Q_EMIT LegendeMessageChange(PasMessageDefilant(messageEnCours_));
+  Q_EMIT LegendeMessageChange(PasMessageDefilantVisible(messageEnCours_, police_));
 }
 
 void TConnectes::SurvolMessage(bool entree) {

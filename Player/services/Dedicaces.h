@@ -68,6 +68,9 @@ class TDedicaces : public QObject {
   void DefinirNewsletterProposee(bool proposee) { newsletterProposee_ = proposee; }
   // The fields disabled and enabled again by a newsletter request.
   void DefinirChampsActifs(bool actifs) { champsActifs_ = actifs; }
+  // A newsletter request starts or ends: the fields wait for its end.
+  void SurEnvoiNewsletterCommence() { DefinirChampsActifs(false); }
+  void SurEnvoiNewsletterTermine() { DefinirChampsActifs(true); }
 
  Q_SIGNALS:
   void BoiteChange(const TAffichageDedicace& affichage);

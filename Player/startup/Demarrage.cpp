@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 
+#include "ApplicationAmpliphonie.h"
 #include "ClientHttp.h"
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
@@ -99,7 +100,9 @@ int LancerProgramme(const QStringList& arguments) {
   const int fin = PreparerDemarrage(arguments, contexte);
   if (fin >= 0) return fin;
 
-  TFicheAmpliphonie fenetre(contexte.TitreLogiciel, *contexte.Preferences, arguments);
+  // The application first: the window receives its rooms, and goes before them.
+  TApplicationAmpliphonie application(*contexte.Preferences, TFicheAmpliphonie::PolicesAffichage());
+  TFicheAmpliphonie fenetre(application, contexte.TitreLogiciel, *contexte.Preferences, arguments);
   contexte.ServeurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
   // A copy started while this one quits starts anew rather than wake it.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexte.ServeurReveil.get(), &TServeurReveil::Arreter);

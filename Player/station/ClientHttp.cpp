@@ -112,6 +112,10 @@ TClientHttp::Reponse TClientHttp::Echanger(const QString& adresse, const QList<T
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_USERAGENT, kAgent);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // An exchange that ends while the host name is still being resolved (an
+  // interruption, a time-out) does not wait for the resolver's thread, which
+  // nothing interrupts: it is left to end by itself.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, delaiConnexion > 0 ? delaiConnexion : 1L);

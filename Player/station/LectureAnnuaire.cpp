@@ -2,11 +2,17 @@
 
 #include "Decodage.h"
 #include "Texte.h"
+#include "ReductionDocument.h"
 #include "XMLParser.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -23,6 +29,9 @@ QString TexteEnfant(const TXMLTag& balise, const QString& nom, bool* present = n
   return enfant ? enfant->Texte : QString();
 }
 
+// Longer than any way of writing a 32-bit number with blanks around it.
+constexpr qsizetype kLongueurMaxNombre = 64;
+
 // What is left of a document's bounds while its lines are read.
 struct Reste {
   qsizetype octets;
@@ -31,7 +40,7 @@ struct Reste {
 };
 
 // The "podcasts" value: Base64, gzip, Windows-1252, XML, records.
-TLigneDocument LignePodcasts(const QString& valeur, Reste& reste, const std::function<bool()>& interrompre) {
+TLigneDocument LignePodcasts(QStringView valeur, Reste& reste, const std::function<bool()>& interrompre) {
   TLigneDocument ligne;
   ligne.Nom = TLigneDocument::TNom::Podcasts;
   ligne.Effet = TEffetPodcasts::Vider;
@@ -44,7 +53,7 @@ TLigneDocument LignePodcasts(const QString& valeur, Reste& reste, const std::fun
   try {
     octets = Gunzip(DecoderBase64(valeur), reste.octets);
   } catch (const ErreurGzipTropLong&) {
-    // The document's size cap is reached: this list and every later one of
+    // The document's size cap is reached: this list and every older one of
     // the document are emptied without further work.
     reste.octets = 0;
     reste.atteint = true;
@@ -57,7 +66,9 @@ TLigneDocument LignePodcasts(const QString& valeur, Reste& reste, const std::fun
   bool limite = false;
   qsizetype travail = 0;
   TPodcasts podcasts;
-  const bool trouvee = LirePodcasts(DepuisWindows1252(octets), podcasts, reste.travail, &limite, &travail);
+  QString xml = DepuisWindows1252(octets);
+  octets = QByteArray();
+  const bool trouvee = LirePodcasts(xml, podcasts, reste.travail, &limite, &travail);
   reste.travail = std::max<qsizetype>(0, reste.travail - travail);
   if (limite) {
     reste.atteint = true;
@@ -68,57 +79,112 @@ TLigneDocument LignePodcasts(const QString& valeur, Reste& reste, const std::fun
   return ligne;
 }
 
-}  // namespace
+// The one "podcasts" line a reduced document applies: the time of the last
+// line, the list of the last one that empties or replaces it. One list is
+// decoded at a time in the process (the directory and presence workers may
+// both be reading), and the memory it took goes back to the system after.
+TLigneDocument LignePodcastsReduite(const TReductionDocument& reduction, Reste& reste,
+                                    const std::function<bool()>& interrompre) {
+  static std::mutex unDecodageALaFois;
+  const std::lock_guard<std::mutex> verrou(unDecodageALaFois);
+  TLigneDocument ligne;
+  ligne.Nom = TLigneDocument::TNom::Podcasts;
+  ligne.Effet = reduction.ViderAvantListes() ? TEffetPodcasts::Vider : TEffetPodcasts::Garder;
+  const QVector<QStringView>& listes = reduction.ListesPodcasts();
+  bool decidee = false;
+  for (auto it = listes.rbegin(); it != listes.rend() && !decidee; ++it) {
+    TLigneDocument lue = LignePodcasts(*it, reste, interrompre);
+    if (lue.Effet != TEffetPodcasts::Garder) {
+      ligne = std::move(lue);
+      decidee = true;
+    }
+  }
+  if (!decidee && reduction.ListesOubliees()) {
+    // Older lists were dropped unread: what they held is not known.
+    ligne.Effet = TEffetPodcasts::Vider;
+    reste.atteint = true;
+  }
+#ifdef __GLIBC__
+  if (!listes.isEmpty()) malloc_trim(0);
+#endif
+  return ligne;
+}
 
-QStringList LignesTexte(const QString& texte) {
-  QStringList lignes;
+// Calls `f` with each line of the text (ended by CR, LF or CR LF), as views.
+template <class F>
+void PourChaqueLigne(QStringView texte, F&& f) {
   qsizetype debut = 0;
   for (qsizetype i = 0; i < texte.size(); ++i) {
     const QChar c = texte[i];
     if (c == u'\r' || c == u'\n') {
-      lignes.append(texte.sliced(debut, i - debut));
+      f(texte.sliced(debut, i - debut));
       if (c == u'\r' && i + 1 < texte.size() && texte[i + 1] == u'\n') ++i;
       debut = i + 1;
     }
   }
-  if (debut < texte.size()) lignes.append(texte.sliced(debut));
+  if (debut < texte.size()) f(texte.sliced(debut));
+}
+
+}  // namespace
+
+QStringList LignesTexte(const QString& texte) {
+  QStringList lignes;
+  PourChaqueLigne(texte, [&lignes](QStringView ligne) { lignes.append(ligne.toString()); });
   return lignes;
 }
 
 TDocumentLu LireDocument(const QString& texte, const TLimitesDocument& limites,
                          const std::function<bool()>& interrompre) {
   using TNom = TLigneDocument::TNom;
-  TDocumentLu document;
-  Reste reste{limites.TailleMaxOctets, limites.TravailMax};
-  for (const QString& texteLigne : LignesTexte(texte)) {
+  TReductionDocument reduction;
+  qsizetype rang = 0;
+  PourChaqueLigne(texte, [&](QStringView texteLigne) {
+    ++rang;
     const qsizetype deuxPoints = texteLigne.indexOf(u':');
-    if (deuxPoints < 0) continue;
-    const QString nom = texteLigne.first(deuxPoints).toLower();
-    const QString valeur = texteLigne.sliced(deuxPoints + 1);
+    if (deuxPoints < 0) return;
+    const QStringView nom = texteLigne.first(deuxPoints);
+    const QStringView valeur = texteLigne.sliced(deuxPoints + 1);
+    const auto est = [&nom](const char* n) { return nom.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     TLigneDocument ligne;
-    if (nom == QLatin1String("dedi")) {
+    if (est("dedi")) {
       ligne.Nom = TNom::Dedicace;
       ligne.Entier = LireEntier(valeur, -1);
-    } else if (nom == QLatin1String("con")) {
+    } else if (est("con")) {
       ligne.Nom = TNom::Connectes;
       ligne.Entier = LireEntier(valeur, 0);
-    } else if (nom == QLatin1String("msg")) {
+    } else if (est("msg")) {
       ligne.Nom = TNom::Message;
-      ligne.Valeur = valeur;
-    } else if (nom == QLatin1String("newsletter")) {
+      ligne.Valeur = valeur.first(std::min(valeur.size(), kLongueurMaxMessage)).toString();
+    } else if (est("newsletter")) {
       ligne.Nom = TNom::Newsletter;
-      ligne.Valeur = valeur;
-    } else if (nom == QLatin1String("season")) {
+      // The value reads as a number: one longer than a number can be
+      // written is kept as the number it reads as, not carried whole.
+      ligne.Valeur = valeur.size() <= kLongueurMaxNombre ? valeur.toString()
+                                                         : QString::number(LireEntier(Rogner(valeur), -1));
+    } else if (est("season")) {
       ligne.Nom = TNom::Saison;
       ligne.Entier = LireEntier(valeur, -1);
-    } else if (nom == QLatin1String("podcasts")) {
-      ligne = LignePodcasts(valeur, reste, interrompre);
+    } else if (est("podcasts")) {
+      reduction.AjouterPodcasts(valeur, rang);
+      return;
     } else {
-      continue;
+      return;
     }
-    document.Lignes.append(std::move(ligne));
+    reduction.Ajouter(ligne, rang);
+  });
+
+  TDocumentLu document;
+  QVector<std::pair<qsizetype, TLigneDocument>> lignes = reduction.Lignes();
+  if (reduction.RangPodcasts() >= 0) {
+    Reste reste{limites.TailleMaxOctets, limites.TravailMax};
+    TLigneDocument podcasts = LignePodcastsReduite(reduction, reste, interrompre);
+    const auto place = std::find_if(lignes.begin(), lignes.end(),
+                                    [&](const auto& l) { return l.first > reduction.RangPodcasts(); });
+    lignes.insert(place, {reduction.RangPodcasts(), std::move(podcasts)});
+    document.LimiteAtteinte = reste.atteint;
   }
-  document.LimiteAtteinte = reste.atteint;
+  document.Lignes.reserve(lignes.size());
+  for (auto& [r, ligne] : lignes) document.Lignes.append(std::move(ligne));
   return document;
 }
 
@@ -195,10 +261,21 @@ TReponseAnnuaire LireReponseAnnuaire(const QString& corps, const TLimitesDocumen
   TReponseAnnuaire reponse;
   const qsizetype etoile = corps.indexOf(u'*');
   reponse.Document = LireDocument(etoile >= 0 ? corps.sliced(etoile + 1) : corps, limites, interrompre);
-  QStringList adresses = NettoyerAdresses(LignesTexte(etoile >= 0 ? corps.first(etoile) : corps));
-  adresses.removeIf([](const QString& a) { return !LienValide(a); });
-  RetirerDoublons(adresses);
-  if (adresses.size() > kNombreMaxAdresses) adresses.resize(kNombreMaxAdresses);
-  reponse.Adresses = std::move(adresses);
+  // Cleaned, checked and without doubles line by line, up to the cap: the
+  // same list as the whole part read at once, without copying it.
+  QSet<QString> serveurs;
+  PourChaqueLigne(etoile >= 0 ? QStringView(corps).first(etoile) : QStringView(corps), [&](QStringView ligne) {
+    if (reponse.Adresses.size() >= kNombreMaxAdresses) return;
+    const QString l = Rogner(ligne);
+    if (l.isEmpty()) return;
+    const QString adresse = AvecSchema(l);
+    if (!LienValide(adresse)) return;
+    QString cle;
+    if (CleServeur(adresse, cle)) {
+      if (serveurs.contains(cle)) return;
+      serveurs.insert(cle);
+    }
+    reponse.Adresses.append(adresse);
+  });
   return reponse;
 }

@@ -42,32 +42,41 @@ struct TLigneDocument {
   TPodcasts Podcasts;  // with TEffetPodcasts::Remplacer
 };
 
-// A document read: its lines with an effect, in order.
+// A document read: the lines to apply, in order.
 struct TDocumentLu {
   QVector<TLigneDocument> Lignes;
-  // A podcast list of the document met a bound below; that line empties the
-  // list, and so does every later one.
+  // A podcast list of the document met a bound below, or was dropped
+  // unread: the "podcasts" line empties the list.
   bool LimiteAtteinte = false;
 };
 
-// Bounds on the podcast lists of one document, all its lines together.
-// A real list (thousands of podcasts, about 330 bytes each) stays far below
-// both: 5 000 podcasts are 1.6 MiB and read within a quarter of each bound.
-// A hostile list stops at them: a gzip bomb at the size bound (one inflate
-// of 8 MiB), overlapping tags at the work bound; every later list of the
-// same document is then emptied unread.
+// Bounds on the podcast lists of one document, all its lines together: with
+// the list's text and its decoding, a list read within them takes less than
+// 64 MiB at its peak, whatever its shape. A real list (thousands of
+// podcasts, about 330 bytes each) stays below both: 5 000 podcasts are
+// 1.6 MiB and read within half of each bound. A hostile list stops at them:
+// a gzip bomb at the size bound, a tree of millions of elements at the
+// memory bound; the list is then emptied.
 struct TLimitesDocument {
   // Bytes gunzipped.
-  qsizetype TailleMaxOctets = 8 * 1024 * 1024;
-  // Work of the XML reader (TXMLParser::TravailMax), in characters.
+  qsizetype TailleMaxOctets = 4 * 1024 * 1024;
+  // Memory of the XML reader's tree (TXMLParser::TravailMax), in bytes.
   qsizetype TravailMax = 32 * 1024 * 1024;
 };
 
+// Longest hosts' message kept: the label shows a few dozen characters at a
+// time; a longer value is cut when the document is read.
+inline constexpr qsizetype kLongueurMaxMessage = 2000;
+
 // Reads a station directory document: lines "name:value" (names without
-// regard to case; unknown names and lines without ":" are left out). The
-// podcast values are decoded here (Base64, gzip, Windows-1252, XML, records)
-// within `limites`. `interrompre`, when given and true, ends the work early:
-// the remaining podcast lines empty the list. Safe on any thread.
+// regard to case; unknown names and lines without ":" are left out), reduced
+// to the few lines whose effects still show once every line has been applied
+// in order (TReductionDocument): at most 15 lines, in document order,
+// whatever the document's length. A "msg" value is cut to
+// kLongueurMaxMessage characters. The podcast list that stands is decoded
+// here (Base64, gzip, Windows-1252, XML, records) within `limites`, one list
+// at a time in the process. `interrompre`, when given and true, ends the
+// work early: the podcast list is then emptied. Safe on any thread.
 TDocumentLu LireDocument(const QString& texte, const TLimitesDocument& limites = {},
                          const std::function<bool()>& interrompre = {});
 

@@ -9,12 +9,18 @@
 
 namespace {
 
-// Work allowed for a text, in characters of names, attribute texts and
-// comments taken, plus a little for each element and attribute made. Any
-// text without overlapping tags stays well below it.
-qsizetype BudgetPour(qsizetype longueur) { return 16 * longueur + (1 << 20); }
-constexpr qsizetype kCoutBalise = 32;
-constexpr qsizetype kCoutAttribut = 32;
+// Memory allowed for a text, in bytes: the tree of any text without
+// overlapping tags stays well below it.
+qsizetype BudgetPour(qsizetype longueur) { return 48 * longueur + (4 << 20); }
+// What the tree really takes, in bytes, beyond the characters of the texts
+// it keeps (two bytes each): an element (its object, its name's block, its
+// slot among its parent's children, the count of names kept while it is
+// open), an attribute (its record and two blocks), a text copied (its block).
+constexpr qsizetype kCoutBalise = 192;
+constexpr qsizetype kCoutNiveau = 128;
+constexpr qsizetype kCoutAttribut = 96;
+constexpr qsizetype kCoutTexte = 32;
+qsizetype Caracteres(qsizetype n) { return 2 * n; }
 
 // Copy(S, Index, Count) with 1-based positions: an index below 1 reads from
 // the start with the count unchanged; the count is cut at the end.
@@ -36,16 +42,6 @@ void Separer(const QString& c, QString& nom, QStringView& attributs, bool& aAttr
     attributs = {};
     nom = c;
   }
-}
-
-// Next living character at or after i (union-find with path halving).
-qsizetype Vivant(std::vector<qsizetype>& suivant, qsizetype i) {
-  while (suivant[static_cast<std::size_t>(i)] != i) {
-    auto& s = suivant[static_cast<std::size_t>(i)];
-    s = suivant[static_cast<std::size_t>(s)];
-    i = s;
-  }
-  return i;
 }
 
 // Children's names of one element and how many bear each: a short list
@@ -128,7 +124,7 @@ void TXMLParser::LireAttributs(TXMLTag* balise, QStringView texteBrut) {
       const qsizetype j = rangGuillemet - 1;
       const qsizetype debut = guillemets[j] + 1;
       const qsizetype longueur = guillemets[j + 1] - debut;
-      if (!Consommer(longueur + 1)) return;
+      if (!Consommer(Caracteres(longueur) + kCoutTexte)) return;
       valeur = texte.sliced(debut, longueur).toString();
       // The "=" replaced in earlier rounds read as "X" here too.
       for (auto e = std::lower_bound(egals.begin(), egals.begin() + i, debut);
@@ -141,7 +137,7 @@ void TXMLParser::LireAttributs(TXMLTag* balise, QStringView texteBrut) {
     const qsizetype b = blanc;
     // Earlier "=" are now "X": the name may run over them.
     const qsizetype longueurNom = p - 1 - b;
-    if (!Consommer(longueurNom + kCoutAttribut)) return;
+    if (!Consommer(Caracteres(longueurNom) + kCoutAttribut)) return;
     QString nom = texte.sliced(b, longueurNom).toString();
     for (qsizetype e = i; e-- > 0 && egals[e] >= b;) nom[egals[e] - b] = u'X';
     balise->AjouterAttribut(nom, valeur);
@@ -153,6 +149,7 @@ void TXMLParser::Analyser(const QString& source) {
   TXMLDocument& doc = *Document;
   doc.Vider();
   LimiteAtteinte = false;
+  balises_ = 0;
   budget_ = BudgetPour(source.size());
   if (TravailMax >= 0) budget_ = std::min(budget_, TravailMax);
   const qsizetype budgetInitial = budget_;
@@ -174,7 +171,7 @@ void TXMLParser::Analyser(const QString& source) {
     QStringView attributs;
     bool aAttributs = false;
     Separer(c, nom, attributs, aAttributs);
-    if (aAttributs && Consommer(attributs.size())) LireAttributs(doc.Racine.get(), attributs);
+    if (aAttributs && Consommer(Caracteres(attributs.size()))) LireAttributs(doc.Racine.get(), attributs);
     doc.Racine->Nom = nom;
     doc.Racine->Niveau = 0;
   }
@@ -194,7 +191,11 @@ void TXMLParser::Analyser(const QString& source) {
       if (fin < a + 4) fin = source.indexOf(QLatin1String("-->"), a + 4);
       if (fin < 0) break;
       const qsizetype longueur = fin - (a + 4);
-      if (!Consommer(longueur)) break;
+      if (++balises_ > kNombreMaxBalises) {
+        LimiteAtteinte = true;
+        break;
+      }
+      if (!Consommer(Caracteres(longueur) + kCoutBalise)) break;
       TComment* com = doc.AjouterCommentaire(source.sliced(a + 4, longueur));
       com->Debut = static_cast<int>(a + 1);
       com->Fin = static_cast<int>(a + 1 + longueur + 7);
@@ -204,23 +205,44 @@ void TXMLParser::Analyser(const QString& source) {
 
   // Removing them, the last first: each removal starts where its comment
   // starts (nothing before it is gone yet) and takes that many characters
-  // still present.
+  // still present. The characters gone are kept as intervals, the first one
+  // last: a removal starts before every interval made so far and swallows
+  // those it runs into.
   QString texte;
   if (commentaires.empty()) {
     texte = source;
   } else {
     const qsizetype n = source.size();
-    std::vector<qsizetype> suivant(static_cast<std::size_t>(n + 1));
-    for (qsizetype i = 0; i <= n; ++i) suivant[static_cast<std::size_t>(i)] = i;
+    struct Intervalle {
+      qsizetype debut;
+      qsizetype fin;  // past the last character gone
+    };
+    std::vector<Intervalle> partis;  // by decreasing start
+    qsizetype restants = n;
     for (auto it = commentaires.rbegin(); it != commentaires.rend(); ++it) {
-      qsizetype i = Vivant(suivant, it->debut);
-      for (qsizetype k = 0; k < it->nombre && i < n; ++k) {
-        suivant[static_cast<std::size_t>(i)] = i + 1;
-        i = Vivant(suivant, i + 1);
+      qsizetype position = it->debut;
+      qsizetype reste = it->nombre;
+      while (!partis.empty() && partis.back().debut - position < reste) {
+        reste -= partis.back().debut - position;
+        position = partis.back().fin;
+        partis.pop_back();
       }
+      const qsizetype fin = std::min(position + reste, n);
+      partis.push_back({it->debut, fin});
     }
-    texte.reserve(n);
-    for (qsizetype i = Vivant(suivant, 0); i < n; i = Vivant(suivant, i + 1)) texte.append(source[i]);
+    for (const Intervalle& i : partis) restants -= i.fin - i.debut;
+    if (!Consommer(Caracteres(restants) + kCoutTexte)) {
+      TravailFait = budgetInitial - budget_;
+      budget_ = -1;
+      return;
+    }
+    texte.reserve(restants);
+    qsizetype depuis = 0;
+    for (auto i = partis.rbegin(); i != partis.rend(); ++i) {
+      texte.append(QStringView(source).sliced(depuis, i->debut - depuis));
+      depuis = i->fin;
+    }
+    texte.append(QStringView(source).sliced(depuis));
   }
 
   // The walk over the tags, from the second "<".
@@ -247,7 +269,15 @@ void TXMLParser::Analyser(const QString& source) {
     QStringView vue = QStringView(texte).sliced(chevron + 1, ferme - chevron - 1);
     p = chevron + 1;
     // A tag that would hang below no element ends the walk.
-    if (!courant || !Consommer(vue.size() + kCoutBalise)) break;
+    if (!courant) break;
+    const bool ouvrante = !vue.endsWith(u'/') && !vue.startsWith(u'/');
+    if (!vue.startsWith(u'/') || vue.endsWith(u'/')) {
+      if (++balises_ > kNombreMaxBalises) {
+        LimiteAtteinte = true;
+        break;
+      }
+      if (!Consommer(Caracteres(vue.size()) + kCoutBalise + (ouvrante ? kCoutNiveau : 0))) break;
+    }
 
     qsizetype longueurC = 0;
     if (vue.endsWith(u'/')) {
@@ -264,9 +294,12 @@ void TXMLParser::Analyser(const QString& source) {
       courant->Fin = static_cast<int>(p);
       courant->AEnfants = courant == dernierParent;
       if (!courant->AEnfants && courant->Fin > courant->Debut) {
-        if (!Consommer(courant->Fin - courant->Debut)) break;
+        if (!Consommer(Caracteres(courant->Fin - courant->Debut) + kCoutTexte)) break;
         courant->Texte = Copier(texte, courant->Debut, courant->Fin - courant->Debut);
       }
+      // The counts of a closed element are gone (the root's were never
+      // charged).
+      if (courant->Parent && budget_ >= 0) budget_ += kCoutNiveau;
       courant = courant->Parent;
       comptes.pop_back();
       dernierParent = courant;

@@ -13,15 +13,15 @@
 // from where the previous one was, so the cost grows with the text.
 //
 // Overlapping tags ("<a <b <c ...>") can make the tree itself grow with the
-// square of the text. The reader counts its work (the characters of names,
-// attribute texts, element texts and comments it copies, plus a little per
-// element and attribute) and stops once it reaches 16 times the text plus
-// one mebi-character, or TravailMax when that is lower (LimiteAtteinte). So
-// the tree built stays within a fixed multiple of the text, and the time is
-// the scan of the text plus that work. The budget alone does not make the
-// reader safe on any text: a 16 MiB text may still cost about a gibibyte and
-// seconds. Callers bound the text and pass TravailMax; the station document
-// reader does both, on a worker thread (LireDocument).
+// square of the text. The reader counts the memory the tree takes as it
+// builds it, in bytes (the characters of names, attribute texts, element
+// texts and comments it copies, and what an element, an open level and an
+// attribute really cost), and stops once it reaches 48 bytes per character
+// of the text plus 4 MiB, or TravailMax when that is lower; it also stops at
+// kNombreMaxBalises elements and comments (LimiteAtteinte). So the tree
+// stays within its budget whatever the text's shape. Callers bound the text
+// and pass TravailMax; the station document reader does both, on a worker
+// thread (LireDocument).
 class TXMLParser {
  public:
   // Takes ownership of the document.
@@ -30,10 +30,13 @@ class TXMLParser {
   std::unique_ptr<TXMLDocument> Document;
   // The last Analyser stopped at the work cap.
   bool LimiteAtteinte = false;
-  // Cap on the work of one Analyser, in characters; negative: only the cap
-  // that follows from the text's length.
+  // Most elements and comments one Analyser makes (a list of thousands of
+  // podcasts has tens of thousands).
+  static constexpr int kNombreMaxBalises = 100000;
+  // Cap on the memory of one Analyser's tree, in bytes; negative: only the
+  // cap that follows from the text's length.
   qsizetype TravailMax = -1;
-  // Work done by the last Analyser, in the same characters.
+  // Memory the last Analyser's tree took, in the same bytes.
   qsizetype TravailFait = 0;
 
   void Analyser(const QString& texte);
@@ -42,6 +45,7 @@ class TXMLParser {
   void LireAttributs(TXMLTag* balise, QStringView texte);
 
  private:
-  qsizetype budget_ = -1;  // characters still allowed; negative = no cap
+  qsizetype budget_ = -1;  // bytes still allowed; negative = no cap
+  int balises_ = 0;        // elements and comments made
   bool Consommer(qsizetype n);
 };

@@ -152,6 +152,7 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
   c_.DediEnvoyer = BoutonPlat(this, "DediEnvoyer", QStringLiteral("Envoyer"));
   Indication(c_.DediEnvoyer, QStringLiteral("Envoie ta dédicace !"));
   c_.NewsLetterEnvoyer = BoutonPlat(this, "NewsLetterEnvoyer", QStringLiteral("M'inscrire"));
+  Indication(c_.NewsLetterEnvoyer, QStringLiteral("Inscris-toi à notre newsletter !"));
   c_.NewsLetterEnvoyer->hide();
 
   c_.Podcast_Liste = new TListePodcasts(this);

@@ -24,6 +24,9 @@
 #include "Preferences.h"
 #include "Ressources.h"
 #include "Bureau.h"
+#include "Connectes.h"
+#include "LecteurPodcasts.h"
+#include "TitreArtiste.h"
 #include "Dedicaces.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
@@ -82,9 +85,34 @@ QIcon TFicheAmpliphonie::IconeFenetre() {
   return icone;
 }
 
+TPolicesAffichage TFicheAmpliphonie::PolicesAffichage() {
+  QFont police(PoliceDeLaPeau());
+  police.setBold(true);
+  police.setPixelSize(-HauteurPolice(10));
+  QFont connectes = police;
+  connectes.setPixelSize(12);
+  return {police, connectes};
+}
+
+TFicheAmpliphonie::TFicheAmpliphonie(TApplicationAmpliphonie& application, const QString& titreLogiciel,
+                                     TPreferences& preferences, const QStringList& arguments, QWidget* parent)
+    : TFicheAmpliphonie(&application, nullptr, titreLogiciel, preferences, arguments, parent) {}
+
 TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, TPreferences& preferences,
                                      const QStringList& arguments, QWidget* parent)
-    : QWidget(parent), titreLogiciel_(titreLogiciel), preferences_(preferences), arguments_(arguments) {
+    : TFicheAmpliphonie(nullptr, std::make_unique<TApplicationAmpliphonie>(preferences, PolicesAffichage()),
+                        titreLogiciel, preferences, arguments, parent) {}
+
+TFicheAmpliphonie::TFicheAmpliphonie(TApplicationAmpliphonie* application,
+                                     std::unique_ptr<TApplicationAmpliphonie> propre, const QString& titreLogiciel,
+                                     TPreferences& preferences, const QStringList& arguments, QWidget* parent)
+    : QWidget(parent),
+      titreLogiciel_(titreLogiciel),
+      preferences_(preferences),
+      arguments_(arguments),
+      applicationPropre_(std::move(propre)),
+      application_(application ? application : applicationPropre_.get()) {
+  if (applicationPropre_) applicationPropre_->setParent(this);
   imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   panneau_ = std::make_unique<TPanneau>(*this);
@@ -100,10 +128,7 @@ TFicheAmpliphonie::TFicheAmpliphonie(const QString& titreLogiciel, TPreferences&
   setWindowTitle(titreLogiciel_);
 
   // The window's font, inherited by every label that sets none of its own.
-  QFont police(PoliceDeLaPeau());
-  police.setBold(true);
-  police.setPixelSize(-HauteurPolice(10));
-  setFont(police);
+  setFont(PolicesAffichage().Titre);
   QPalette palette = this->palette();
   palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
   setPalette(palette);
@@ -145,18 +170,17 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
   // still send events (hide, focus) while the base class destroys them.
   qDeleteAll(findChildren<QObject*>(QStringLiteral("FiltreFenetre")));
   FormDestroy();
-  // The station link's worker and the sound go before the controls they report to.
-  delete annuaire_;
-  annuaire_ = nullptr;
-  // The services' workers too (a request on its way is stopped).
-  delete miseAJour_;
-  miseAJour_ = nullptr;
-  delete dedicaces_;
-  dedicaces_ = nullptr;
-  delete newsletter_;
-  newsletter_ = nullptr;
-  delete son_;
-  son_ = nullptr;
+  // The window's own rooms (their workers and the sound) go before the
+  // controls they report to; rooms given by the application stay, no longer
+  // heard by the window.
+  if (applicationPropre_) {
+    applicationPropre_.reset();
+  } else {
+    for (const QObject* piece : std::initializer_list<const QObject*>{son_, annuaire_, &annuaire_->Document(), lecture_,
+                                                          titreArtiste_, lecteurPodcasts_, connectes_, miseAJour_,
+                                                          dedicaces_, newsletter_})
+      QObject::disconnect(piece, nullptr, this, nullptr);
+  }
 }
 
 void TFicheAmpliphonie::AfficherAuLancement() {
@@ -273,21 +297,6 @@ void TFicheAmpliphonie::changeEvent(QEvent* e) {
 }
 
 void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
-
-QString TFicheAmpliphonie::VersionProgramme() {
-  // Read once: the program file's version block does not change while it
-  // runs, and the rooms and pages ask for it five times while the window is built.
-  static const QString version = [] {
-    try {
-      return VersionFichier(CheminProgramme(), 4);
-    } catch (const std::exception&) {
-      // A program file without its version block (a build without it): the
-      // texts show the name alone.
-      return QString();
-    }
-  }();
-  return version;
-}
 
 const QCursor& TFicheAmpliphonie::CurseurPeau(int numero) {
   auto trouve = curseurs_.constFind(numero);

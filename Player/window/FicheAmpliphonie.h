@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+#include "ApplicationAmpliphonie.h"
 #include "ControlesFenetre.h"
 #include "Glisse.h"
 #include "ImagesDemarrage.h"
@@ -42,19 +43,28 @@ struct TMiseEnPageTitre;
 // the display step's slot is found by it.
 using TSpectre = std::array<float, 30>;
 
-// The one window of the player. It builds the controls and keeps them to
-// itself, draws what the rooms announce, turns presses and keys into the
-// rooms' slots, and wires the rooms to itself in Relier (Relier.cpp).
+// The one window of the player. It receives the rooms from the application
+// object, builds the controls and keeps them to itself, draws what the rooms
+// announce, turns presses and keys into the rooms' slots, and wires the
+// rooms to itself in Relier (Relier.cpp).
 // Construction follows a fixed order (later steps read places set by
 // earlier ones): skin pictures, labels and pages, settings, sound, station.
 // Main thread only.
 class TFicheAmpliphonie : public QWidget {
   Q_OBJECT
  public:
-  // `arguments`: the command line without the program's name.
+  // `arguments`: the command line without the program's name. The
+  // application object outlives the window.
+  TFicheAmpliphonie(TApplicationAmpliphonie& application, const QString& titreLogiciel, TPreferences& preferences,
+                    const QStringList& arguments = {}, QWidget* parent = nullptr);
+  // A window with an application object of its own, its child.
   TFicheAmpliphonie(const QString& titreLogiciel, TPreferences& preferences, const QStringList& arguments = {},
                     QWidget* parent = nullptr);
   ~TFicheAmpliphonie() override;
+
+  // The fonts of the labels the display rooms measure for (the window's
+  // own and the listener count's).
+  static TPolicesAffichage PolicesAffichage();
 
   // A second copy of the program asked this one to show itself.
   void ReveilDemande();
@@ -93,6 +103,10 @@ class TFicheAmpliphonie : public QWidget {
  private:
   friend class TPanneau;
 
+  TFicheAmpliphonie(TApplicationAmpliphonie* application, std::unique_ptr<TApplicationAmpliphonie> propre,
+                    const QString& titreLogiciel, TPreferences& preferences, const QStringList& arguments,
+                    QWidget* parent);
+
   // Construction, in its order (each in its own file).
   void CreerControlesDeclares();  // ConstructionControles.cpp
   void CreerMenusEtBarreTache();  // ConstructionControles.cpp
@@ -104,7 +118,7 @@ class TFicheAmpliphonie : public QWidget {
   void DisposerPageDedicaces();
   void DirigerLesPressions();
   void ConstruirePagesMenu();
-  void CreerPieces();             // Relier.cpp: the rooms
+  void CreerPieces();             // Relier.cpp: the rooms, from the application
   // An event filter that calls back into the window: marked, so that the
   // destructor removes it before the controls go.
   QObject* MarquerFiltre(QObject* filtre);
@@ -117,7 +131,7 @@ class TFicheAmpliphonie : public QWidget {
   void RelierServices();
   void LireReglages();            // ReglagesFenetre.cpp
   void Demarrer();                // ReglagesFenetre.cpp: the rooms start
-  static QString VersionProgramme();
+  static QString VersionProgramme() { return TApplicationAmpliphonie::VersionProgramme(); }
   // The volume (0-100) on the knob and in the sound, the file left as it is.
   void MontrerVolume(int volume);
   // The program's cursor of that number, made once for every control.
@@ -214,7 +228,11 @@ class TFicheAmpliphonie : public QWidget {
   std::unique_ptr<TImagesDemarrage> imagesDemarrage_;
   QHash<int, QCursor> curseurs_;
 
-  // The rooms, children of the window.
+  // The application object given, or the window's own; the rooms are its
+  // children, apart from the desktop room, which drives the window's tray
+  // component and is the window's child.
+  std::unique_ptr<TApplicationAmpliphonie> applicationPropre_;
+  TApplicationAmpliphonie* application_ = nullptr;
   TUniteSon* son_ = nullptr;
   TAnnuaire* annuaire_ = nullptr;
   TLecture* lecture_ = nullptr;

@@ -45,11 +45,7 @@ void TFicheAmpliphonie::LireReglages() {
 
 void TFicheAmpliphonie::Demarrer() {
   bureau_->Charger(etat_.LanceParDemarrage, VersionProgramme());
-  if (etat_.EcouteAutoDemarrage) lecture_->DemarrageAutomatique(true);
-  else annuaire_->DemanderAnnuaire(false);
-  lecture_->Demarrer();
-  connectes_->Demarrer();
-  titreArtiste_->Demarrer();
+  application_->Demarrer(etat_.EcouteAutoDemarrage);
   construite_ = true;
 }
 

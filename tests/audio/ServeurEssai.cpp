@@ -252,6 +252,7 @@ void ServeurEssai::servir(int client) {
   std::size_t position = 0;       // in the looped body
   std::size_t avantMeta = route.metaint;
   std::string dernierTitre = "\x01";  // nothing sent yet
+  std::size_t blocs = 0;              // metadata blocks sent
   while (!arreter_) {
     if (route.coupure > 0 && envoye >= route.coupure) return;
     // Pace: the burst at once, then the bit rate.
@@ -273,10 +274,13 @@ void ServeurEssai::servir(int client) {
       avantMeta -= n;
       if (avantMeta == 0) {
         std::string titre;
-        {
+        if (blocs < route.titresEnRafale) {
+          titre = "Rafale - " + std::to_string(blocs);
+        } else {
           std::lock_guard verrou(mutex_);
           titre = titres_[chemin];
         }
+        ++blocs;
         const std::string bloc = titre == dernierTitre ? std::string(1, '\0') : blocMeta(titre);
         dernierTitre = titre;
         if (!envoyer(client, bloc.data(), bloc.size())) return;

@@ -37,6 +37,8 @@ class ServeurEssai {
     std::size_t retenue = 0;        // after this many body bytes (and the metadata block due there), a
                                     // route sends nothing more and keeps the connection; 0 = never
     double debit = 0;               // a file's pace after `rafale`, bytes a second; 0 = at once
+    std::size_t titresEnRafale = 0; // the first this many metadata blocks of a live route each bring a
+                                    // new title ("Rafale - <n>"), the later ones the route's title
   };
 
   ServeurEssai();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CadenceTitres.h"
 #include "Spectre.h"
 #include "UniteSon.h"
 
@@ -203,6 +204,44 @@ TEST(TransformeeSpectre, UnSinusPleineEchelleSurUnCentreDeBinLitUnDemi) {
   std::fill(signal.begin(), signal.end(), 0.0f);
   fft.Calculer(signal.data(), sortie.data());
   for (float m : sortie) EXPECT_EQ(m, 0.0f);
+}
+
+// The pace of title announcements: (arrival time, expected wait) in order,
+// each title announced when its wait is over.
+TEST(CadenceTitres, LePremierTitreAussitotUneRafaleAuBoutDeLIntervalle) {
+  constexpr std::int64_t I = TCadenceTitres::kIntervalleMs;
+  struct Cas {
+    std::int64_t arrivee;
+    std::int64_t attente;
+  };
+  const std::vector<Cas> cas = {
+      {1000, 0},                  // the first title: at once
+      {1000 + 1, I - 1},          // a burst right after: at the end of the interval
+      {1000 + I + 200, I - 200},  // the next one within the interval of that announcement: waits
+      {3000, 0},                  // a change after a quiet moment: at once
+      {3000 + I, 0},              // exactly one interval later: at once
+      {5000, 0},
+      {5000 + I - 1, 1},
+  };
+  TCadenceTitres cadence;
+  for (const Cas& c : cas) {
+    const std::int64_t attente = cadence.Delai(c.arrivee);
+    EXPECT_EQ(attente, c.attente) << c.arrivee;
+    cadence.Annonce(c.arrivee + attente);
+  }
+  // Titles that keep coming are announced once per interval, no faster.
+  TCadenceTitres rafale;
+  int annonces = 0;
+  std::int64_t prochaine = -1;
+  for (std::int64_t t = 0; t < 10 * I; ++t) {  // a title every millisecond
+    if (prochaine < 0) prochaine = t + rafale.Delai(t);
+    if (t == prochaine) {
+      rafale.Annonce(t);
+      ++annonces;
+      prochaine = -1;
+    }
+  }
+  EXPECT_EQ(annonces, 10);
 }
 
 }  // namespace

@@ -334,6 +334,66 @@ TEST_F(Moteur, AdressesQuiNeDonnentPasDeSon) {
   EXPECT_EQ(serveur_.requetes("/muet"), 1);
 }
 
+// Octets of a file that the ffmpeg command-line tool makes from `entree`
+// (a lavfi source) in `format`; empty when it failed.
+std::string SonFabrique(const QString& entree, const QString& format, const QString& nom) {
+  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-moteur-") + nom;
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                          QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                          QStringLiteral("-i"), entree, QStringLiteral("-f"), format, chemin});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  std::string octets = f.readAll().toStdString();
+  f.remove();
+  return octets;
+}
+
+// Whatever a server declares, only the audio formats the program plays are
+// opened: a playlist that names another server is not followed, a container
+// outside those formats is refused, and the station's MP3 still plays under a
+// type the engine does not know.
+TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
+  ServeurEssai autre;  // another host, as far as the engine can tell
+  ServeurEssai::Route segment = Fichier(false);
+  autre.ajouter("/segment.mp3", segment);
+  const std::string mp4 = SonFabrique(QStringLiteral("sine=frequency=1000:duration=2"), QStringLiteral("mp4"),
+                                      QStringLiteral("son.m4a"));
+  ASSERT_FALSE(mp4.empty());
+
+  struct Cas {
+    const char* chemin;
+    std::string type;
+    std::string corps;
+    bool joue;
+  };
+  const std::string liste = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                            "#EXTINF:10.0,\n" + autre.adresse("/segment.mp3") + "\n#EXT-X-ENDLIST\n";
+  const std::vector<Cas> cas = {
+      {"/liste.m3u8", "application/vnd.apple.mpegurl", liste, false},
+      {"/liste-sans-type.m3u8", "application/octet-stream", liste, false},
+      {"/son.m4a", "audio/mp4", mp4, false},  // a container the station does not use
+      {"/son-sans-type", "application/octet-stream", mp4, false},
+      {"/station-sans-type", "application/octet-stream", g_tonalite, true},
+      {"/station", "audio/mpeg", g_tonalite, true},
+  };
+  for (const Cas& c : cas) {
+    ServeurEssai::Route r;
+    r.type = c.type;
+    r.corps = c.corps;
+    serveur_.ajouter(c.chemin, r);
+  }
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.chemin);
+    const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse(c.chemin).c_str(), 0, 0, nullptr, nullptr);
+    EXPECT_EQ(h != 0, c.joue) << BASS_ErrorGetCode();
+    if (!c.joue) EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Format);
+    if (h != 0) EXPECT_TRUE(BASS_StreamFree(h));
+  }
+  EXPECT_EQ(autre.requetes("/segment.mp3"), 0);
+}
+
 TEST_F(Moteur, FluxCorrompuSansPlantage) {
   std::mt19937 hasard(42);
   std::string bruit(200000, '\0');

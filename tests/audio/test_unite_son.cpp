@@ -670,14 +670,14 @@ TEST_F(UniteSon, ArretPauseConnexionOuPodcastAbandonnentLesTentativesAussitot) {
   }
 }
 
-TEST_F(UniteSon, LaDestructionPendantLesTentativesAttendLaFinDeLeurFil) {
+TEST_F(UniteSon, LaDestructionPendantLesTentativesLesAbandonne) {
   BASS_SetConfig(MoteurOption::DelaiReseau, 600000);
   son_->DefinirAdresses({adresse("/muet"), adresse("/live")}, {});
   son_->Connecter(true);
   ASSERT_TRUE(attendreEnServant([&] { return serveur_.requetes("/muet") == 1; }, 10000));
   EXPECT_EQ(filsNommes(kFilConnexion), 1);
   journal_.reset();
-  son_.reset();  // cancels, and joins the attempts' thread (a thread left joinable would end the program)
+  son_.reset();  // cancels the attempts, without waiting for their thread
   QCoreApplication::processEvents();  // what the attempts posted goes with the unit
   EXPECT_TRUE(attendreEnServant([] { return filsNommes(kFilConnexion) == 0; }, 5000));
   EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/muet") == 0; }, 5000));  // abandoned

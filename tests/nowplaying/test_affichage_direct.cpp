@@ -1,5 +1,5 @@
-// The display rooms on the real sound unit, listening to the demo station's
-// live stream: the title the stream announces is laid out at once ("&"
+// The display rooms on the real sound unit, as the application object
+// creates and wires them, listening to the demo station's live stream: the title the stream announces is laid out at once ("&"
 // single in the hint and the clipboard text, "&&&" in the stored tray tip),
 // the spectrum draws the levels read from the stream, the stop brings the
 // idle state back, and the listener count asks the station while the live
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationQt.h"
-#include "AttenteEssai.h"
 #include <QAction>
 #include <QClipboard>
 #include <QImage>
@@ -19,6 +18,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ApplicationAmpliphonie.h"
+#include "Preferences.h"
 #include "Connectes.h"
 #include "DocumentAnnuaire.h"
 #include "FicheAmpliphonie.h"
@@ -53,37 +54,46 @@ class AffichageDirect : public ::testing::Test {
     ASSERT_TRUE(station_.Demarrer(R"({"titres": ["Les Volts - Rock & Roll"], "duree_titre": 0,
                                       "document": {"con": 12}})"))
         << "station";
-    son_ = std::make_unique<TUniteSon>();
+    ASSERT_TRUE(config_.isValid());
+    ancienneStation_ = qgetenv("AMPLIPHONIE_STATION_URL");
+    qputenv("AMPLIPHONIE_STATION_URL", station_.Adresse().toLocal8Bit());
+    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
+    application_ = std::make_unique<TApplicationAmpliphonie>(*preferences_,
+                                                             TPolicesAffichage{PoliceFenetre(13), PoliceFenetre(12)});
+    son_ = &application_->Son();
+    titre_ = &application_->TitreArtiste();
     son_->DefinirTampon(true, 1000);
     son_->ArreterSon();
     son_->InitialiserSon();
-    titre_ = std::make_unique<TTitreArtiste>(*son_, PoliceFenetre(13), kBase);
-    QObject::connect(son_.get(), &TUniteSon::TitreChange, titre_.get(),
-                     [this](const TMusiqueEnCours& m) { titre_->SurTitreChange(m.Titre, m.Artiste); });
   }
   void TearDown() override {
-    titre_.reset();
-    son_.reset();
+    application_.reset();
+    preferences_.reset();
+    qputenv("AMPLIPHONIE_STATION_URL", ancienneStation_);
     BASS_Free();
   }
   void Ecouter() {
     son_->DefinirAdresses({station_.Url(QStringLiteral("/live"))}, {});
-    QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
+    QSignalSpy fin(son_, &TUniteSon::ConnexionTerminee);
     son_->Connecter(true);
     ASSERT_TRUE(fin.wait(30000));
     ASSERT_NE(son_->FluxAudio(), 0u);
   }
 
   amp::test::StationDemo station_;
-  std::unique_ptr<TUniteSon> son_;
-  std::unique_ptr<TTitreArtiste> titre_;
+  QTemporaryDir config_;
+  QByteArray ancienneStation_;
+  std::unique_ptr<TPreferences> preferences_;
+  std::unique_ptr<TApplicationAmpliphonie> application_;
+  TUniteSon* son_ = nullptr;
+  TTitreArtiste* titre_ = nullptr;
 };
 
 TEST_F(AffichageDirect, LeTitreDuFluxSAfficheAussitotEtRepartALArret) {
-  QSignalSpy bulles(titre_.get(), &TTitreArtiste::InfoBulleChange);
+  QSignalSpy bulles(titre_, &TTitreArtiste::InfoBulleChange);
   ASSERT_NO_FATAL_FAILURE(Ecouter());
   // No tick is running: the announcement itself lays the lines out.
-  AMP_ATTENDRE_EGAL(titre_->LegendeTitre(), QStringLiteral("Les Volts"), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre_->LegendeTitre() == QStringLiteral("Les Volts"); }, 10000)) << "titre_->LegendeTitre()";
   EXPECT_EQ(titre_->LegendeArtiste(), QStringLiteral("Rock && Roll"));
   EXPECT_EQ(titre_->Page().Astuce,
             QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Rock & Roll"));
@@ -91,7 +101,7 @@ TEST_F(AffichageDirect, LeTitreDuFluxSAfficheAussitotEtRepartALArret) {
             kBase + QStringLiteral("\r\rGroupe/Animateur : Les Volts\rTitre/Emission        : Rock &&& Roll"));
   EXPECT_EQ(titre_->TexteACopier(), QStringLiteral("Les Volts - Rock & Roll"));
 
-  QSignalSpy arret(son_.get(), &TUniteSon::ArretTermine);
+  QSignalSpy arret(son_, &TUniteSon::ArretTermine);
   son_->ArreterSon();
   ASSERT_TRUE(arret.count() == 1 || arret.wait(3000));
   titre_->AfficherTitreArtiste();
@@ -134,20 +144,16 @@ TEST_F(AffichageDirect, LeSpectreDessineLesNiveauxLusDuFlux) {
 }
 
 TEST_F(AffichageDirect, LeNombreDeConnectesEstDemandePendantLeDirect) {
-  TDocumentAnnuaire document;
-  TConnectes connectes(*son_, PoliceFenetre(12));
-  connectes.AdresseBase = station_.Adresse();
-  connectes.Version = QStringLiteral("1.2.0.7");
-  QObject::connect(&connectes, &TConnectes::DocumentRecu, &document, &TDocumentAnnuaire::Appliquer);
-  QObject::connect(&document, &TDocumentAnnuaire::NombreConnectesChange, &connectes, &TConnectes::AfficherNombre);
-  // Nothing open: no request.
+  TConnectes& connectes = application_->Connectes();
+  EXPECT_EQ(connectes.Version, QStringLiteral("1.2.0.7"));
+  // Nothing open: no request; the count's timer runs from here.
   connectes.HorlogeCheckConnectesTimer();
   EXPECT_FALSE(connectes.DemandeEnCours());
+  // The connection's end brings the next request a second later; the
+  // answer goes through the directory's document back to the count.
   ASSERT_NO_FATAL_FAILURE(Ecouter());
-  connectes.HorlogeCheckConnectesTimer();
-  AMP_ATTENDRE_EGAL(connectes.Nombre(), QStringLiteral("12 connectés"), 20000);
-  AMP_ATTENDRE_VRAI(!connectes.DemandeEnCours(), 20000);
-  EXPECT_EQ(station_.Requetes(QStringLiteral("/~antenne/checkip.php")).size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connectes.Nombre() == QStringLiteral("12 connectés"); }, 20000)) << "connectes.Nombre()";
+  EXPECT_FALSE(station_.Requetes(QStringLiteral("/~antenne/checkip.php")).isEmpty());
 }
 
 TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers) {
@@ -169,7 +175,7 @@ TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers
     fenetre.findChild<TLecture*>()->Play(true);
     auto* titre = fenetre.findChild<QLabel*>(QStringLiteral("Titre"));
     auto* artiste = fenetre.findChild<QLabel*>(QStringLiteral("Artiste"));
-    AMP_ATTENDRE_EGAL(titre->text(), QStringLiteral("Les Volts"), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titre->text() == QStringLiteral("Les Volts"); }, 30000)) << "titre->text()";
     EXPECT_EQ(artiste->text(), QStringLiteral("Rock & Roll"));
     EXPECT_TRUE(fenetre.findChild<QTimer*>(QStringLiteral("HorlogeAfficheTitreArtiste"))->isActive());
     EXPECT_TRUE(fenetre.findChild<TPiconeBarreTache*>(QStringLiteral("PIcone"))

@@ -7,6 +7,7 @@
 #include "ApplicationQt.h"
 #include <QAction>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,10 +132,14 @@ TEST_F(AffichageFenetre, LeMessageAvecLienSurLEtiquetteEtSousLaSouris) {
   EXPECT_TRUE(defilant->isActive());
   EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 120));
 
-  // One step rotates the caption by one character.
+  // One step rotates the caption by one character; the label gets what it
+  // shows of it: the start, up to the first character past its width.
   const QString avant = l->text();
   QMetaObject::invokeMethod(connectes, "HorlogeMessageDefilantTimer");
-  EXPECT_EQ(l->text(), avant.mid(1) + avant.left(1));
+  const QString rotation = avant.mid(1) + avant.left(1);
+  EXPECT_TRUE(rotation.startsWith(l->text())) << l->text().toStdString();
+  EXPECT_GT(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width());
+  EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text().chopped(1)), l->width());
 
   // Back to the listener-count state.
   connectes->Reinitialiser();

@@ -154,6 +154,38 @@ TEST(Defilement, UnLongMessageEstCompleteA55CaracteresEtRevientApres55Pas) {
   EXPECT_EQ(enCours.Position, 0);
 }
 
+// The caption of a step: the rotation cut after its first character that
+// reaches past the label, found here the plain way.
+QString RotationCoupee(const TMessageDefilant& m, const QFont& police, int largeur) {
+  const QString rotation = m.Texte.mid(m.Position) + m.Texte.left(m.Position);
+  const QFontMetrics mesure(police);
+  for (qsizetype n = 1; n <= rotation.size(); ++n)
+    if (mesure.horizontalAdvance(TexteAffiche(rotation.left(n))) > largeur) return rotation.left(n);
+  return rotation;
+}
+
+TEST(Defilement, LePasDuMessageNeConstruitQueCeQuiSeVoit) {
+  const QFont police = PoliceFenetre(kTailleMessage);
+  const QString mots = QStringLiteral("Rock && Roll toute la nuit avec les animateurs ");
+  const QString valeur = mots.repeated(2000 / mots.size()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+  TMessageDefilant message = MiseEnPageMessage(valeur, {}, police).Message;
+  ASSERT_GT(message.Texte.size(), 1900);
+  TMessageDefilant temoin = message;
+  for (int pas = 1; pas <= message.Texte.size() + 3; ++pas) {
+    const QString legende = PasMessageDefilantVisible(message, police);
+    const QString rotation = PasMessageDefilant(temoin);
+    ASSERT_EQ(message.Position, temoin.Position);
+    if (pas % 97 != 0 && pas < message.Texte.size() - 60) continue;  // a sample, and the wrap in full
+    EXPECT_EQ(legende, RotationCoupee(message, police, kLargeurMessage)) << pas;
+    EXPECT_TRUE(rotation.startsWith(legende)) << pas;
+    EXPECT_LT(legende.size(), 80) << pas;
+  }
+  // A message that fits whole in the label is shown whole, rotated.
+  TMessageDefilant court{QString(), QStringLiteral("  Salut  "), 3};
+  EXPECT_EQ(LegendeVisible(court, QFontMetrics(police)), QStringLiteral("alut    S"));
+  EXPECT_EQ(LegendeVisible(TMessageDefilant{}, QFontMetrics(police)), QString());
+}
+
 TEST(Defilement, UnMessageCourtResteCentre) {
   const QString message = QStringLiteral("Bonne écoute à tous");
   ASSERT_LE(Largeur(message, kTailleMessage), 293);

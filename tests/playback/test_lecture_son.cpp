@@ -1,17 +1,22 @@
-// The playback room with the real sound unit: a loopback Icecast 2 server
-// fed by ffmpeg, and a private PulseAudio daemon whose null sink is recorded.
+// The playback room with the real sound unit, as the application object
+// wires them: a loopback Icecast 2 server fed by ffmpeg, and a private
+// PulseAudio daemon whose null sink is recorded.
 #include <gtest/gtest.h>
 
+#include "ApplicationQt.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <vector>
 
+#include "ApplicationAmpliphonie.h"
 #include "Lecture.h"
 #include "MoteurAudio.h"
+#include "Preferences.h"
 #include "ServeurEssai.h"
 #include "ServeursReels.h"
 #include "SonEssai.h"
@@ -22,24 +27,23 @@ namespace {
 using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
 
-// The wires of the window between the room and the unit; `type` queued
-// hands every request and outcome over through the event loop.
-void Relier(TLecture& lecture, TUniteSon& son, Qt::ConnectionType type = Qt::AutoConnection) {
-  QObject::connect(&lecture, &TLecture::ConnexionDemandee, &son, &TUniteSon::Connecter, type);
-  QObject::connect(&lecture, &TLecture::PauseDemandee, &son, &TUniteSon::PauseSon, type);
-  QObject::connect(
-      &lecture, &TLecture::ArretDemande, &son,
-      [&son] {
-        son.ArreterSon();
-        son.InitialiserSon();
-      },
-      type);
-  QObject::connect(&lecture, &TLecture::RelanceChange, &son, &TUniteSon::DefinirRelance, type);
-  QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, &TLecture::SurConnexionTerminee, type);
-  QObject::connect(&son, &TUniteSon::ArretTermine, &lecture, &TLecture::SurArretTermine, type);
-  QObject::connect(&son, &TUniteSon::PodcastLance, &lecture, &TLecture::SurPodcastLance, type);
-  QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &lecture, &TLecture::SurLegendeErreurConnexion, type);
-}
+// The application object with a settings file of its own; the station's
+// services (listener count, directory) point at a closed loopback port.
+class ApplicationEssai {
+ public:
+  ApplicationEssai() {
+    qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
+    preferences_ = std::make_unique<TPreferences>(dossier_.path() + QStringLiteral("/reglages.ini"));
+    application_ = std::make_unique<TApplicationAmpliphonie>(*preferences_, TPolicesAffichage{});
+  }
+  TUniteSon& Son() const { return application_->Son(); }
+  TLecture& Lecture() const { return application_->Lecture(); }
+
+ private:
+  QTemporaryDir dossier_;
+  std::unique_ptr<TPreferences> preferences_;
+  std::unique_ptr<TApplicationAmpliphonie> application_;
+};
 
 TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
   PulseEssai pulse;
@@ -51,14 +55,14 @@ TEST(LectureEtSonReel, PlayJoueLaPauseCoupeSansReconnecterEtStopArrete) {
   ASSERT_TRUE(icecast.alimenter("/live", mp3, "Radio Ampliphonie")) << icecast.journal().toStdString();
 
   {
-    TUniteSon son;
+    ApplicationEssai application;
+    TUniteSon& son = application.Son();
     son.DefinirTampon(true, 1000);
     son.ArreterSon();
     son.InitialiserSon();
     ASSERT_STREQ(MoteurNomSortie(), "pulse");
     son.DefinirAdresses({icecast.adresse("/live")}, {});
-    TLecture lecture(son);
-    Relier(lecture, son);
+    TLecture& lecture = application.Lecture();
     QSignalSpy connexions(&son, &TUniteSon::ConnexionEnCoursChange);
     float niveauMax = 0;
     QObject::connect(&lecture, &TLecture::SpectreLu, &lecture,
@@ -117,14 +121,14 @@ TEST(LectureEtSonReel, UnDirectSilencieuxEstReconnecteUneSeuleFois) {
   r.rafale = 64000;
   serveur.ajouter("/live", r);
   {
-    TUniteSon son;
+    ApplicationEssai application;
+    TUniteSon& son = application.Son();
     son.DefinirTampon(true, 1000);
     son.ArreterSon();
     son.InitialiserSon();
     son.DefinirVolume(100);
     son.DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
-    TLecture lecture(son);
-    Relier(lecture, son);
+    TLecture& lecture = application.Lecture();
     QElapsedTimer montre;
     std::vector<qint64> fins;  // when each connection ended, ms
     QObject::connect(&son, &TUniteSon::ConnexionTerminee, &lecture, [&](bool reussie, bool) {
@@ -152,9 +156,8 @@ TEST(LectureEtSonReel, UnDirectSilencieuxEstReconnecteUneSeuleFois) {
 }
 
 // A Play during a stop's fade-out waits for the stop in the unit, and plays
-// after it; the resume of a pause needs no connection. Every wire goes
-// through the event loop: the room counts on no request being heard at once.
-TEST(LectureEtSonReel, UnPlayPendantLeFonduDArretJoueApresLuiParDesFilsDifferes) {
+// after it; the resume of a pause needs no connection.
+TEST(LectureEtSonReel, UnPlayPendantLeFonduDArretJoueApresLui) {
   ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-lecture/native", 1);  // the null output, paced by the clock
   ServeurEssai serveur;
   ServeurEssai::Route r;
@@ -165,14 +168,14 @@ TEST(LectureEtSonReel, UnPlayPendantLeFonduDArretJoueApresLuiParDesFilsDifferes)
   r.rafale = 64000;
   serveur.ajouter("/live", r);
   {
-    TUniteSon son;
+    ApplicationEssai application;
+    TUniteSon& son = application.Son();
+    TLecture& lecture = application.Lecture();
     son.DefinirTampon(true, 1000);
     son.ArreterSon();
     son.InitialiserSon();
     son.DefinirVolume(100);
     son.DefinirAdresses({QString::fromStdString(serveur.adresse("/live"))}, {});
-    TLecture lecture(son);
-    Relier(lecture, son, Qt::QueuedConnection);
     lecture.Play();
     ASSERT_TRUE(attendreEnServant([&] { return lecture.Mode() == TModeLecture::DirectEnCours; }, 20000));
     ASSERT_TRUE(attendreFinFondu(son));

@@ -117,8 +117,13 @@ TEST_F(Connectes, UnLongMessageDefileEtSArreteSousLaSourisSIlPorteUnLien) {
 
   connectes.HorlogeMessageDefilantTimer();
   ASSERT_EQ(legendes.size(), 1);
-  EXPECT_EQ(legendes.last().at(0).toString(), connectes.MessageEnCours().Texte.mid(1) +
-                                                   connectes.MessageEnCours().Texte.left(1));
+  // The caption is what the label shows of the rotated text: its start, up
+  // to the first character past the label's width.
+  const QString rotation = connectes.MessageEnCours().Texte.mid(1) + connectes.MessageEnCours().Texte.left(1);
+  const QString legende = legendes.last().at(0).toString();
+  EXPECT_TRUE(rotation.startsWith(legende)) << legende.toStdString();
+  EXPECT_LT(legende.size(), rotation.size());
+  EXPECT_EQ(legende, LegendeVisible(connectes.MessageEnCours(), QFontMetrics(PoliceEtiquette())));
 
   connectes.SurvolMessage(true);
   EXPECT_FALSE(Horloge("HorlogeMessageDefilant")->isActive());

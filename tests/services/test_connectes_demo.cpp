@@ -126,11 +126,11 @@ TEST_F(ConnectesDemo, UneReponseHostileResteCalme) {
   Demander();
   EXPECT_TRUE(connectes.MessageEnCours().Texte.contains(QStringLiteral("AAAA")));
   EXPECT_EQ(Horloge()->interval(), 300000);
-  // One message of a megabyte is a message that scrolls.
+  // One message of a megabyte is cut when it is read, and scrolls.
   ASSERT_TRUE(station.Modifier(R"({"pannes": {"/~antenne/checkip.php": null}})"));
   ASSERT_TRUE(station.Modifier(R"({"document": {"msg": ")" + QByteArray(1000000, 'B') + R"("}})"));
   Demander();
-  EXPECT_EQ(connectes.MessageEnCours().Texte.size(), 1000000 + 15);
+  EXPECT_EQ(connectes.MessageEnCours().Texte.size(), kLongueurMaxMessage + 15);
   QSignalSpy pas(&connectes, &TConnectes::LegendeMessageChange);
   AMP_ATTENDRE_VRAI(pas.size() >= 2, 5000);
 }

@@ -21,6 +21,8 @@ using station::test::AttendreQue;
 using station::test::JournalDocument;
 using station::test::ServeurHttp;
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kSecours = QStringLiteral("*Secours*");
@@ -146,6 +148,27 @@ TEST_F(Annuaire, LaSectionDeSecoursEstRefaiteApresCinqJoursEtCompleteAvant) {
   Appliquer(QStringLiteral("http://d.example/*"));
   EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant + 432001),
                                     QStringLiteral("0=http://d.example/")}));
+}
+
+TEST_F(Annuaire, UneReponseQuiNeChangeRienNEcritPasLeFichier) {
+  Appliquer(QStringLiteral("http://a.example/\nhttp://b.example/*season:1"));
+  const QStringList avant = Section();
+  ASSERT_EQ(avant.size(), 3);
+  // Each write replaces the file (a new one renamed over it): the same file
+  // still there is a file that was not written.
+  const auto identite = [this] {
+    struct stat etat {};
+    return ::stat(QFile::encodeName(fichierIni).constData(), &etat) == 0 ? etat.st_ino : ino_t{0};
+  };
+  const ino_t inode = identite();
+  ASSERT_NE(inode, ino_t{0});
+  for (int i = 0; i < 3; ++i) Appliquer(QStringLiteral("http://a.example/\nhttp://b.example/*season:1"));
+  EXPECT_EQ(identite(), inode);
+  EXPECT_EQ(Section(), avant);
+  // A change is written.
+  Appliquer(QStringLiteral("http://c.example/*"));
+  EXPECT_NE(identite(), inode);
+  EXPECT_EQ(Section().at(1), QStringLiteral("0=http://c.example/"));
 }
 
 TEST_F(Annuaire, UnUtilisateurNonAdministrateurNEcritPasLeSecours) {
@@ -363,7 +386,8 @@ TEST_F(AnnuaireServeur, UneReponseHostileSArreteAuxBornesSurLeFilDeLaDemande) {
   EXPECT_TRUE(annuaire.AnnuaireRecu());
   EXPECT_EQ(annuaire.ListeAdresses(), QStringList{QStringLiteral("http://a.example/")});
   EXPECT_EQ(journal.nombreConnectes, QStringLiteral("2 connectés"));
-  EXPECT_EQ(journal.remplissages, lignes);
+  // The lines reach the main thread reduced: one list applied, emptied.
+  EXPECT_EQ(journal.remplissages, 1);
   EXPECT_TRUE(annuaire.Document().Podcasts().isEmpty());
 }
 

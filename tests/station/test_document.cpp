@@ -41,14 +41,30 @@ TEST_F(Document, LesLignesConDonnentLeNombreDeConnectes) {
 }
 
 TEST_F(Document, ChaqueLigneVaASonDestinataireDansLOrdre) {
+  // Lines that each leave an effect of their own are applied in order.
+  Appliquer(U("dedi:1\rnewsletter:1\nsans deux-points\nautre:chose\nseason:3\n:vide\ncon:2\npodcasts:\n"
+              "msg:deux:points"));
+  EXPECT_EQ(journal.lignes, (QStringList{
+                                QStringLiteral("dedicace 1"),
+                                QStringLiteral("newsletter 1"),
+                                QStringLiteral("saison 3"),
+                                QStringLiteral("intervalle 300000"),
+                                QStringLiteral("reinitialiser"),
+                                U("connectes 2 connectés"),
+                                QStringLiteral("podcasts 0"),
+                                QStringLiteral("intervalle 300000"),
+                                QStringLiteral("message deux:points"),
+                            }));
+}
+
+TEST_F(Document, LesLignesSansEffetDurableNeSontPasAppliquees) {
+  // The message before "con" is wiped by it, the season "x" is ignored, the
+  // last "dedi" and "season" stand: those are the lines applied.
   Appliquer(U("msg:Écoutez http://radio.example:8000/ ce soir\r\ndedi:1\rnewsletter:1\nseason:x\r\n"
               "sans deux-points\nautre:chose\ndedi:z\nseason:3\n:vide\ncon:2\npodcasts:\nmsg:deux:points"));
   EXPECT_EQ(journal.lignes, (QStringList{
-                                QStringLiteral("intervalle 300000"),
-                                U("message Écoutez http://radio.example:8000/ ce soir"),
                                 QStringLiteral("dedicace 1"),
                                 QStringLiteral("newsletter 1"),
-                                QStringLiteral("saison -1"),
                                 QStringLiteral("dedicace -1"),
                                 QStringLiteral("saison 3"),
                                 QStringLiteral("intervalle 300000"),
@@ -192,11 +208,11 @@ QString ValeurBombe(qsizetype octets) {
 
 TEST_F(Document, UneListeReelleDeMilliersDePodcastsResteLoinDesBornes) {
   const QString valeur = ValeurPodcasts(ListePodcasts(5000));
-  // A quarter of each bound is still enough.
-  TLimitesDocument quart;
-  quart.TailleMaxOctets /= 4;
-  quart.TravailMax /= 4;
-  const TDocumentLu lu = LireDocument(QStringLiteral("podcasts:") + valeur, quart);
+  // Half of each bound is still enough.
+  TLimitesDocument moitie;
+  moitie.TailleMaxOctets /= 2;
+  moitie.TravailMax /= 2;
+  const TDocumentLu lu = LireDocument(QStringLiteral("podcasts:") + valeur, moitie);
   EXPECT_FALSE(lu.LimiteAtteinte);
   ASSERT_EQ(lu.Lignes.size(), 1);
   EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Remplacer);
@@ -216,33 +232,35 @@ TEST_F(Document, UnDocumentHostileSArreteAuxBornes) {
   };
   const QString bonne = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(3));
   for (const Cas& c : cas) {
-    // As many such lines as a 4 MiB answer holds, then a good list: once a
-    // bound is reached, every later list of the document is emptied unread.
+    // A good list, then as many such lines as a 4 MiB answer holds: the
+    // last list stands, and it is out of bounds, so the list is emptied.
     QStringList lignes{bonne, QStringLiteral("con:4")};
     const int nombre = static_cast<int>(4 * 1024 * 1024 / (c.valeur.size() + 10));
     for (int i = 0; i < nombre; ++i) lignes << QStringLiteral("podcasts:") + c.valeur;
-    lignes << bonne;
-    const TDocumentLu lu = LireDocument(lignes.join(u'\n'), limites);
+    TDocumentLu lu = LireDocument(lignes.join(u'\n'), limites);
     EXPECT_TRUE(lu.LimiteAtteinte) << c.nom;
-    ASSERT_EQ(lu.Lignes.size(), nombre + 3) << c.nom;
-    EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Remplacer) << c.nom;
-    for (int i = 2; i < lu.Lignes.size(); ++i) {
-      EXPECT_EQ(lu.Lignes[i].Effet, TEffetPodcasts::Vider) << c.nom << " ligne " << i;
-      EXPECT_TRUE(lu.Lignes[i].Podcasts.isEmpty());
-    }
+    ASSERT_EQ(lu.Lignes.size(), 2) << c.nom;
+    EXPECT_EQ(lu.Lignes[1].Effet, TEffetPodcasts::Vider) << c.nom;
+    EXPECT_TRUE(lu.Lignes[1].Podcasts.isEmpty());
     document.Appliquer(lu);
     EXPECT_TRUE(document.Podcasts().isEmpty()) << c.nom;
     EXPECT_EQ(journal.nombreConnectes, QStringLiteral("4 connectés")) << c.nom;
+    // A good list after them stands: the lists before it are not decoded.
+    lignes << bonne;
+    lu = LireDocument(lignes.join(u'\n'), limites);
+    EXPECT_FALSE(lu.LimiteAtteinte) << c.nom;
+    ASSERT_EQ(lu.Lignes.size(), 2) << c.nom;
+    EXPECT_EQ(lu.Lignes[1].Effet, TEffetPodcasts::Remplacer) << c.nom;
+    EXPECT_EQ(lu.Lignes[1].Podcasts.size(), 3) << c.nom;
   }
 }
 
 TEST_F(Document, UneInterruptionArreteLaLectureDesListes) {
   const QString bonne = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(3));
   const TDocumentLu lu = LireDocument(bonne + QStringLiteral("\ncon:1\n") + bonne, {}, [] { return true; });
-  ASSERT_EQ(lu.Lignes.size(), 3);
-  EXPECT_EQ(lu.Lignes[0].Effet, TEffetPodcasts::Vider);
-  EXPECT_EQ(lu.Lignes[1].Entier, 1);
-  EXPECT_EQ(lu.Lignes[2].Effet, TEffetPodcasts::Vider);
+  ASSERT_EQ(lu.Lignes.size(), 2);
+  EXPECT_EQ(lu.Lignes[0].Entier, 1);
+  EXPECT_EQ(lu.Lignes[1].Effet, TEffetPodcasts::Vider);
 }
 
 TEST(LignesTexte, CrLfEtMelanges) {

@@ -209,7 +209,12 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   EXPECT_LE(std::abs(C<QLabel>("AProposMail")->x() * 2 + C<QLabel>("AProposMail")->width() - 420), 1);
   EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(), C<QLabel>("AProposDesigner2")->x() + C<QLabel>("AProposDesigner2")->width());
   EXPECT_EQ(C<QLabel>("AProposDesigner3")->x(), C<QLabel>("AProposMailDesigner2")->x() + C<QLabel>("AProposMailDesigner2")->width());
-  // The dedications page.
+  // The dedications page: the send buttons' hints, then the places.
+  for (const auto& [nom, hint] : {std::pair{"DediEnvoyer", "Envoie ta dédicace !"},
+                                  std::pair{"NewsLetterEnvoyer", "Inscris-toi à notre newsletter !"}}) {
+    EXPECT_EQ(C<QWidget>(nom)->toolTip(), QString::fromUtf8(hint)) << nom;
+    EXPECT_EQ(C<QWidget>(nom)->accessibleName(), QString::fromUtf8(hint)) << nom;
+  }
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->x(), C<QLabel>("DediLabel1")->x() + C<QLabel>("DediLabel1")->width() + 5);
   EXPECT_EQ(C<QPlainTextEdit>("DediMemo")->x() + C<QPlainTextEdit>("DediMemo")->width(), 410);
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->maxLength(), 50);
@@ -249,8 +254,8 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
 
 TEST_F(Fenetre, HorlogesCreeesArreteesSaufLesTroisDeLaFin) {
   TFicheAmpliphonie& f = Creer();
-  // Each timer is its room's: the window keeps only the drag's and the gear's.
-  // The playback room's timers are its parts', each part a child of the room.
+  // Each timer is its room's (playback's, its part's): the window keeps only
+  // the drag's and the gear's.
   const std::tuple<const char*, const char*, int, bool> horloges[] = {
       {"HorlogeMiseAJour", "MiseAJour", 10000, false},
       {"HorlogeErreurConnexion", "EtiquetteErreur", 1000, false},

@@ -99,10 +99,12 @@ bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Respons
   }
   if (type == "enorme") {
     const auto taille = static_cast<size_t>(Nombre(panne, "octets", 8LL << 20, 4LL << 30));
-    static const std::string ligne = "msg:" + std::string(58, 'A') + "\r\n";
+    // The text repeated: "motif" when given (not empty), else lines msg:AAA...
+    std::string ligne = Texte(panne, "motif", "");
+    if (ligne.empty()) ligne = "msg:" + std::string(58, 'A') + "\r\n";
     res.set_content_provider(
         taille, "text/plain",
-        [taille, &arret](size_t offset, size_t, httplib::DataSink& sink) {
+        [taille, ligne, &arret](size_t offset, size_t, httplib::DataSink& sink) {
           if (arret.Demande()) return false;
           const size_t n = std::min<size_t>(taille - offset, 64 * 1024);
           std::string bloc;

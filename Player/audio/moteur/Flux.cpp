@@ -91,7 +91,21 @@ constexpr int kTramesParConversion = 8192;
 bool FrequenceAdmise(int frequence) { return frequence >= kFrequenceMin && frequence <= kFrequenceMax; }
 // A station address may only reach the network: no file, pipe or other protocol,
 // and a redirect may only lead to these too.
-const char* const kProtocoles = "http,https,tcp,tls,crypto";
+const char* const kProtocoles = "http,https,tcp,tls";
+// The containers and decoders of the audio the program plays (and plain PCM
+// in WAV, the simplest of all). Whatever the Content-Type says, no other
+// demuxer opens what a server sends: a playlist format (HLS, for one) would
+// fetch further addresses of its own choosing, and a rich container brings a
+// large parser for nothing.
+const char* const kFormats = "mp3,aac,ogg,flac,wav";
+const char* const kDecodeurs =
+    "mp3float,mp3,aac,aac_fixed,vorbis,libvorbis,opus,libopus,flac,"
+    "pcm_u8,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le";
+
+// The demuxers may open no connection of their own (none of kFormats needs
+// one): every byte comes through the stream's own connection, whose protocols
+// and certificate checks are the engine's.
+int RefuserOuverture(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 // The demuxer named by the response's Content-Type, so that the format is not
 // probed from the data (probing holds back the first sound of a live stream).
@@ -204,8 +218,17 @@ std::shared_ptr<TFlux> TFlux::Ouvrir(const std::string& adresse, const TReglages
   } else {
     erreur = !fini ? MoteurErreur::DelaiDepasse : erreurFlux;
   }
-  flux->Fermer();
+  // Not joined: a thread still resolving the host name cannot be
+  // interrupted, and its caller (a cancelled connection, a program that
+  // quits) must not wait for the resolver. The thread keeps the stream alive
+  // and frees it as it ends.
+  flux->Lacher();
   return nullptr;
+}
+
+void TFlux::Lacher() {
+  Abandonner();
+  if (fil_.joinable()) fil_.detach();
 }
 
 void TFlux::Abandonner() {
@@ -323,6 +346,14 @@ bool TFlux::Connecter(const std::string& adresse) {
   }
   r.Format->pb = r.Entree;
   r.Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  r.Format->io_open = &RefuserOuverture;
+  r.Format->format_whitelist = av_strdup(kFormats);
+  r.Format->codec_whitelist = av_strdup(kDecodeurs);
+  r.Format->protocol_whitelist = av_strdup(kProtocoles);
+  if (!r.Format->format_whitelist || !r.Format->codec_whitelist || !r.Format->protocol_whitelist) {
+    Terminer(MoteurErreur::Memoire);
+    return false;
+  }
   r.Format->interrupt_callback = interruption;
   r.Format->probesize = 64 * 1024;
   // The demuxer indexes every frame it reads, up to a megabyte: a live stream
@@ -390,6 +421,11 @@ bool TFlux::Connecter(const std::string& adresse) {
     return false;
   }
   r.Codec->pkt_timebase = flux->time_base;
+  r.Codec->codec_whitelist = av_strdup(kDecodeurs);
+  if (!r.Codec->codec_whitelist) {
+    Terminer(MoteurErreur::Memoire);
+    return false;
+  }
   if (avcodec_open2(r.Codec, decodeur, nullptr) < 0) {
     Terminer(MoteurErreur::Format);
     return false;
@@ -779,10 +815,12 @@ bool TFlux::DecoderJusqua(std::int64_t trame, TAnnulationOuverture* annulation) 
 
 void TFlux::Tirer(float* mix, std::size_t nombre) {
   std::size_t n = 0;
+  bool reprise = false;
   copie_.resize(nombre * 2);
   {
     std::lock_guard verrou(mutex_);
     if (etat_ != MoteurEtat::Joue || termine_ || retenu_) return;
+    reprise = std::exchange(reprise_, false);
     n = std::min(nombre, remplissage_);
     std::size_t fait = 0;
     while (fait < n) {
@@ -813,10 +851,7 @@ void TFlux::Tirer(float* mix, std::size_t nombre) {
     if (decodeurEnAttente_ && capacite_ - remplissage_ >= seuilReveil_) cv_.notify_all();
   }
   const float cible = std::min(gainMix_.load(), 1.0f);
-  if (reprise_) {
-    volumeApplique_ = cible;
-    reprise_ = false;
-  }
+  if (reprise) volumeApplique_ = cible;
   // The gain glides across the block so that a volume step makes no click.
   const float depart = volumeApplique_;
   for (std::size_t i = 0; i < n; ++i) {

@@ -41,6 +41,9 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
 
   // Stops the thread (joins it, unless called from the stream's own thread).
   void Fermer();
+  // Stops the thread without waiting for it: it ends by itself, holding the
+  // stream until then. For a stream never handed out.
+  void Lacher();
 
   std::uint32_t Handle() const { return handle_; }
 
@@ -164,9 +167,9 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   float crete_ = 0.0f;          // peak of the frames pulled since CreteDepuisLecture
   bool tireDepuisLecture_ = false;
   float creteLue_ = 0.0f;       // the last answer of CreteDepuisLecture
+  bool reprise_ = true;  // set by Jouer, taken by the output's next pull
 
   // --- output thread only
   std::vector<float> copie_;
   float volumeApplique_ = 1.0f;
-  bool reprise_ = true;
 };

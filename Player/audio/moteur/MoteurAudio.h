@@ -94,12 +94,12 @@ bool BASS_StreamFree(std::uint32_t handle);
 
 // Lets another thread abandon openings. Once Annuler() has been called, the
 // opening in progress through this object (if any) is interrupted at once:
-// its network wait ends and MoteurStreamCreateURLAnnulable returns 0 with
-// MoteurErreur::Annulee, within FFmpeg's own polling of its interrupt
-// (about a tenth of a second; a host name still being resolved is the
-// exception, the resolver cannot be interrupted); every later opening
-// through it fails at once the same way. The object must outlive the
-// openings made through it.
+// MoteurStreamCreateURLAnnulable returns 0 with MoteurErreur::Annulee
+// without waiting for the stream's thread, whose network wait ends within
+// FFmpeg's own polling of its interrupt (about a tenth of a second; a host
+// name still being resolved holds the thread until the resolver answers,
+// and the thread then ends by itself); every later opening through it fails
+// at once the same way. The object must outlive the openings made through it.
 class TAnnulationOuverture {
  public:
   TAnnulationOuverture() = default;

@@ -16,6 +16,7 @@
 #include "Decodage.h"
 #include "DocumentAnnuaire.h"
 #include "OutilsStation.h"
+#include "Preferences.h"
 #include "ReferenceXML.h"
 #include "ServeurHttp.h"
 #include "Texte.h"
@@ -121,7 +122,8 @@ void ArretBoucle(benchmark::State& etat) {
   });
   serveur.Demarrer();
   QTemporaryDir dossier;
-  TAnnuaire annuaire(dossier.filePath(QStringLiteral("banc.ini")));
+  TPreferences preferences(dossier.filePath(QStringLiteral("banc.ini")));
+  TAnnuaire annuaire(preferences);
   annuaire.EstAdministrateur = [] { return false; };
   annuaire.AdresseAnnuaire = QString::fromStdString(serveur.Adresse("/~antenne/ips.php"));
   int terminees = 0;
@@ -160,7 +162,8 @@ void ArretBoucleSiLuSurLeFilPrincipal(benchmark::State& etat) {
   station::test::AssurerApplication();
   const QString corps = QString::fromStdString(Reponse(static_cast<int>(etat.range(0))));
   QTemporaryDir dossier;
-  TAnnuaire annuaire(dossier.filePath(QStringLiteral("banc.ini")));
+  TPreferences preferences(dossier.filePath(QStringLiteral("banc.ini")));
+  TAnnuaire annuaire(preferences);
   annuaire.EstAdministrateur = [] { return false; };
   qint64 arretMax = 0;
   for (auto _ : etat) {

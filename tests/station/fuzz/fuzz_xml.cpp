@@ -1,5 +1,6 @@
-// libFuzzer target: the XML reader against the step-by-step reference; any
-// difference between the two trees aborts.
+// libFuzzer target: the XML reader within its memory bound on any text, and
+// against the step-by-step reference on short ones; any difference between
+// the two trees aborts.
 #include "ReferenceXML.h"
 #include "Texte.h"
 #include "XMLParser.h"
@@ -8,11 +9,14 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
-  if (taille > 4096) return 0;  // the reference is slow by design
   const QString texte = DepuisWindows1252(QByteArrayView(donnees, static_cast<qsizetype>(taille)));
   TXMLParser rapide;
+  // The bound the station document gives it.
+  rapide.TravailMax = 32 * 1024 * 1024;
   rapide.Analyser(texte);
+  if (rapide.TravailFait > rapide.TravailMax) std::abort();
   if (rapide.LimiteAtteinte) return 0;
+  if (taille > 4096) return 0;  // the reference is slow by design
   TXMLDocument lent;
   reference::Analyser(lent, texte);
   const QString difference = reference::Difference(*rapide.Document, lent);

@@ -1,0 +1,170 @@
+#include "ApplicationAmpliphonie.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+
+#include "Annuaire.h"
+#include "Connectes.h"
+#include "Construction.h"
+#include "Dedicaces.h"
+#include "DocumentAnnuaire.h"
+#include "LecteurPodcasts.h"
+#include "Lecture.h"
+#include "MiseAJour.h"
+#include "Newsletter.h"
+#include "Noms.h"
+#include "Outils.h"
+#include "Preferences.h"
+#include "Reglages.h"
+#include "Threads.h"
+#include "TitreArtiste.h"
+
+TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, const TPolicesAffichage& polices,
+                                                 QObject* parent)
+    : QObject(parent), preferences_(preferences) {
+  setObjectName(QStringLiteral("ApplicationAmpliphonie"));
+  son_ = new TUniteSon(this);
+  annuaire_ = new TAnnuaire(preferences_, this);
+  lecture_ = new TLecture(*son_,
+                          TEnvironnementLecture{[] { return QCursor::pos(); },
+                                                [a = annuaire_] { return a->DemandeLancee() && a->DemandeEnCours(); },
+                                                [a = annuaire_] { return a->AnnuaireRecu(); }},
+                          this);
+  titreArtiste_ =
+      new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
+  lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
+  connectes_ = new TConnectes(*son_, polices.Connectes, this);
+  connectes_->Version = VersionProgramme();
+  miseAJour_ = new TMiseAJour(AdresseStation(), this);
+  dedicaces_ = new TDedicaces(preferences_, AdresseStation(), CleChiffre(), this);
+  newsletter_ = new TNewsletter(AdresseStation(), this);
+  Relier();
+}
+
+TApplicationAmpliphonie::~TApplicationAmpliphonie() {
+  // The workers' owners go before the sound unit the others read.
+  delete annuaire_;
+  delete miseAJour_;
+  delete dedicaces_;
+  delete newsletter_;
+  delete connectes_;
+  delete lecteurPodcasts_;
+  delete titreArtiste_;
+  delete lecture_;
+  delete son_;
+}
+
+QString TApplicationAmpliphonie::VersionProgramme() {
+  // Read once: the program file's version block does not change while it
+  // runs, and the rooms and pages ask for it several times at start.
+  static const QString version = [] {
+    try {
+      return VersionFichier(CheminProgramme(), 4);
+    } catch (const std::exception&) {
+      // A program file without its version block (a build without it): the
+      // texts show the name alone.
+      return QString();
+    }
+  }();
+  return version;
+}
+
+// Room to room, in one place. Where several slots hear one signal, they run
+// in the order written here.
+void TApplicationAmpliphonie::Relier() {
+  using A = TApplicationAmpliphonie;
+  using S = TUniteSon;
+  using L = TLecture;
+  using D = TDocumentAnnuaire;
+  using P = TLecteurPodcasts;
+  const D* document = &annuaire_->Document();
+
+  // Playback asks the sound unit and the directory for work and hears their outcome.
+  connect(lecture_, &L::ConnexionDemandee, this, &A::Connecter);
+  connect(lecture_, &L::PauseDemandee, son_, &S::PauseSon);
+  connect(lecture_, &L::ArretDemande, son_, &S::ArreterSon);
+  connect(lecture_, &L::ArretDemande, son_, &S::InitialiserSon);  // run when the stop's fade-out ends
+  connect(lecture_, &L::RelanceChange, son_, &S::DefinirRelance);
+  connect(lecture_, &L::AnnuaireDemande, annuaire_, &TAnnuaire::DemanderAnnuaire);
+  connect(lecture_, &L::ConnectesAReinitialiser, connectes_, &TConnectes::Reinitialiser);
+  // The unit's own last steps (the listener count asked a second later) come first.
+  connect(son_, &S::ConnexionTerminee, connectes_, &TConnectes::SurConnexionTerminee);
+  connect(son_, &S::ConnexionTerminee, lecture_, &L::SurConnexionTerminee);
+  connect(son_, &S::ArretTermine, lecture_, &L::SurArretTermine);
+  connect(son_, &S::PodcastLance, lecture_, &L::SurPodcastLance);
+  connect(son_, &S::LegendeErreurConnexion, lecture_, &L::SurLegendeErreurConnexion);
+  connect(annuaire_, &TAnnuaire::DemandeTerminee, lecture_, &L::SurDemandeAnnuaireTerminee);
+  lecture_->DefinirVersion(VersionProgramme());
+
+  // The directory's document: the addresses, the listener count, its message.
+  connect(annuaire_, &TAnnuaire::AdressesChange, son_, &S::DefinirAdresses);
+  connect(document, &D::IntervalleCheckConnectesChange, connectes_, &TConnectes::ChangerIntervalle);
+  connect(document, &D::ConnectesReinitialises, connectes_, &TConnectes::Reinitialiser);
+  connect(document, &D::NombreConnectesChange, connectes_, &TConnectes::AfficherNombre);
+  connect(document, &D::MessageRecu, connectes_, &TConnectes::AfficherMessage);
+  connect(document, &D::PodcastsChange, this, &A::SurPodcastsChange);
+  connect(connectes_, &TConnectes::DocumentRecu, document, &D::Appliquer, Qt::DirectConnection);
+
+  // Now playing: the title, refreshed by playback, held during the countdown.
+  connect(son_, &S::TitreChange, this, &A::SurTitreChange);
+  connect(lecture_, &L::TitreARafraichir, titreArtiste_, &TTitreArtiste::AfficherTitreArtiste);
+  connect(lecture_, &L::DecompteChange, titreArtiste_, &TTitreArtiste::DefinirDecompteEnCours);
+
+  // Podcasts: the list, the player on the sound unit, and playback's commands.
+  connect(document, &D::PodcastsChange, lecteurPodcasts_, &P::RemplirListePodcasts);
+  connect(son_, &S::PodcastOuvert, lecteurPodcasts_, &P::SurPodcastOuvert);
+  connect(son_, &S::PodcastPosition, lecteurPodcasts_, &P::SurPodcastPosition);
+  connect(son_, &S::PodcastFerme, lecteurPodcasts_, &P::SurPodcastFerme);
+  connect(son_, &S::PodcastDecodage, lecteurPodcasts_, &P::SurPodcastDecodage);
+  connect(son_, &S::PodcastSautTermine, lecteurPodcasts_, &P::SurPodcastSautTermine);
+  connect(lecture_, &L::PodcastDemande, lecteurPodcasts_, &P::JouerPodcastChoisi);
+  connect(lecture_, &L::ArretDemande, lecteurPodcasts_, &P::SurArret);
+  connect(lecteurPodcasts_, &P::PodcastChoisiChange, lecture_, &L::DefinirPodcastChoisi);
+  connect(lecteurPodcasts_, &P::ArretDemande, lecture_, &L::Stop);
+  connect(lecteurPodcasts_, &P::DirectDemande, this, &A::JouerDirect);
+
+  // Listener services: the update check, dedications and the newsletter.
+  connect(annuaire_, &TAnnuaire::DemandeTerminee, miseAJour_, &TMiseAJour::SurDemandeAnnuaireTerminee);
+  connect(document, &D::ModeDedicaceChange, dedicaces_, &TDedicaces::AppliquerModeDedicace);
+  connect(document, &D::NewsletterChange, newsletter_, &TNewsletter::AppliquerNewsletter);
+  connect(dedicaces_, &TDedicaces::ModePasseChange, newsletter_, &TNewsletter::DefinirModePasse);
+  connect(newsletter_, &TNewsletter::PropositionChange, dedicaces_, &TDedicaces::DefinirNewsletterProposee);
+  connect(newsletter_, &TNewsletter::EnvoiCommence, dedicaces_, &TDedicaces::SurEnvoiNewsletterCommence);
+  connect(newsletter_, &TNewsletter::EnvoiTermine, dedicaces_, &TDedicaces::SurEnvoiNewsletterTermine);
+  // Code 5 of a dedication: the presence request runs at once, so that a
+  // changed box mode arrives (the listener count's own tick, by its name).
+  connect(dedicaces_, &TDedicaces::DocumentARedemander, connectes_, &TConnectes::HorlogeCheckConnectesTimer);
+
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &A::Quitter);
+}
+
+void TApplicationAmpliphonie::Demarrer(bool ecouteAutoDemarrage) {
+  if (ecouteAutoDemarrage) lecture_->DemarrageAutomatique(true);
+  else annuaire_->DemanderAnnuaire(false);
+  lecture_->Demarrer();
+  connectes_->Demarrer();
+  titreArtiste_->Demarrer();
+}
+
+void TApplicationAmpliphonie::Quitter() {
+  if (quitte_) return;
+  quitte_ = true;
+  // A dedication or newsletter request on its way gets up to its overall bound.
+  LibererThreads({annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(), connectes_->ReferenceThread(),
+                  dedicaces_->ReferenceThread(), newsletter_->ReferenceThread()});
+}
+
+void TApplicationAmpliphonie::Connecter(bool ordreFixe) {
+  son_->DefinirReglageIP(preferences_.IP());
+  son_->Connecter(ordreFixe);
+}
+
+void TApplicationAmpliphonie::JouerDirect() { lecture_->Play(true); }
+
+void TApplicationAmpliphonie::SurTitreChange(const TMusiqueEnCours& musique) {
+  titreArtiste_->SurTitreChange(musique.Titre, musique.Artiste);
+}
+
+void TApplicationAmpliphonie::SurPodcastsChange(const TPodcasts&, const QDateTime& date) {
+  connectes_->DefinirDatePodcasts(date);
+}
