@@ -9,6 +9,26 @@ function(amp_add_test)
   cmake_parse_arguments(T "INTEGRATION" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE amp_testmain GTest::gtest GTest::gmock ${T_LIBS})
+
+  # The build refuses Qt Test's check macros in the program's sources and in the
+  # headers beside them (see SansMacrosQtTest.cmake): they cannot fail a test here.
+  file(GLOB entetes ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_SOURCE_DIR}/tests/support/*.h)
+  set(fichiers "")
+  foreach(source IN LISTS T_SOURCES entetes)
+    if(NOT source MATCHES "^\\$<")
+      get_filename_component(chemin "${source}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND fichiers "${chemin}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES fichiers)
+  string(REPLACE ";" "|" liste "${fichiers}")
+  set(temoin ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_sans_macros_qtest.stamp)
+  add_custom_command(OUTPUT ${temoin}
+    COMMAND ${CMAKE_COMMAND} -DFICHIERS=${liste} -DTEMOIN=${temoin} -P ${CMAKE_SOURCE_DIR}/cmake/SansMacrosQtTest.cmake
+    DEPENDS ${fichiers} ${CMAKE_SOURCE_DIR}/cmake/SansMacrosQtTest.cmake
+    COMMENT "Checking ${T_NAME} for Qt Test check macros"
+    VERBATIM)
+  target_sources(${T_NAME} PRIVATE ${temoin})
   set(labels ${T_LABEL})
   if(T_INTEGRATION)
     list(APPEND labels integration)

@@ -7,6 +7,7 @@
 
 #include "ALScrollBar.h"
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(BarreVerticale, TenirLeBoutonDeFinAvanceToutesLesCinquanteMillisecondes) 
   EXPECT_EQ(barre_.MouseDownAt(), saBtnArrowUp);
   EXPECT_TRUE(Repetition()->isActive());
   EXPECT_EQ(barre_.Position(), 0);  // nothing at the press itself
-  QTRY_COMPARE_WITH_TIMEOUT(barre_.Position(), 10, 5000);
+  AMP_ATTENDRE_EGAL(barre_.Position(), 10, 5000);
   QTest::qWait(120);
   EXPECT_EQ(barre_.Position(), 10);  // held at Max
   QList<int> pas;
@@ -103,7 +104,7 @@ TEST_F(BarreVerticale, TenirLaPisteSArreteQuandLeCurseurAtteintLePointeur) {
   const QPoint point(8, 45);
   ASSERT_TRUE(barre_.Zone(saTrackUp).contains(point));
   QTest::mousePress(&barre_, Qt::LeftButton, Qt::NoModifier, point);
-  QTRY_VERIFY_WITH_TIMEOUT(!Repetition()->isActive(), 5000);
+  AMP_ATTENDRE_VRAI(!Repetition()->isActive(), 5000);
   EXPECT_TRUE(barre_.Zone(saScroller).contains(point));
   EXPECT_EQ(barre_.Position() % 10, 0);
   EXPECT_GT(barre_.Position(), 0);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include "Connectes.h"
 #include "DocumentAnnuaire.h"
 #include "Ressources.h"
@@ -55,7 +56,7 @@ class ConnectesDemo : public ::testing::Test {
   void Demander() {
     connectes.HorlogeCheckConnectesTimer();
     EXPECT_FALSE(Horloge()->isActive());  // off while the request is on its way
-    QTRY_VERIFY_WITH_TIMEOUT(!connectes.DemandeEnCours(), 20000);
+    AMP_ATTENDRE_VRAI(!connectes.DemandeEnCours(), 20000);
     EXPECT_TRUE(Horloge()->isActive());
   }
 
@@ -131,7 +132,7 @@ TEST_F(ConnectesDemo, UneReponseHostileResteCalme) {
   Demander();
   EXPECT_EQ(connectes.MessageEnCours().Texte.size(), kLongueurMaxMessage + 15);
   QSignalSpy pas(&connectes, &TConnectes::LegendeMessageChange);
-  QTRY_VERIFY_WITH_TIMEOUT(pas.size() >= 2, 5000);
+  AMP_ATTENDRE_VRAI(pas.size() >= 2, 5000);
 }
 
 TEST_F(ConnectesDemo, DeuxTicsNeSeChevauchentPas) {
@@ -139,12 +140,12 @@ TEST_F(ConnectesDemo, DeuxTicsNeSeChevauchentPas) {
   connectes.ChangerIntervalle(10);
   connectes.Demarrer();
   // The timer fires every 10 ms, but goes off while a request is on its way.
-  QTRY_VERIFY_WITH_TIMEOUT(connectes.DemandeEnCours(), 5000);
+  AMP_ATTENDRE_VRAI(connectes.DemandeEnCours(), 5000);
   QTest::qWait(1000);
   EXPECT_TRUE(connectes.DemandeEnCours());
   EXPECT_FALSE(Horloge()->isActive());
   EXPECT_EQ(station.Requetes(QStringLiteral("/~antenne/checkip.php")).size(), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(!connectes.DemandeEnCours(), 20000);
+  AMP_ATTENDRE_VRAI(!connectes.DemandeEnCours(), 20000);
   Horloge()->stop();
 }
 

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,17 +78,17 @@ TEST_F(Cablage, LeNombreDeConnectesDeLAnnuaireArriveSousLeTitre) {
   TFicheAmpliphonie& f = Creer(script);
   QLabel* nombre = Etiquette("NombreConnectes");
   ASSERT_NE(nombre, nullptr);
-  QTRY_COMPARE_WITH_TIMEOUT(nombre->text(), QStringLiteral("12 connectés"), 20000);
+  AMP_ATTENDRE_EGAL(nombre->text(), QStringLiteral("12 connectés"), 20000);
   // The same answer's season and the end of the request reach the window too.
   EXPECT_FALSE(Etiquette("ImageSaisonEte")->isHidden());
-  QTRY_VERIFY_WITH_TIMEOUT(f.findChild<TImageReactive*>(QStringLiteral("ImageRetenter"))->Reactive(), 20000);
+  AMP_ATTENDRE_VRAI(f.findChild<TImageReactive*>(QStringLiteral("ImageRetenter"))->Reactive(), 20000);
 }
 
 TEST_F(Cablage, LeMessageDesAnimateursPrendLaPlaceDuNombre) {
   ScriptAnnuaire script("127.0.0.1:1/flux\r\n*\r\ncon:3\r\nmsg:Bonne ecoute ce soir\r\n");
   TFicheAmpliphonie& f = Creer(script);
   QLabel* nombre = Etiquette("NombreConnectes");
-  QTRY_COMPARE_WITH_TIMEOUT(nombre->text(), QStringLiteral("Bonne ecoute ce soir"), 20000);
+  AMP_ATTENDRE_EGAL(nombre->text(), QStringLiteral("Bonne ecoute ce soir"), 20000);
   auto* connectes = f.findChild<TConnectes*>();
   ASSERT_NE(connectes, nullptr);
   EXPECT_EQ(connectes->MessageEnCours().Texte, QStringLiteral("Bonne ecoute ce soir"));

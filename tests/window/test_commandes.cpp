@@ -1,6 +1,7 @@
 // The window's commands: the keyboard table, closing with its confirmation,
 // minimising and the tray, the wake-up, and the options page.
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include "ComportementEssai.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
     QTest::mouseClick(Image("ImageFermer"), Qt::LeftButton);
     if (!c.dejaConfirme) {
       TDialogueMessage* dialogue = nullptr;
-      QTRY_VERIFY_WITH_TIMEOUT((dialogue = f.findChild<TDialogueMessage*>()) && dialogue->isVisible(), 5000);
+      AMP_ATTENDRE_VRAI((dialogue = f.findChild<TDialogueMessage*>()) && dialogue->isVisible(), 5000);
       EXPECT_EQ(dialogue->windowTitle(), QStringLiteral("Fermeture de Ampliphonie le Player"));
       EXPECT_TRUE(dialogue->Message()->text().contains(QStringLiteral("Es-tu sûr(e) de vouloir fermer le logiciel ?")));
       auto* boite = dialogue->findChild<QCheckBox*>(QStringLiteral("NePlusDemander"));
@@ -99,7 +100,7 @@ TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
       QTest::mouseClick(reponse, Qt::LeftButton);
     }
     if (c.fermee) {
-      QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 5000);
+      AMP_ATTENDRE_VRAI(!f.isVisible(), 5000);
     } else {
       QTest::qWait(20);
       EXPECT_TRUE(f.isVisible());
@@ -234,8 +235,9 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
     EXPECT_EQ(f.findChild<TUniteSon*>()->TamponNormal(), c.enDirectAvant);
     EXPECT_EQ(Lire("En direct"), c.enDirectAvant ? "0" : "1");
     // The reconnection's outcome (no address answers here) ends it.
-    if (!c.evenements.isEmpty())
-      QTRY_VERIFY_WITH_TIMEOUT(!evenements.isEmpty() && evenements.last() == QLatin1String("relance 0 0"), 10000);
+    if (!c.evenements.isEmpty()) {
+      AMP_ATTENDRE_VRAI(!evenements.isEmpty() && evenements.last() == QLatin1String("relance 0 0"), 10000);
+    }
     EXPECT_EQ(evenements, c.evenements);
     TALHintBalloon* bulle = composant->DernierBalloon;
     if (QString::fromUtf8(c.bulle).isEmpty()) {
@@ -254,7 +256,7 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
               PointAncre(ancre, bulle->Placement().Position));
     QPointer<TALHintBalloon> suivie = bulle;
     // It goes by itself after its two seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(suivie.isNull(), 6000);
+    AMP_ATTENDRE_VRAI(suivie.isNull(), 6000);
   }
   QLocale::setDefault(avant);
 }

@@ -2,6 +2,7 @@
 // dispatcher's rules and their order, the volume bar, the drag, throw and
 // glide, and the application-wide hook.
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include "ComportementEssai.h"
 #include "LecteurPodcasts.h"
 
@@ -71,7 +72,7 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
 TEST_F(Comportement, LesContactsMenentALaPageDesDedicacesEtLesOptionsFermentLePanneau) {
   TFicheAmpliphonie& f = Montrer();
   auto attendre = [&] {
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Panneau().ChangementPage() && !C<QTimer>("HorlogeRoue")->isActive(), 10000);
+    AMP_ATTENDRE_VRAI(!f.Panneau().ChangementPage() && !C<QTimer>("HorlogeRoue")->isActive(), 10000);
   };
   QTest::mouseClick(Image("ImageContacts"), Qt::LeftButton);
   attendre();
@@ -117,9 +118,9 @@ TEST_F(Comportement, LesCommandesDeLecturePartentDesImages) {
   QTest::mouseClick(Image("ImagePlay"), Qt::LeftButton);
   // The picture takes presses again once the connection's outcome is known
   // (no address answers here).
-  QTRY_VERIFY_WITH_TIMEOUT(Image("ImagePlay")->Reactive(), 10000);
+  AMP_ATTENDRE_VRAI(Image("ImagePlay")->Reactive(), 10000);
   QTest::mouseClick(Image("ImagePlay"), Qt::LeftButton, Qt::ShiftModifier);
-  QTRY_VERIFY_WITH_TIMEOUT(Image("ImagePlay")->Reactive(), 10000);
+  AMP_ATTENDRE_VRAI(Image("ImagePlay")->Reactive(), 10000);
   QTest::mouseClick(Image("ImagePlay"), Qt::RightButton);
   ASSERT_EQ(connexions.size(), 2);
   EXPECT_TRUE(connexions[0][0].toBool());   // the addresses in their order
@@ -230,7 +231,7 @@ TEST_F(Comportement, ContreUnBordLaFenetreSArreteEtLeCurseurResteALaPrise) {
     QTest::mouseMove(fond, fond->mapFromGlobal(f.pos() + decalage + QPoint(1, 1)));
     QTest::mouseMove(fond, fond->mapFromGlobal(f.pos() + decalage + c.vers));
     EXPECT_EQ(f.pos(), c.attendue);
-    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), f.pos() + decalage, 5000);
+    AMP_ATTENDRE_EGAL(QCursor::pos(), f.pos() + decalage, 5000);
     QTest::mouseRelease(fond, Qt::LeftButton, {}, fond->mapFromGlobal(f.pos() + decalage));
     EXPECT_EQ(Lire("Left"), QString::number(c.attendue.x()));
   }
@@ -255,7 +256,7 @@ TEST_F(Comportement, UnLancerGlisseRebonditEtSArreteOuAuPremierAppui) {
     EXPECT_EQ(Glisse()->property("Tag").toInt(), 1);
     EXPECT_EQ(Glisse()->interval(), 2);
     if (interrompre) {
-      QTRY_VERIFY_WITH_TIMEOUT(places.size() > 5, 5000);
+      AMP_ATTENDRE_VRAI(places.size() > 5, 5000);
       QTest::mouseClick(Image("ImageChat"), Qt::RightButton);
       EXPECT_FALSE(Glisse()->isActive());
       const QPoint arretee = f.pos();
@@ -263,7 +264,7 @@ TEST_F(Comportement, UnLancerGlisseRebonditEtSArreteOuAuPremierAppui) {
       EXPECT_EQ(f.pos(), arretee);
       continue;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!Glisse()->isActive(), 30000);
+    AMP_ATTENDRE_VRAI(!Glisse()->isActive(), 30000);
     ASSERT_GT(places.size(), 10);
     // Within the zone all along; it went right, bounced, and came back.
     const int droite = zone.right() - f.width() + 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -94,9 +95,9 @@ class Fenetre : public ::testing::Test {
 
   // Waits (bounded) until the gear has stopped turning and the page change is over.
   void AttendreRoue() {
-    QTRY_VERIFY_WITH_TIMEOUT(!C<QTimer>("HorlogeRoue")->isActive() && !fenetre_->Panneau().ChangementPage(), 10000);
+    AMP_ATTENDRE_VRAI(!C<QTimer>("HorlogeRoue")->isActive() && !fenetre_->Panneau().ChangementPage(), 10000);
   }
-  void AttendreChangement() { QTRY_VERIFY_WITH_TIMEOUT(!fenetre_->Panneau().ChangementPage(), 10000); }
+  void AttendreChangement() { AMP_ATTENDRE_VRAI(!fenetre_->Panneau().ChangementPage(), 10000); }
 
   // A press on the gear, and the page change it starts run to its end.
   bool AppuyerRoue(Qt::MouseButton bouton, int x = 5) {
@@ -276,6 +277,12 @@ TEST_F(Fenetre, HorlogesCreeesArreteesSaufLesTroisDeLaFin) {
     EXPECT_EQ(h->interval(), intervalle) << nom;
     EXPECT_EQ(h->isActive(), actif) << nom;
     EXPECT_EQ(h->timerType(), Qt::PreciseTimer) << nom;
+  }
+  for (const char* partie : {"EtiquetteErreur", "SurveillanceSilence", "DecompteDemarrage"}) {
+    auto* objet = f.findChild<QObject*>(QString::fromLatin1(partie));
+    ASSERT_NE(objet, nullptr) << partie;
+    ASSERT_NE(objet->parent(), nullptr) << partie;
+    EXPECT_EQ(objet->parent()->objectName(), QStringLiteral("Lecture")) << partie;
   }
   // The directory timer is the station link's: its request may have failed already.
   auto* annuaire = f.findChild<TAnnuaire*>();
@@ -631,7 +638,7 @@ TEST_F(Fenetre, DeuxiemeAppuiPendantLeChangementIgnore) {
   EXPECT_FALSE(f.Panneau().AppuiRoue(Qt::LeftButton, 5));
   EXPECT_FALSE(f.Panneau().AppuiRoue(Qt::RightButton, 5));
   // The window grows step by step while the event loop runs.
-  QTRY_VERIFY_WITH_TIMEOUT(f.height() > TPanneau::HauteurFermee, 5000);
+  AMP_ATTENDRE_VRAI(f.height() > TPanneau::HauteurFermee, 5000);
   AttendreChangement();
   EXPECT_EQ(f.PageCourante(), 1);
   EXPECT_EQ(f.height(), TPanneau::HauteurOuverte);
@@ -727,7 +734,7 @@ TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
   ASSERT_NE(astuce, nullptr);
   QEvent entree(QEvent::Enter);
   QApplication::sendEvent(Image("ImageRoue"), &entree);
-  QTRY_VERIFY_WITH_TIMEOUT(astuce->BulleVisible(), 5000);
+  AMP_ATTENDRE_VRAI(astuce->BulleVisible(), 5000);
   // The program's balloon, without icon nor title, its arrow on the gear's top centre.
   TALHintBalloon* bulle = astuce->Bulle();
   ASSERT_NE(bulle, nullptr);
@@ -742,7 +749,7 @@ TEST_F(Fenetre, AstuceDeLaRoueAuSurvol) {
   QEvent sortie(QEvent::Leave);
   QApplication::sendEvent(Image("ImageRoue"), &sortie);
   EXPECT_FALSE(astuce->BulleVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(suivie.isNull(), 5000);
+  AMP_ATTENDRE_VRAI(suivie.isNull(), 5000);
 }
 
 }  // namespace

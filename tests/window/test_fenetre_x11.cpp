@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include "ApplicationQt.h"
+#include "AttenteEssai.h"
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -107,7 +108,7 @@ TEST_F(FenetreX11, LeFonduSuitLeCompositeurDeLEcranNomme) {
     TFicheAmpliphonie& f = Creer();
     f.show();
     EXPECT_LT(f.windowOpacity(), 1.0);
-    QTRY_COMPARE_WITH_TIMEOUT(f.windowOpacity(), 1.0, 5000);
+    AMP_ATTENDRE_EGAL(f.windowOpacity(), 1.0, 5000);
   }
   EXPECT_FALSE(TFicheAmpliphonie::AnimationPossible());
 }
@@ -120,21 +121,21 @@ TEST_F(FenetreX11, UnClicReelSurLaRoueSouleveLaFenetreEtLePointeur) {
   TFicheAmpliphonie& f = Creer();
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  QTRY_COMPARE_WITH_TIMEOUT(f.y(), zone.bottom() - TPanneau::HauteurFermee + 1, 5000);
+  AMP_ATTENDRE_EGAL(f.y(), zone.bottom() - TPanneau::HauteurFermee + 1, 5000);
   TImageReactive* roue = Image("ImageRoue");
   const QPoint dansLaRoue = roue->mapToGlobal(QPoint(20, 20));
   QCursor::setPos(dansLaRoue);
-  QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), dansLaRoue, 5000);
+  AMP_ATTENDRE_EGAL(QCursor::pos(), dansLaRoue, 5000);
 
   QTest::mouseClick(roue, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-  QTRY_VERIFY_WITH_TIMEOUT(!f.Panneau().ChangementPage(), 5000);
+  AMP_ATTENDRE_VRAI(!f.Panneau().ChangementPage(), 5000);
   EXPECT_EQ(f.PageCourante(), 1);
   EXPECT_EQ(f.height(), TPanneau::HauteurOuverte);
   const int leve = TPanneau::HauteurOuverte - TPanneau::HauteurFermee;
-  QTRY_COMPARE_WITH_TIMEOUT(f.y(), zone.bottom() - TPanneau::HauteurOuverte + 1, 5000);
+  AMP_ATTENDRE_EGAL(f.y(), zone.bottom() - TPanneau::HauteurOuverte + 1, 5000);
   // The pointer went up with the window, still over the gear.
-  QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), dansLaRoue - QPoint(0, leve), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(!f.findChild<QTimer*>(QStringLiteral("HorlogeRoue"))->isActive(), 5000);
+  AMP_ATTENDRE_EGAL(QCursor::pos(), dansLaRoue - QPoint(0, leve), 5000);
+  AMP_ATTENDRE_VRAI(!f.findChild<QTimer*>(QStringLiteral("HorlogeRoue"))->isActive(), 5000);
 }
 
 TEST_F(FenetreX11, LesBoutonsDeVolumeRepondentAuxClics) {
@@ -159,7 +160,7 @@ TEST_F(FenetreX11, ReduireSansZoneDeNotificationLaisseLaFenetreDansLaBarre) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   // Xvfb has no notification area: the window is minimised, never lost.
   QTest::mouseClick(Image("ImageReduire"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  QTRY_VERIFY_WITH_TIMEOUT(f.isMinimized(), 5000);
+  AMP_ATTENDRE_VRAI(f.isMinimized(), 5000);
   EXPECT_FALSE(f.isHidden());
 }
 
@@ -173,23 +174,23 @@ TEST_F(FenetreX11, AvecUnCompositeurReduireEtFermerFondentLaFenetreDAbord) {
   TFicheAmpliphonie& f = Creer();
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  QTRY_COMPARE_WITH_TIMEOUT(f.windowOpacity(), 1.0, 5000);
+  AMP_ATTENDRE_EGAL(f.windowOpacity(), 1.0, 5000);
   auto* bureau = f.findChild<TBureau*>();
   ASSERT_NE(bureau, nullptr);
   // Minimising fades out over 250 ms, then the window goes (to the taskbar: Xvfb has no tray).
   QTest::mouseClick(Image("ImageReduire"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_FALSE(bureau->ApplicationCachee());
-  QTRY_VERIFY_WITH_TIMEOUT(f.windowOpacity() < 1.0, 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(bureau->ApplicationCachee(), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(f.isMinimized(), 5000);
+  AMP_ATTENDRE_VRAI(f.windowOpacity() < 1.0, 5000);
+  AMP_ATTENDRE_VRAI(bureau->ApplicationCachee(), 5000);
+  AMP_ATTENDRE_VRAI(f.isMinimized(), 5000);
   EXPECT_EQ(f.windowOpacity(), 1.0);  // ready for the next showing
   f.Ouvrir();
   EXPECT_FALSE(bureau->ApplicationCachee());
-  QTRY_VERIFY_WITH_TIMEOUT(!f.isMinimized() && f.isVisible(), 5000);
+  AMP_ATTENDRE_VRAI(!f.isMinimized() && f.isVisible(), 5000);
   // Closing fades out too, and then closes.
   f.MenuQuitterClick();
   EXPECT_TRUE(f.isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 5000);
+  AMP_ATTENDRE_VRAI(!f.isVisible(), 5000);
 }
 
 }  // namespace
