@@ -162,11 +162,15 @@ TEST_F(Annuaire, UneReponseQuiNeChangeRienNEcritPasLeFichier) {
   };
   const ino_t inode = identite();
   ASSERT_NE(inode, ino_t{0});
-  for (int i = 0; i < 3; ++i) Appliquer(QStringLiteral("http://a.example/\nhttp://b.example/*season:1"));
+  for (int i = 0; i < 3; ++i) {
+    Appliquer(QStringLiteral("http://a.example/\nhttp://b.example/*season:1"));
+    preferences.Enregistrer();  // whatever is pending goes to the file now
+  }
   EXPECT_EQ(identite(), inode);
   EXPECT_EQ(Section(), avant);
   // A change is written.
   Appliquer(QStringLiteral("http://c.example/*"));
+  preferences.Enregistrer();
   EXPECT_NE(identite(), inode);
   EXPECT_EQ(Section().at(1), QStringLiteral("0=http://c.example/"));
 }
