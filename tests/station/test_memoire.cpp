@@ -33,6 +33,22 @@ constexpr qsizetype kTailleReponse = 4 * 1024 * 1024;
 // The bound: peak private memory while reading, above the worker's idle state.
 constexpr qint64 kBorneOctets = 64 * 1024 * 1024;
 
+// Under a sanitizer the allocator keeps freed blocks in quarantine and maps
+// shadow memory: its resident figures say nothing of the program's own, which
+// the ordinary build measures (the same answers go through the sanitizers in
+// the hostile-server and corpus tests).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSousSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSousSanitizer = true;
+#else
+constexpr bool kSousSanitizer = false;
+#endif
+#else
+constexpr bool kSousSanitizer = false;
+#endif
+
 qint64 ChampStatus(const char* nom) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -90,6 +106,7 @@ QString Remplir(const QString& ligne) {
 }
 
 TEST(Memoire, LireUneReponseHostileResteSousLaBorne) {
+  if (kSousSanitizer) GTEST_SKIP() << "resident figures of a sanitizer build";
   const TLimitesDocument limites;
   const qsizetype gz = limites.TailleMaxOctets;
   const struct {
@@ -130,6 +147,7 @@ TEST(Memoire, LireUneReponseHostileResteSousLaBorne) {
 
 // What stays resident once the list read is freed.
 TEST(Memoire, LaMemoireDUneListeRevientAuSystemeApres) {
+  if (kSousSanitizer) GTEST_SKIP() << "resident figures of a sanitizer build";
   const TLimitesDocument limites;
   // A real list, then the list whose tree takes the most small blocks.
   const QString texte = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(5000)) +
