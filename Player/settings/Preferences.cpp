@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,7 +94,17 @@ TPreferences::TPreferences(QString fichierIni, QObject* parent) : QObject(parent
 
 TPreferences::~TPreferences() { EcrireFichier(true); }
 
+namespace {
+std::array<qint64, 3> Empreinte(const QString& chemin) {
+  struct stat etat {};
+  if (::stat(QFile::encodeName(chemin).constData(), &etat) != 0) return {-1, -1, -1};
+  return {static_cast<qint64>(etat.st_ino), static_cast<qint64>(etat.st_size),
+          static_cast<qint64>(etat.st_mtim.tv_sec) * 1000000000 + etat.st_mtim.tv_nsec};
+}
+}  // namespace
+
 void TPreferences::Charger() {
+  empreinte_ = Empreinte(fichierIni_);
   const TIniFile ini(fichierIni_);
   general_ = ini.ReadSectionValues(kSectionGeneral);
   secours_ = ini.ReadSectionValues(kSectionSecours);
@@ -110,6 +121,7 @@ void TPreferences::Charger() {
 }
 
 void TPreferences::Recharger() {
+  if (Empreinte(fichierIni_) == empreinte_) return;
   const TInstantane avant{Volume(), Saison(), Options(), ConnexionAutomatique(), EnDirect(), IP()};
   Charger();
   Annoncer(avant);
@@ -179,6 +191,7 @@ bool TPreferences::EcrireFichier(bool final) {
   // A file that cannot be read or written is left as it was; the changes
   // stay pending for the next try, and the values in memory stand.
   if (!modification.Enregistrer()) return false;
+  empreinte_ = Empreinte(fichierIni_);
   enAttente_.clear();
   Q_EMIT Enregistre();
   return true;

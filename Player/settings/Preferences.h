@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -154,4 +155,8 @@ class TPreferences : public QObject {
   QTimer horlogeVerrou_;    // tries the lock again
   std::optional<QDeadlineTimer> echeanceVerrou_;  // while the lock is tried again
   QFileSystemWatcher* surveillance_ = nullptr;
+  // The file as this room last read or wrote it (inode, size, modification
+  // time in ns): a change of the folder that leaves it so (this room's own
+  // write, another program writing beside it) is not read again.
+  std::array<qint64, 3> empreinte_{-1, -1, -1};
 };
