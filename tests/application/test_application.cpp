@@ -83,7 +83,12 @@ class Application : public ::testing::Test {
 };
 
 TEST_F(Application, PlayJoueLeDirectSonTitreEtLeNombreDeConnectesPuisStopArrete) {
+  // The directory, asked at once, answers first: its "con" line shows the
+  // count and sets the count's interval to minutes, which a connection
+  // ending later brings back to a second.
   application_->Demarrer(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000))
+      << "application_->Connectes().Nombre()";
   Lecture().Play(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000)) << "Lecture().Mode()";
   // The stream's title, through the sound unit, reaches the title display.
@@ -92,8 +97,7 @@ TEST_F(Application, PlayJoueLeDirectSonTitreEtLeNombreDeConnectesPuisStopArrete)
   EXPECT_EQ(titre.LegendeArtiste(), QStringLiteral("Rock && Roll"));
   EXPECT_EQ(titre.TexteACopier(), QStringLiteral("Les Volts - Rock & Roll"));
   // The listener count is asked a second after the connection; its document
-  // goes through the directory's document back to the count (the directory's
-  // own answer may have shown the same count before).
+  // goes through the directory's document back to the count.
   ASSERT_TRUE(station_.AttendreRequetes(QStringLiteral("/~antenne/checkip.php"), 1, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000)) << "application_->Connectes().Nombre()";
 
