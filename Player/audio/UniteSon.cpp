@@ -327,12 +327,13 @@ void TUniteSon::LireTitreCourant() {
   Q_EMIT TitreChange(MusiqueEnCours());
 }
 
-void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t canal, std::uint32_t, void* utilisateur) {
+void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t, const char* texte, void* utilisateur) {
   auto* unite = static_cast<TUniteSon*>(utilisateur);
   try {
     {
+      // The packet comes with the callback: the stream's tags are not asked again.
       std::lock_guard verrou(unite->verrouMusique_);
-      LireTitre(BASS_ChannelGetTags(canal, MoteurTag::Meta), unite->musique_.Titre, unite->musique_.Artiste);
+      LireTitre(texte, unite->musique_.Titre, unite->musique_.Artiste);
     }
     // Announced on the unit's thread with what is on air when it gets there;
     // a hand-over already pending will carry this title too.
