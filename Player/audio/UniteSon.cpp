@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "MoteurAudio.h"
+#include "PositionPodcast.h"
 #include "SautPodcast.h"
 #include "TentativesConnexion.h"
 #include "Texte.h"
@@ -524,7 +525,7 @@ bool TUniteSon::OuvrirPodcast(const QString& Adresse) {
       resultat = BASS_ChannelPlay(fluxAudio_, false);
       const double position =
           BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
-      Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
+      Q_EMIT PodcastPosition(PositionAffichee(position));
       DemarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     } catch (const std::exception&) {
       // The engine could not rebuild its mix for the volume: the podcast
@@ -585,7 +586,7 @@ void TUniteSon::FinirOuverturePodcast(quint64 generation) {
       resultat = BASS_ChannelPlay(fluxAudio_, false);
       const double position =
           BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
-      Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
+      Q_EMIT PodcastPosition(PositionAffichee(position));
       DemarrerFondu(kDureeFonduMs, 0, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     }
   } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 
 #include "Horloge.h"
 #include "ModelePodcasts.h"
+#include "PositionPodcast.h"
 #include "SonPodcast.h"
 #include "TextePodcast.h"
 
@@ -168,14 +169,6 @@ void TLecteurPodcasts::SurPodcastFerme() {
 void TLecteurPodcasts::SurArret() {
   if (tagHorlogePodcast_ > 0) HorlogePodcastTimer();
 }
-
-namespace {
-// Round(t + 0.5), ties to even: the thumb's place for a channel at t seconds.
-int PositionAffichee(double t) {
-  if (!(t >= 0) || t > 1e9) return 0;
-  return int(std::nearbyint(t + 0.5));
-}
-}  // namespace
 
 int TLecteurPodcasts::PositionCanal() const { return PositionAffichee(son_.PositionSecondes()); }
 
