@@ -85,6 +85,13 @@ void TUniteSon::ChangerMusique(const TMusiqueEnCours& musique) {
   Q_EMIT TitreChange(musique);
 }
 
+void TUniteSon::ViderMusiqueEnCours() {
+  if (fluxAudio_ != 0) return;
+  // No stream, no callback: the lock only keeps readers on other threads whole.
+  std::lock_guard verrou(verrouMusique_);
+  musique_ = TMusiqueEnCours{};
+}
+
 // --- inputs
 
 void TUniteSon::DefinirVolume(int volume) { volume_ = std::clamp(volume, 0, 100); }

@@ -173,6 +173,9 @@ class TUniteSon : public QObject,
   void DefinirTampon(bool tamponNormal, int dureeTampon);
   // An automatic reconnection runs (no status texts); a connection must leave the stream muted.
   void DefinirRelance(bool silencieuse, bool enMuet);
+  // The display went idle: MusiqueEnCours is emptied while nothing is open
+  // (a stream opened since keeps what it announced). Announces nothing.
+  void ViderMusiqueEnCours();
 
   // --- operations
   void InitialiserSon();
