@@ -83,16 +83,31 @@ void TLecteurPodcasts::SurSelectionChange() {
 
 void TLecteurPodcasts::ChoisirLigne(int ligne) {
   Q_EMIT LigneAMontrer(ligne);
-  horlogeTextePodcast_->stop();
+  DefilerTexte(false);
   ChoisirPodcast(modele_->Donnees(ligne));
   modele_->ReinitialiserDefilement();
-  horlogeTextePodcast_->start();
+  DefilerTexte(true);
+}
+
+void TLecteurPodcasts::DefilerTexte(bool defile) {
+  texteDefile_ = defile;
+  if (texteDefile_ && montree_)
+    horlogeTextePodcast_->start();
+  else
+    horlogeTextePodcast_->stop();
+}
+
+void TLecteurPodcasts::DefinirFenetreMontree(bool montree) {
+  if (montree == montree_) return;
+  montree_ = montree;
+  // The row goes on from the step it showed.
+  DefilerTexte(texteDefile_);
 }
 
 void TLecteurPodcasts::HorlogeTextePodcastTimer() {
   const QModelIndex focus = selection_->currentIndex();
   if (modele_->rowCount() == 0 || !focus.isValid()) {
-    horlogeTextePodcast_->stop();
+    DefilerTexte(false);
     return;
   }
   modele_->AvancerDefilement(focus.row());  // the row is repainted at once
@@ -130,7 +145,7 @@ void TLecteurPodcasts::OublierPodcast() {
   Q_EMIT InfoPodcastChange(QString(), false);
   PoserChargement(false);
   PoserTextes(QString(), QString());
-  horlogeTextePodcast_->stop();
+  DefilerTexte(false);
 }
 
 void TLecteurPodcasts::JouerPodcastChoisi() {
