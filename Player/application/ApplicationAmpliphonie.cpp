@@ -105,10 +105,14 @@ void TApplicationAmpliphonie::Relier() {
   connect(document, &D::PodcastsChange, this, &A::SurPodcastsChange);
   connect(connectes_, &TConnectes::DocumentRecu, document, &D::Appliquer, Qt::DirectConnection);
 
-  // Now playing: the title, refreshed by playback, held during the countdown.
+  // Now playing: the title, refreshed by playback, its tip held during the
+  // countdown, the lines held during a silent reconnection; the idle display
+  // empties what was on air.
   connect(son_, &S::TitreChange, this, &A::SurTitreChange);
   connect(lecture_, &L::TitreARafraichir, titreArtiste_, &TTitreArtiste::AfficherTitreArtiste);
   connect(lecture_, &L::DecompteChange, titreArtiste_, &TTitreArtiste::DefinirDecompteEnCours);
+  connect(lecture_, &L::RelanceChange, titreArtiste_, &TTitreArtiste::DefinirRelance);
+  connect(titreArtiste_, &TTitreArtiste::MusiqueEnCoursVidee, son_, &S::ViderMusiqueEnCours);
 
   // Podcasts: the list, the player on the sound unit, and playback's commands.
   connect(document, &D::PodcastsChange, lecteurPodcasts_, &P::RemplirListePodcasts);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "MoteurAudio.h"
+#include "PositionPodcast.h"
 #include "SautPodcast.h"
 #include "TentativesConnexion.h"
 #include "Texte.h"
@@ -82,6 +83,13 @@ void TUniteSon::ChangerMusique(const TMusiqueEnCours& musique) {
     musique_ = musique;
   }
   Q_EMIT TitreChange(musique);
+}
+
+void TUniteSon::ViderMusiqueEnCours() {
+  if (fluxAudio_ != 0) return;
+  // No stream, no callback: the lock only keeps readers on other threads whole.
+  std::lock_guard verrou(verrouMusique_);
+  musique_ = TMusiqueEnCours{};
 }
 
 // --- inputs
@@ -327,12 +335,13 @@ void TUniteSon::LireTitreCourant() {
   Q_EMIT TitreChange(MusiqueEnCours());
 }
 
-void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t canal, std::uint32_t, void* utilisateur) {
+void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t, const char* texte, void* utilisateur) {
   auto* unite = static_cast<TUniteSon*>(utilisateur);
   try {
     {
+      // The packet comes with the callback: the stream's tags are not asked again.
       std::lock_guard verrou(unite->verrouMusique_);
-      LireTitre(BASS_ChannelGetTags(canal, MoteurTag::Meta), unite->musique_.Titre, unite->musique_.Artiste);
+      LireTitre(texte, unite->musique_.Titre, unite->musique_.Artiste);
     }
     // Announced on the unit's thread with what is on air when it gets there;
     // a hand-over already pending will carry this title too.
@@ -523,7 +532,7 @@ bool TUniteSon::OuvrirPodcast(const QString& Adresse) {
       resultat = BASS_ChannelPlay(fluxAudio_, false);
       const double position =
           BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
-      Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
+      Q_EMIT PodcastPosition(PositionAffichee(position));
       DemarrerFondu(kDureeFonduMs, depart, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     } catch (const std::exception&) {
       // The engine could not rebuild its mix for the volume: the podcast
@@ -584,7 +593,7 @@ void TUniteSon::FinirOuverturePodcast(quint64 generation) {
       resultat = BASS_ChannelPlay(fluxAudio_, false);
       const double position =
           BASS_ChannelBytes2Seconds(fluxAudio_, BASS_ChannelGetPosition(fluxAudio_, MoteurPosition::Octets));
-      Q_EMIT PodcastPosition(int(std::lround(position + 0.5)));
+      Q_EMIT PodcastPosition(PositionAffichee(position));
       DemarrerFondu(kDureeFonduMs, 0, float(CourbeVolume(float(volume_))), FinFondu::Aucune);
     }
   } catch (const std::exception&) {

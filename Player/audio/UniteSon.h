@@ -173,6 +173,9 @@ class TUniteSon : public QObject,
   void DefinirTampon(bool tamponNormal, int dureeTampon);
   // An automatic reconnection runs (no status texts); a connection must leave the stream muted.
   void DefinirRelance(bool silencieuse, bool enMuet);
+  // The display went idle: MusiqueEnCours is emptied while nothing is open
+  // (a stream opened since keeps what it announced). Announces nothing.
+  void ViderMusiqueEnCours();
 
   // --- operations
   void InitialiserSon();
@@ -248,7 +251,7 @@ class TUniteSon : public QObject,
   void FinirSaut(std::uint64_t numero, bool reussi);
   void AnnulerSaut();  // the jump under way, which then announces nothing more
   void LireTitreCourant();
-  static void SurNouveauTitre(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
+  static void SurNouveauTitre(std::uint32_t sync, std::uint32_t canal, const char* texte, void* utilisateur);
   void TitreArrive();    // owner's thread: the stream's thread handed a title over
   void AnnoncerTitre();  // owner's thread: TitreChange with the title on air
 

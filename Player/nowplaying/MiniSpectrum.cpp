@@ -46,31 +46,60 @@ TMiniSpectrum::TMiniSpectrum(QWidget* owner) : QWidget(owner) {
   tampon_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
 }
 
+TMiniSpectrum::TBarre TMiniSpectrum::Barre(const std::array<float, 30>& niveaux, int i) const {
+  TBarre barre;
+  const int largeur = width();
+  barre.Gauche = Arrondi(largeur / double(kNombreBandes) * i);
+  barre.Droite = Arrondi(largeur / double(kNombreBandes) * (i + 1));
+  // The reading holds sound when its sum is not 0.
+  if (!isEnabled() || niveaux[0] == 0.0f) return barre;
+  const float niveau = niveaux[i + 1];
+  if (!(niveau > 0.0f)) return barre;  // 0, below 0, or not a number
+  // A level above 1 is a full bar: the bar picture has no rows beyond it.
+  const double v = std::min(1.0, static_cast<double>(niveau));
+  const int h = static_cast<int>(v * height());
+  const int s = static_cast<int>(kHauteurBarre * v);
+  if (h <= 0 || s <= 0) return barre;  // nothing of the bar picture to stretch
+  barre.Hauteur = h;
+  barre.Rangees = s;
+  return barre;
+}
+
 void TMiniSpectrum::RemplirTampon() {
   tampon_.fill(Qt::transparent);
-  // The reading holds sound when its sum is not 0.
   if (!isEnabled() || niveaux_[0] == 0.0f) return;
   QPainter peintre(&tampon_);
-  const int largeur = width();
   const int hauteur = height();
   for (int i = 0; i < kNombreBandes; ++i) {
-    const float niveau = niveaux_[i + 1];
-    if (!(niveau > 0.0f)) continue;  // 0, below 0, or not a number
-    // A level above 1 is a full bar: the bar picture has no rows beyond it.
-    const double v = std::min(1.0, static_cast<double>(niveau));
-    const int h = static_cast<int>(v * hauteur);
-    const int s = static_cast<int>(kHauteurBarre * v);
-    if (h <= 0 || s <= 0) continue;  // nothing of the bar picture to stretch
-    const int gauche = Arrondi(largeur / double(kNombreBandes) * i);
-    const int droite = Arrondi(largeur / double(kNombreBandes) * (i + 1));
-    peintre.drawImage(QRect(gauche, hauteur - h, droite - gauche, h), barreTransparente_,
-                      QRect(0, kHauteurBarre - s, kLargeurBarre, s));
+    const TBarre b = Barre(niveaux_, i);
+    if (b.Hauteur == 0) continue;
+    peintre.drawImage(QRect(b.Gauche, hauteur - b.Hauteur, b.Droite - b.Gauche, b.Hauteur), barreTransparente_,
+                      QRect(0, kHauteurBarre - b.Rangees, kLargeurBarre, b.Rangees));
   }
+}
+
+QRegion TMiniSpectrum::ZoneChangee(const std::array<float, 30>& avant, const std::array<float, 30>& apres) const {
+  QRegion zone;
+  for (int i = 0; i < kNombreBandes; ++i) {
+    const TBarre a = Barre(avant, i);
+    const TBarre b = Barre(apres, i);
+    if (a == b) continue;
+    const int haute = std::max(a.Hauteur, b.Hauteur);
+    zone += QRect(b.Gauche, height() - haute, b.Droite - b.Gauche, haute);
+  }
+  return zone;
+}
+
+void TMiniSpectrum::Actualiser(const std::array<float, 30>& niveaux) {
+  const QRegion zone = ZoneChangee(niveaux_, niveaux);
+  niveaux_ = niveaux;
+  if (!zone.isEmpty()) repaint(zone);
 }
 
 void TMiniSpectrum::paintEvent(QPaintEvent*) {
   if (!isVisible()) return;
   RemplirTampon();
+  // Clipped to what the paint asks for: a tick repaints only the bars that moved.
   QPainter(this).drawImage(0, 0, tampon_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -9,7 +10,8 @@
 // that the skin shows between and above them. It draws the levels it is
 // given and never reads the sound itself: its owner passes each reading of
 // the sound unit (TSpectre: element 0 the sum, 1..29 the bands 0..1, lowest
-// frequencies first) to DefinirNiveaux, then repaints it.
+// frequencies first) to DefinirNiveaux, then repaints it, or to Actualiser,
+// which repaints only the bars that moved.
 //
 // A disabled spectrum draws nothing but its transparent background; a hidden
 // one paints nothing. Main thread.
@@ -22,6 +24,13 @@ class TMiniSpectrum : public QWidget {
   void DefinirNiveaux(const std::array<float, 30>& niveaux) { niveaux_ = niveaux; }
   const std::array<float, 30>& Niveaux() const { return niveaux_; }
   float Niveau() const { return niveaux_[0]; }
+  // Takes a reading and repaints at once the part of the control whose
+  // pixels it changes (nothing when no bar moved).
+  void Actualiser(const std::array<float, 30>& niveaux);
+  // That part between two readings, as the control draws them now (enabled
+  // or not, at its size): for each band whose bar differs, its columns from
+  // the top of the taller of the two bars down to the bottom.
+  QRegion ZoneChangee(const std::array<float, 30>& avant, const std::array<float, 30>& apres) const;
 
   // The bar picture, 5 × 22, opaque (black rows and columns are the gaps).
   const QImage& ImageBarre() const { return barre_; }
@@ -41,6 +50,16 @@ class TMiniSpectrum : public QWidget {
 
  private:
   void RemplirTampon();
+  // Band i's bar for a reading: its height in the control and the rows of
+  // the bar picture stretched into it (0, 0: nothing drawn), and its columns.
+  struct TBarre {
+    int Hauteur = 0;
+    int Rangees = 0;
+    int Gauche = 0;
+    int Droite = 0;
+    bool operator==(const TBarre&) const = default;
+  };
+  TBarre Barre(const std::array<float, 30>& niveaux, int i) const;
 
   QImage barre_;              // 24-bit, built once
   QImage barreTransparente_;  // the same with its black pixels transparent

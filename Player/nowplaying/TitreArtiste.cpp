@@ -36,7 +36,8 @@ void TTitreArtiste::AfficherTitreArtiste() {
   const bool podcast = son_.PodcastEnCours();
   if (podcast) artiste_ = ArtistePodcast(son_.Muet());
   const QColor couleur = CouleurTitre(podcast, TicksMs());
-  if (couleur != couleur_) {
+  // Hidden, the pulse is not drawn: the colour comes back with the window.
+  if (montree_ && couleur != couleur_) {
     couleur_ = couleur;
     Q_EMIT CouleurChange(couleur_);
   }
@@ -48,11 +49,15 @@ void TTitreArtiste::AfficherTitreArtiste() {
     case TActionTitre::CouleurSeule:
       break;
     case TActionTitre::Repos:
+      // A silent reconnection closes the stream for a moment: the lines,
+      // the tip and the copy menu hold until it has ended.
+      if (relanceSilencieuse_) break;
       titre_.clear();
       artiste_.clear();
       if (!repos_) {
         repos_ = true;
         Appliquer(MiseEnPageRepos(baseInfoBulle_));
+        Q_EMIT MusiqueEnCoursVidee();
       }
       ChangerInfoBulle(baseInfoBulle_);
       break;
@@ -65,10 +70,7 @@ void TTitreArtiste::Appliquer(const TMiseEnPageTitre& page) {
   legendeTitre_ = page_.Titre.Legende;
   legendeArtiste_ = page_.Artiste.Legende;
   // The first scroll step is already in the captions.
-  if (page_.DefilementActif)
-    horlogeTitreArtisteDefilant_->start();
-  else
-    horlogeTitreArtisteDefilant_->stop();
+  SuivreDefilement();
   Q_EMIT MiseEnPageChange(page_);
   ChangerInfoBulle(page_.InfoBulle);
 }
@@ -87,6 +89,34 @@ void TTitreArtiste::DefinirDecompteEnCours(bool enCours) {
   // Whatever the countdown wrote is replaced by the display's tip.
   infoBulleAnnoncee_.clear();
   if (!enCours) ChangerInfoBulle(infoBulle_);
+}
+
+void TTitreArtiste::SuivreDefilement() {
+  if (page_.DefilementActif && montree_)
+    horlogeTitreArtisteDefilant_->start();
+  else
+    horlogeTitreArtisteDefilant_->stop();
+}
+
+void TTitreArtiste::DefinirFenetreMontree(bool montree) {
+  if (montree == montree_) return;
+  montree_ = montree;
+  // The lines go on from the step they showed.
+  SuivreDefilement();
+  if (montree_) {
+    const QColor couleur = CouleurTitre(son_.PodcastEnCours(), TicksMs());
+    if (couleur != couleur_) {
+      couleur_ = couleur;
+      Q_EMIT CouleurChange(couleur_);
+    }
+  }
+}
+
+void TTitreArtiste::DefinirRelance(bool silencieuse, bool) {
+  if (silencieuse == relanceSilencieuse_) return;
+  relanceSilencieuse_ = silencieuse;
+  // Its end shows the outcome at once.
+  if (!relanceSilencieuse_) AfficherTitreArtiste();
 }
 
 void TTitreArtiste::HorlogeTitreArtisteDefilantTimer() {

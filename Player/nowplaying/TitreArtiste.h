@@ -18,7 +18,11 @@ class QTimer;
 // HorlogeTitreArtisteDefilant (one scroll step every 150 ms). It reads the
 // sound unit through ISonTitre, keeps MusiqueEnCours as the unit announced
 // it (SurTitreChange), measures with the window's font given at creation
-// (its face and style), and announces what the window draws. Main thread.
+// (its face and style), and announces what the window draws. While nothing
+// draws the lines (the window hidden or minimised) the scroll steps and the
+// colour pulse wait, the lines keeping their place; the layout tick goes on
+// for the tray tip. While a reconnection is silent, the lines, the tip and
+// the copy menu hold what they show. Main thread.
 class TTitreArtiste : public QObject {
   Q_OBJECT
  public:
@@ -59,6 +63,10 @@ class TTitreArtiste : public QObject {
   void DefinirDecompteEnCours(bool enCours);
   // One step of both scrolling lines.
   void HorlogeTitreArtisteDefilantTimer();
+  // The window is shown (true), or hidden or minimised (false).
+  void DefinirFenetreMontree(bool montree);
+  // A reconnection runs without status texts (silencieuse), or no longer.
+  void DefinirRelance(bool silencieuse, bool enMuet);
 
  Q_SIGNALS:
   // The font colour of both labels (yellow-white pulse during a podcast).
@@ -70,10 +78,14 @@ class TTitreArtiste : public QObject {
   void LegendeArtisteChange(const QString& legende);
   // The tray tip, "&&&" standing for one "&" (never while the countdown owns it).
   void InfoBulleChange(const QString& infoBulle);
+  // The display went idle: what was on air is forgotten (MusiqueEnCours
+  // emptied), so that the next stream starts from nothing.
+  void MusiqueEnCoursVidee();
 
  private:
   void Appliquer(const TMiseEnPageTitre& page);
   void ChangerInfoBulle(const QString& infoBulle);
+  void SuivreDefilement();  // the scroll tick runs exactly while a line scrolls and is drawn
 
   ISonTitre& son_;
   QFont police_;
@@ -83,6 +95,8 @@ class TTitreArtiste : public QObject {
   bool demarre_ = false;
   bool decompteEnCours_ = false;
   bool repos_ = false;  // the idle state is shown
+  bool montree_ = true;  // the window draws the lines
+  bool relanceSilencieuse_ = false;
   QString titre_;
   QString artiste_;
   TMiseEnPageTitre page_;

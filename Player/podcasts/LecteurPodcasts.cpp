@@ -6,6 +6,7 @@
 
 #include "Horloge.h"
 #include "ModelePodcasts.h"
+#include "PositionPodcast.h"
 #include "SonPodcast.h"
 #include "TextePodcast.h"
 
@@ -82,16 +83,31 @@ void TLecteurPodcasts::SurSelectionChange() {
 
 void TLecteurPodcasts::ChoisirLigne(int ligne) {
   Q_EMIT LigneAMontrer(ligne);
-  horlogeTextePodcast_->stop();
+  DefilerTexte(false);
   ChoisirPodcast(modele_->Donnees(ligne));
   modele_->ReinitialiserDefilement();
-  horlogeTextePodcast_->start();
+  DefilerTexte(true);
+}
+
+void TLecteurPodcasts::DefilerTexte(bool defile) {
+  texteDefile_ = defile;
+  if (texteDefile_ && montree_)
+    horlogeTextePodcast_->start();
+  else
+    horlogeTextePodcast_->stop();
+}
+
+void TLecteurPodcasts::DefinirFenetreMontree(bool montree) {
+  if (montree == montree_) return;
+  montree_ = montree;
+  // The row goes on from the step it showed.
+  DefilerTexte(texteDefile_);
 }
 
 void TLecteurPodcasts::HorlogeTextePodcastTimer() {
   const QModelIndex focus = selection_->currentIndex();
   if (modele_->rowCount() == 0 || !focus.isValid()) {
-    horlogeTextePodcast_->stop();
+    DefilerTexte(false);
     return;
   }
   modele_->AvancerDefilement(focus.row());  // the row is repainted at once
@@ -129,7 +145,7 @@ void TLecteurPodcasts::OublierPodcast() {
   Q_EMIT InfoPodcastChange(QString(), false);
   PoserChargement(false);
   PoserTextes(QString(), QString());
-  horlogeTextePodcast_->stop();
+  DefilerTexte(false);
 }
 
 void TLecteurPodcasts::JouerPodcastChoisi() {
@@ -168,14 +184,6 @@ void TLecteurPodcasts::SurPodcastFerme() {
 void TLecteurPodcasts::SurArret() {
   if (tagHorlogePodcast_ > 0) HorlogePodcastTimer();
 }
-
-namespace {
-// Round(t + 0.5), ties to even: the thumb's place for a channel at t seconds.
-int PositionAffichee(double t) {
-  if (!(t >= 0) || t > 1e9) return 0;
-  return int(std::nearbyint(t + 0.5));
-}
-}  // namespace
 
 int TLecteurPodcasts::PositionCanal() const { return PositionAffichee(son_.PositionSecondes()); }
 

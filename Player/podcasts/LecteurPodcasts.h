@@ -20,8 +20,9 @@ class TModelePodcasts;
 // "Chargement..." notice, which also stays while a jump decodes) and
 // HorlogeTextePodcast (150 ms, scrolls the focused row's long lines). It
 // announces what the page shows through its signals and never reads a
-// control. Jumps and openings run off the main thread in the sound unit.
-// Main thread only.
+// control. The focused row scrolls only while the window is shown, and goes
+// on from where it stood. Jumps and openings run off the main thread in the
+// sound unit. Main thread only.
 class TLecteurPodcasts : public QObject {
   Q_OBJECT
  public:
@@ -54,6 +55,8 @@ class TLecteurPodcasts : public QObject {
   void ReinitialiserBarrePodcast();
   void HorlogePodcastTimer();
   void HorlogeTextePodcastTimer();
+  // The window is shown (true), or hidden or minimised (false).
+  void DefinirFenetreMontree(bool montree);
   // The listener moved the thumb to `position` (seconds).
   void Podcast_BarreChange(int position);
   // The podcast command: opens the current podcast on the sound unit.
@@ -99,6 +102,7 @@ class TLecteurPodcasts : public QObject {
   void PoserChargement(bool visible);
   int PositionCanal() const;  // Round(t + 0.5), ties to even
   void SuivreCanal();  // the timer's step that follows the channel
+  void DefilerTexte(bool defile);  // HorlogeTextePodcast runs while a row scrolls and is drawn
 
   ISonPodcast& son_;
   QString adresseSite_;
@@ -116,6 +120,8 @@ class TLecteurPodcasts : public QObject {
   int positionBarre_ = 500;
   bool barreActive_ = true;
   bool chargementVisible_ = false;
+  bool montree_ = true;         // the window draws the list
+  bool texteDefile_ = false;    // a row is focused: HorlogeTextePodcast has work
   QString textePosition_ = QStringLiteral("00:00:00");
   QString texteFin_ = QStringLiteral("00:00:00");
 };

@@ -89,6 +89,7 @@ void TConnectes::DefinirDatePodcasts(const QDateTime& date) { datePodcasts_ = da
 void TConnectes::Reinitialiser() {
   messageEnCours_ = TMessageDefilant{};
   messageDefile_ = false;
+  survol_ = false;
   nombre_.clear();
   Q_EMIT ConnectesReinitialises();
   horlogeMessageDefilant_->stop();
@@ -104,10 +105,8 @@ void TConnectes::AfficherMessage(const QString& valeur) {
   if (!affichage.Change) return;  // the same message keeps scrolling undisturbed
   messageEnCours_ = affichage.Message;
   messageDefile_ = affichage.Defile;
-  if (messageDefile_)
-    horlogeMessageDefilant_->start();
-  else
-    horlogeMessageDefilant_->stop();
+  survol_ = false;  // a new message scrolls until the mouse comes onto it again
+  SuivreDefilement();
   Q_EMIT MessageChange(affichage);
 }
 
@@ -123,13 +122,23 @@ void TConnectes::HorlogeMessageDefilantTimer() {
 void TConnectes::SurvolMessage(bool entree) {
   // Only a message with a link reacts to the mouse.
   if (messageEnCours_.Lien.isEmpty()) return;
-  if (entree) {
+  survol_ = entree;
+  Q_EMIT CouleurMessageChange(entree ? QColor(255, 255, 0) : QColor(255, 255, 120));
+  SuivreDefilement();
+}
+
+void TConnectes::DefinirFenetreMontree(bool montree) {
+  montree_ = montree;
+  SuivreDefilement();
+}
+
+void TConnectes::SuivreDefilement() {
+  const bool defile = messageDefile_ && !survol_ && montree_;
+  if (defile == horlogeMessageDefilant_->isActive()) return;
+  if (defile)
+    horlogeMessageDefilant_->start();
+  else
     horlogeMessageDefilant_->stop();
-    Q_EMIT CouleurMessageChange(QColor(255, 255, 0));
-  } else {
-    Q_EMIT CouleurMessageChange(QColor(255, 255, 120));
-    if (messageDefile_) horlogeMessageDefilant_->start();
-  }
 }
 
 void TConnectes::SurConnexionTerminee(bool, bool silencieuse) {

@@ -21,8 +21,10 @@ class QTimer;
 // message). The answer is read on the worker and handed to the directory
 // document's room (DocumentRecu), whose lines come back here (intervals,
 // count, message). It reads the sound unit through ISonConnectes and
-// measures the message with the label's font given at creation. Main thread,
-// apart from the worker's request and reading.
+// measures the message with the label's font given at creation. The message
+// scrolls only while it is drawn (the window shown, no link under the mouse)
+// and goes on from where it stood. Main thread, apart from the worker's
+// request and reading.
 class TConnectes : public QObject {
   Q_OBJECT
  public:
@@ -62,6 +64,8 @@ class TConnectes : public QObject {
   // The mouse enters (true) or leaves the label: a message with a link
   // stops scrolling and turns pure yellow meanwhile.
   void SurvolMessage(bool entree);
+  // The window is shown (true), or hidden or minimised (false).
+  void DefinirFenetreMontree(bool montree);
   // The sound unit's connection ended: the count is asked a second later,
   // and shown empty meanwhile unless the reconnection was a silent one.
   void SurConnexionTerminee(bool reussie, bool silencieuse);
@@ -98,5 +102,9 @@ class TConnectes : public QObject {
   QString nombre_;
   TMessageDefilant messageEnCours_;
   bool messageDefile_ = false;  // the message is left-aligned (too wide to stand still)
+  bool survol_ = false;         // the mouse rests on a message with a link
+  bool montree_ = true;         // the window draws the label
   QDateTime datePodcasts_;
+
+  void SuivreDefilement();  // HorlogeMessageDefilant runs exactly while the message scrolls and is drawn
 };

@@ -10,10 +10,12 @@
 #include "Connectes.h"
 #include "Defilement.h"
 #include "FicheAmpliphonie.h"
+#include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiniSpectrum.h"
 #include "Ressources.h"
 #include "Texte.h"
+#include "TitreArtiste.h"
 
 namespace {
 
@@ -45,12 +47,19 @@ void Aligner(QLabel* etiquette, Qt::Alignment horizontal) {
   etiquette->setAlignment((etiquette->alignment() & ~Qt::AlignHorizontal_Mask) | horizontal);
 }
 
+// The label's place and width, held fixed: a scroll step then changes its
+// caption alone, with no relayout of the window.
+void Placer(QLabel* etiquette, int gauche, int largeur) {
+  etiquette->setFixedSize(largeur, etiquette->height());
+  etiquette->move(gauche, etiquette->y());
+}
+
 }  // namespace
 
 void TFicheAmpliphonie::AfficherReinitialisationConnectes() {
   QLabel* l = c_.NombreConnectes;
   l->setText(QString());
-  l->setGeometry(225, l->y(), 130, l->height());
+  Placer(l, 225, 130);
   Colorer(l, QColor(255, 255, 0));
   l->unsetCursor();
   l->setProperty("Tag", -1);
@@ -67,7 +76,7 @@ void TFicheAmpliphonie::MontrerNombreConnectes(const QString& texte) {
 
 void TFicheAmpliphonie::MontrerMessage(const TAffichageMessage& affichage) {
   QLabel* l = c_.NombreConnectes;
-  l->setGeometry(affichage.Gauche, l->y(), affichage.Largeur, l->height());
+  Placer(l, affichage.Gauche, affichage.Largeur);
   Aligner(l, affichage.Alignement);
   l->setText(TexteAffiche(affichage.Legende));
   Colorer(l, affichage.Couleur);
@@ -90,16 +99,27 @@ void TFicheAmpliphonie::SurveillerAffichage() {
     if (type == QEvent::Enter) connectes_->SurvolMessage(true);
     if (type == QEvent::Leave) connectes_->SurvolMessage(false);
   }));
+  // (Guarded: the window hides as it goes, its children going with it, and
+  // the rooms given by the application may be gone first.)
+  MarquerFiltre(new TFiltreEvenements(this, [this, lecteurs = LecteursAffichage()](QEvent::Type type) {
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowStateChange) return;
+    lecteurs.Annoncer(type != QEvent::Hide && isVisible() && !isMinimized());
+  }));
+}
+
+void TFicheAmpliphonie::AnnoncerAffichage(bool montree) { LecteursAffichage().Annoncer(montree); }
+
+TFicheAmpliphonie::TLecteursAffichage TFicheAmpliphonie::LecteursAffichage() const {
+  return {c_.Spectre, lecture_, titreArtiste_, connectes_, lecteurPodcasts_};
+}
+
+void TFicheAmpliphonie::TLecteursAffichage::Annoncer(bool montree) const {
   // Hidden in the notification area or minimised, the spectrum is disabled
   // and painted no more; playback learns it, so that its watchdog reads the
-  // levels itself. (Guarded: the window hides as it goes, its children going
-  // with it.)
-  const QPointer<TLecture> lecture = lecture_;
-  const QPointer<QWidget> spectre = c_.Spectre;
-  MarquerFiltre(new TFiltreEvenements(this, [this, lecture, spectre](QEvent::Type type) {
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowStateChange) return;
-    const bool visible = type != QEvent::Hide && isVisible() && !isMinimized();
-    if (!visible && spectre) spectre->setEnabled(false);
-    if (lecture) lecture->DefinirSpectreActif(visible);
-  }));
+  // levels itself. The tickers wait where they stand.
+  if (!montree && Spectre) Spectre->setEnabled(false);
+  if (Lecture) Lecture->DefinirSpectreActif(montree);
+  if (Titre) Titre->DefinirFenetreMontree(montree);
+  if (Connectes) Connectes->DefinirFenetreMontree(montree);
+  if (Podcasts) Podcasts->DefinirFenetreMontree(montree);
 }

@@ -33,7 +33,16 @@ void AppliquerLigne(QLabel* etiquette, const TLigneTitre& ligne, const TMiseEnPa
     etiquette->setFont(police);
   }
   etiquette->setText(TexteAffiche(ligne.Legende));
-  etiquette->adjustSize();
+  if (!ligne.Defilement.Texte.isEmpty()) {
+    // A scrolling line takes its whole column once, at its layout: its steps
+    // then change the caption alone (left-aligned, so it shows as an
+    // auto-sized label would), with no resize nor relayout per step.
+    etiquette->setFixedSize(ligne.Defilement.Largeur, etiquette->sizeHint().height());
+  } else {
+    etiquette->setMinimumSize(0, 0);
+    etiquette->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    etiquette->adjustSize();
+  }
   if (ligne.TaillePixels > 0) etiquette->move(ligne.Gauche, ligne.Haut);
   // The hint holds "&" single: doubled back to the system's form for display.
   const QString astuce = Remplacer(QStringLiteral("&"), QStringLiteral("&&"), page.Astuce);
@@ -72,7 +81,8 @@ void TFicheAmpliphonie::AfficherSpectre(const TSpectre& niveaux) {
   // spectrum enabled (window shown, a stream open); the levels come from
   // playback's one reading.
   if (!c_.Spectre->isEnabled()) return;
-  c_.Spectre->DefinirNiveaux(niveaux);
-  c_.Spectre->repaint();
+  // Only the bars that moved are repainted (with the skin and the lines
+  // under them).
+  c_.Spectre->Actualiser(niveaux);
 }
 

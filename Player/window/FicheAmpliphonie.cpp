@@ -186,8 +186,8 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
 void TFicheAmpliphonie::AfficherAuLancement() {
   if (!etat_.LanceParDemarrage) show();
   // Started in the notification area, the window has never been shown nor
-  // hidden: playback learns here that nothing draws the spectrum.
-  if (!isVisible() || isMinimized()) lecture_->DefinirSpectreActif(false);
+  // hidden: the rooms learn here that nothing draws the spectrum and the tickers.
+  if (!isVisible() || isMinimized()) AnnoncerAffichage(false);
 }
 
 void TFicheAmpliphonie::ReveilDemande() {

@@ -176,6 +176,19 @@ class TFicheAmpliphonie : public QWidget {
   // (AffichageConnectes.cpp).
   // Hover on NombreConnectes and the window shown or hidden, for the rooms.
   void SurveillerAffichage();
+  // The window drawn (shown, not minimised) or not: the spectrum and every
+  // ticker follow it.
+  void AnnoncerAffichage(bool montree);
+  // What follows the window's display, held weakly.
+  struct TLecteursAffichage {
+    QPointer<QWidget> Spectre;
+    QPointer<TLecture> Lecture;
+    QPointer<TTitreArtiste> Titre;
+    QPointer<TConnectes> Connectes;
+    QPointer<TLecteurPodcasts> Podcasts;
+    void Annoncer(bool montree) const;
+  };
+  TLecteursAffichage LecteursAffichage() const;
   void AppliquerMiseEnPageTitre(const TMiseEnPageTitre& page);
   void AppliquerCouleurTitre(const QColor& couleur);
   void AppliquerInfoBulle(const QString& infoBulle);

@@ -104,16 +104,12 @@ void TFicheAmpliphonie::RelierAffichage() {
   connect(titreArtiste_, &T::MiseEnPageChange, this,
           &F::AppliquerMiseEnPageTitre);
   connect(titreArtiste_, &T::CouleurChange, this, &F::AppliquerCouleurTitre);
+  // A scroll step only changes the caption: the line keeps the width its
+  // layout gave it.
   connect(titreArtiste_, &T::LegendeTitreChange, c_.Titre,
-          [this](const QString &l) {
-            c_.Titre->setText(TexteAffiche(l));
-            c_.Titre->adjustSize();
-          });
+          [this](const QString &l) { c_.Titre->setText(TexteAffiche(l)); });
   connect(titreArtiste_, &T::LegendeArtisteChange, c_.Artiste,
-          [this](const QString &l) {
-            c_.Artiste->setText(TexteAffiche(l));
-            c_.Artiste->adjustSize();
-          });
+          [this](const QString &l) { c_.Artiste->setText(TexteAffiche(l)); });
   connect(titreArtiste_, &T::InfoBulleChange, this, &F::AppliquerInfoBulle);
   connect(c_.Copier, &QAction::triggered, this, &F::CopierClick);
   for (QLabel *ligne : {c_.Titre, c_.Artiste})

@@ -173,9 +173,15 @@ TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
   EXPECT_STREQ(BASS_ChannelGetTags(h, MoteurTag::Meta), "StreamTitle='Premier - Titre';");
   static std::atomic<int> appels{0};
   static std::atomic<std::uint32_t> canal{0};
+  static std::mutex verrouTexte;
+  static std::string texte;
   appels = 0;
-  const auto rappel = [](std::uint32_t, std::uint32_t c, std::uint32_t, void* u) {
+  const auto rappel = [](std::uint32_t, std::uint32_t c, const char* t, void* u) {
     canal = c;
+    {
+      std::lock_guard verrou(verrouTexte);
+      texte = t ? t : "";
+    }
     appels += *static_cast<int*>(u);
   };
   int un = 1;
@@ -183,6 +189,11 @@ TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
   serveur_.definirTitre("/live", "Second - Titre");
   ASSERT_TRUE(attendreQue([&] { return appels.load() > 0; }, 8000));
   EXPECT_EQ(canal.load(), h);
+  {
+    // The callback carries the packet it announces.
+    std::lock_guard verrou(verrouTexte);
+    EXPECT_EQ(texte, "StreamTitle='Second - Titre';");
+  }
   EXPECT_STREQ(BASS_ChannelGetTags(h, MoteurTag::Meta), "StreamTitle='Second - Titre';");
 
   // Volume attribute.
@@ -718,10 +729,10 @@ TEST_F(Moteur, UnTitreEstAnnonceSansAttendreLaSuiteDuFlux) {
 
 // Whatever a metadata callback throws ends its stream, not the program.
 TEST_F(Moteur, UneExceptionSurLeFilDuFluxTermineLeFluxSeulement) {
-  using Rappel = void (*)(std::uint32_t, std::uint32_t, std::uint32_t, void*);
+  using Rappel = MoteurRappelSync;
   const Rappel lanceurs[] = {
-      [](std::uint32_t, std::uint32_t, std::uint32_t, void*) { throw std::runtime_error("rappel"); },
-      [](std::uint32_t, std::uint32_t, std::uint32_t, void*) { throw 7; },
+      [](std::uint32_t, std::uint32_t, const char*, void*) { throw std::runtime_error("rappel"); },
+      [](std::uint32_t, std::uint32_t, const char*, void*) { throw 7; },
   };
   serveur_.ajouter("/live", Direct());
   for (Rappel lanceur : lanceurs) {

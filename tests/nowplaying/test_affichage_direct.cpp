@@ -111,6 +111,25 @@ TEST_F(AffichageDirect, LeTitreDuFluxSAfficheAussitotEtRepartALArret) {
   EXPECT_EQ(titre_->TexteACopier(), std::nullopt);
 }
 
+TEST_F(AffichageDirect, ApresLArretUnDirectSansBlocDeTitreNeMontrePasLAncienTitre) {
+  ASSERT_NO_FATAL_FAILURE(Ecouter());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre_->LegendeTitre() == QStringLiteral("Les Volts"); }, 10000));
+  QSignalSpy arret(son_, &TUniteSon::ArretTermine);
+  son_->ArreterSon();
+  ASSERT_TRUE(arret.count() == 1 || arret.wait(3000));
+  son_->InitialiserSon();
+  titre_->AfficherTitreArtiste();  // the display's tick: idle
+  EXPECT_EQ(son_->MusiqueEnCours(), TMusiqueEnCours{});
+
+  // A stream whose first title block is far away: what is on air is not known yet.
+  ASSERT_TRUE(station_.Modifier(R"({"metaint": 16000000})"));
+  ASSERT_NO_FATAL_FAILURE(Ecouter());
+  titre_->AfficherTitreArtiste();
+  EXPECT_TRUE(titre_->LegendeTitre().isEmpty()) << titre_->LegendeTitre().toStdString();
+  EXPECT_TRUE(titre_->LegendeArtiste().isEmpty()) << titre_->LegendeArtiste().toStdString();
+  EXPECT_EQ(titre_->TexteACopier(), std::nullopt);
+}
+
 TEST_F(AffichageDirect, LeSpectreDessineLesNiveauxLusDuFlux) {
   ASSERT_NO_FATAL_FAILURE(Ecouter());
   TMiniSpectrum spectre;

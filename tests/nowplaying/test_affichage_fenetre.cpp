@@ -16,6 +16,7 @@
 #include "Connectes.h"
 #include "FicheAmpliphonie.h"
 #include "InfoBulleMontree.h"
+#include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiniSpectrum.h"
 #include "MiseEnPageTitre.h"
@@ -155,6 +156,48 @@ TEST_F(AffichageFenetre, LeMessageAvecLienSurLEtiquetteEtSousLaSouris) {
   // Hovering the count changes nothing.
   QApplication::sendEvent(l, &entree);
   EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 0));
+}
+
+TEST_F(AffichageFenetre, CacheeSesTextesDefilantsSArretentEtRepartentDOuIlsEtaient) {
+  auto* connectes = C<TConnectes>("Connectes");
+  auto* podcasts = C<TLecteurPodcasts>("LecteurPodcasts");
+  auto* message = C<QTimer>("HorlogeMessageDefilant");
+  auto* ligne = C<QTimer>("HorlogeTextePodcast");
+  fenetre_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fenetre_.get()));
+  connectes->AfficherMessage(QStringLiteral("Un message des animateurs bien trop long pour tenir dans son étiquette"));
+  TPodcast podcast;
+  podcast.Id = 1;
+  podcast.Type = QStringLiteral("N");
+  podcast.Cle = QStringLiteral("N1");
+  podcast.Nom = QStringLiteral("Un podcast");
+  podcast.UrlAudio = QStringLiteral("podcasts/un.mp3");
+  podcasts->RemplirListePodcasts({podcast}, {});
+  ASSERT_TRUE(message->isActive());
+  ASSERT_TRUE(ligne->isActive());
+  connectes->HorlogeMessageDefilantTimer();
+  const int position = connectes->MessageEnCours().Position;
+  const QString legende = C("NombreConnectes")->text();
+
+  // Hidden in the notification area: nothing scrolls.
+  fenetre_->hide();
+  EXPECT_FALSE(message->isActive());
+  EXPECT_FALSE(ligne->isActive());
+  fenetre_->show();
+  EXPECT_TRUE(message->isActive());
+  EXPECT_TRUE(ligne->isActive());
+  // The message goes on from the character it showed.
+  EXPECT_EQ(connectes->MessageEnCours().Position, position);
+  EXPECT_EQ(C("NombreConnectes")->text(), legende);
+  connectes->HorlogeMessageDefilantTimer();
+  EXPECT_EQ(connectes->MessageEnCours().Position, position + 1);
+
+  // A message that comes while hidden waits for the window too.
+  fenetre_->hide();
+  connectes->AfficherMessage(QStringLiteral("Un autre message des animateurs, lui aussi trop long pour l'étiquette"));
+  EXPECT_FALSE(message->isActive());
+  fenetre_->show();
+  EXPECT_TRUE(message->isActive());
 }
 
 TEST_F(AffichageFenetre, LeSpectreNeSeDessineQueFenetreMontreeEtFluxOuvert) {

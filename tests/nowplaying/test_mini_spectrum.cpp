@@ -148,6 +148,35 @@ TEST_F(MiniSpectrum, RienNestDessineSansNiveauNiActivation) {
   }
 }
 
+TEST_F(MiniSpectrum, UnTicNeRepeintQueLesBarresQuiOntBouge) {
+  spectre_->setEnabled(true);
+  // Each bar is 230 / 29 pixels wide; a level of 0.5 is 24 pixels high, 1 is 49.
+  const struct {
+    const char* nom;
+    std::array<float, 30> avant, apres;
+    QRegion zone;
+  } cas[] = {
+      {"rien ne bouge", Niveaux({{3, 0.5f}}), Niveaux({{3, 0.5f}}), QRegion()},
+      {"une barre monte", Niveaux({{3, 0.5f}}), Niveaux({{3, 1.0f}}), QRegion(24, 0, 8, 49)},
+      {"une barre descend, une autre nait", Niveaux({{0, 1.0f}}), Niveaux({{0, 0.5f}, {28, 0.5f}}),
+       QRegion(0, 0, 8, 49) + QRegion(222, 25, 8, 24)},
+      {"le silence efface tout", Niveaux({{1, 0.5f}}), Niveaux({}), QRegion(8, 25, 8, 24)},
+      {"au-dela de 1, rien de plus", Niveaux({{2, 1.0f}}), Niveaux({{2, 3.0f}}), QRegion()},
+  };
+  for (const auto& c : cas) EXPECT_EQ(spectre_->ZoneChangee(c.avant, c.apres), c.zone) << c.nom;
+  // Disabled, nothing is drawn whatever the levels: nothing changes.
+  spectre_->setEnabled(false);
+  EXPECT_TRUE(spectre_->ZoneChangee(Niveaux({{3, 0.5f}}), Niveaux({{3, 1.0f}})).isEmpty());
+
+  // Actualiser draws what the whole paint draws.
+  spectre_->setEnabled(true);
+  spectre_->Actualiser(Niveaux({{3, 0.5f}, {10, 0.8f}}));
+  const QImage partiel = Dessin();
+  spectre_->DefinirNiveaux(Niveaux({{3, 0.5f}, {10, 0.8f}}));
+  EXPECT_EQ(Dessin(), partiel);
+  EXPECT_EQ(spectre_->Niveaux(), Niveaux({{3, 0.5f}, {10, 0.8f}}));
+}
+
 TEST_F(MiniSpectrum, CacheIlNePeintRien) {
   spectre_->setEnabled(true);
   spectre_->DefinirNiveaux(Niveaux({{0, 1.0f}}));

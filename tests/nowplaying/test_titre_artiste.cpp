@@ -115,6 +115,78 @@ TEST_F(TitreArtiste, UnTexteTropLargeDefileDepuisX179) {
   EXPECT_TRUE(titre.DefilementArtiste().Texte.isEmpty());
 }
 
+TEST_F(TitreArtiste, FenetreCacheeLesLignesAttendentEtRepartentDOuEllesEtaient) {
+  son.flux = 7;
+  son.podcast = true;
+  titre.Demarrer();
+  titre.TicksMs = [] { return qint64{0}; };
+  const QString long_ = QStringLiteral("Une émission qui parle longtemps de tout et du reste");
+  titre.SurTitreChange(long_, QStringLiteral("Vous écoutez un podcast."));
+  auto* defilant = Horloge("HorlogeTitreArtisteDefilant");
+  ASSERT_TRUE(defilant->isActive());
+  titre.HorlogeTitreArtisteDefilantTimer();
+  const int position = titre.DefilementArtiste().Position;
+  const int couleursAvant = couleurs.size();
+
+  titre.DefinirFenetreMontree(false);
+  EXPECT_FALSE(defilant->isActive());
+  // The layout tick goes on for the tray tip, without the pulse nor a scroll step.
+  titre.TicksMs = [] { return qint64{12750}; };
+  titre.AfficherTitreArtiste();
+  EXPECT_TRUE(Horloge("HorlogeAfficheTitreArtiste")->isActive());
+  EXPECT_FALSE(defilant->isActive());
+  EXPECT_EQ(couleurs.size(), couleursAvant);
+  EXPECT_EQ(titre.DefilementArtiste().Position, position);
+
+  titre.DefinirFenetreMontree(true);
+  EXPECT_TRUE(defilant->isActive());
+  EXPECT_EQ(titre.DefilementArtiste().Position, position);
+  ASSERT_EQ(couleurs.size(), couleursAvant + 1);  // the colour of the moment
+  EXPECT_EQ(couleurs.last().at(0).value<QColor>(), QColor(255, 255, 128));
+  titre.HorlogeTitreArtisteDefilantTimer();
+  EXPECT_EQ(titre.DefilementArtiste().Position, position + 1);
+
+  // A new layout while hidden scrolls only once the window is back.
+  titre.DefinirFenetreMontree(false);
+  titre.SurTitreChange(long_ + QStringLiteral(" encore"), QString());
+  EXPECT_FALSE(defilant->isActive());
+  titre.DefinirFenetreMontree(true);
+  EXPECT_TRUE(defilant->isActive());
+}
+
+TEST_F(TitreArtiste, UneRelanceSilencieuseGardeLesLignesLaBulleEtLeMenu) {
+  QSignalSpy vidages(&titre, &TTitreArtiste::MusiqueEnCoursVidee);
+  son.flux = 7;
+  titre.SurTitreChange(QStringLiteral("Orage"), QStringLiteral("Les Volts"));
+  const QString bulle = DerniereBulle();
+  titre.DefinirRelance(true, false);
+  son.flux = 0;  // the stop of the reconnection
+  titre.AfficherTitreArtiste();
+  titre.AfficherTitreArtiste();
+  EXPECT_EQ(pages.size(), 1);
+  EXPECT_EQ(titre.LegendeTitre(), QStringLiteral("Les Volts"));
+  EXPECT_EQ(titre.TexteACopier(), QStringLiteral("Les Volts - Orage"));
+  EXPECT_EQ(DerniereBulle(), bulle);
+  EXPECT_TRUE(vidages.isEmpty());
+  // It succeeds with the same title: nothing moves.
+  son.flux = 8;
+  titre.SurTitreChange(QStringLiteral("Orage"), QStringLiteral("Les Volts"));
+  titre.DefinirRelance(false, false);
+  EXPECT_EQ(pages.size(), 1);
+  EXPECT_TRUE(vidages.isEmpty());
+
+  // One that fails shows the idle state at its end, and forgets what was on air.
+  titre.DefinirRelance(true, false);
+  son.flux = 0;
+  titre.AfficherTitreArtiste();
+  EXPECT_EQ(pages.size(), 1);
+  titre.DefinirRelance(false, false);
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(titre.LegendeTitre().isEmpty());
+  EXPECT_EQ(DerniereBulle(), kBase);
+  EXPECT_EQ(vidages.size(), 1);
+}
+
 TEST_F(TitreArtiste, LePodcastEnPauseEtRepris) {
   son.flux = 7;
   son.podcast = true;
@@ -139,6 +211,7 @@ TEST_F(TitreArtiste, LePodcastEnPauseEtRepris) {
 }
 
 TEST_F(TitreArtiste, LArretRevientAuReposEtALaBulleDeBase) {
+  QSignalSpy vidages(&titre, &TTitreArtiste::MusiqueEnCoursVidee);
   son.flux = 7;
   titre.SurTitreChange(QStringLiteral("Orage"), QStringLiteral("Les Volts"));
   son.flux = 0;
@@ -152,12 +225,14 @@ TEST_F(TitreArtiste, LArretRevientAuReposEtALaBulleDeBase) {
   EXPECT_EQ(DerniereBulle(), kBase);
   EXPECT_EQ(titre.TexteACopier(), std::nullopt);  // CopierClick does nothing
   EXPECT_TRUE(titre.Titre().isEmpty());
+  EXPECT_EQ(vidages.size(), 1);  // MusiqueEnCours emptied with it
   // Idle ticks repeat nothing; a stream opening with the same empty texts lays nothing out.
   titre.AfficherTitreArtiste();
   son.flux = 8;
   titre.AfficherTitreArtiste();
   EXPECT_EQ(pages.size(), 2);
   EXPECT_EQ(bulles.size(), 2);
+  EXPECT_EQ(vidages.size(), 1);
 }
 
 TEST_F(TitreArtiste, LeDecompteGardeLaBulleDuTiroir) {

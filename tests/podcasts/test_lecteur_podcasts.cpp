@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include "ApplicationQt.h"
 #include "LecteurPodcasts.h"
+#include "ModelePodcasts.h"
 #include "SonFactice.h"
 
 namespace {
@@ -49,6 +51,37 @@ TEST_F(LecteurPodcasts, SesHorlogesSontNommeesEtArreteesALaCreation) {
   EXPECT_FALSE(Horloge()->isActive());
   EXPECT_FALSE(texte->isActive());
   EXPECT_EQ(lecteur_.PodcastChoisi(), nullptr);
+}
+
+TEST_F(LecteurPodcasts, FenetreCacheeLaLigneChoisieNeDefilePlusEtRepartEnsuite) {
+  auto* texte = lecteur_.findChild<QTimer*>(QStringLiteral("HorlogeTextePodcast"));
+  TPodcast un;
+  un.Cle = QStringLiteral("N1");
+  un.Type = QStringLiteral("N");
+  un.Id = 1;
+  un.Nom = QStringLiteral("Un podcast au nom bien trop long pour tenir sur une seule ligne de la liste");
+  un.UrlAudio = QStringLiteral("podcasts/un.mp3");
+  TPodcast deux = un;
+  deux.Cle = QStringLiteral("N2");
+  deux.Id = 2;
+  deux.UrlAudio = QStringLiteral("podcasts/deux.mp3");
+  lecteur_.RemplirListePodcasts({un, deux}, {});
+  ASSERT_TRUE(texte->isActive());  // the first row chosen scrolls
+  lecteur_.DefinirFenetreMontree(false);
+  EXPECT_FALSE(texte->isActive());
+  // Another row chosen meanwhile waits for the window too.
+  lecteur_.Selection()->setCurrentIndex(lecteur_.Modele()->index(1), QItemSelectionModel::ClearAndSelect);
+  ASSERT_NE(lecteur_.PodcastChoisi(), nullptr);
+  EXPECT_EQ(lecteur_.PodcastChoisi()->Cle, QStringLiteral("N2"));
+  EXPECT_FALSE(texte->isActive());
+  lecteur_.DefinirFenetreMontree(true);
+  EXPECT_TRUE(texte->isActive());
+  // No row, nothing to scroll, shown or not.
+  lecteur_.RemplirListePodcasts({}, {});
+  EXPECT_FALSE(texte->isActive());
+  lecteur_.DefinirFenetreMontree(false);
+  lecteur_.DefinirFenetreMontree(true);
+  EXPECT_FALSE(texte->isActive());
 }
 
 TEST_F(LecteurPodcasts, ChoisirPrepareLaBarreEtJouerOuvreLAdresseDuSite) {

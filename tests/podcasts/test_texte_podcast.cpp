@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFont>
 #include <QFontMetrics>
 
 #include "ApplicationQt.h"
+#include "PositionPodcast.h"
 #include "TextePodcast.h"
 
 namespace {
@@ -54,6 +57,16 @@ TEST(TextePodcast, LesBlancsSeReplientEnUnSeulPassage) {
   EXPECT_EQ(ReplierBlancs(QStringLiteral("  a  b   c    d  ")), QStringLiteral("a b  c  d"));
   EXPECT_EQ(ReplierBlancs(QStringLiteral("     ")), QString());
   EXPECT_EQ(ReplierBlancs(QString()), QString());
+}
+
+TEST(PositionAffichee, TPlusUnDemiArrondiAuPairLePlusProche) {
+  // At its very start a podcast reads 00:00: 0.5 rounds to 0, not away from it.
+  const std::pair<double, int> cas[] = {
+      {0.0, 0}, {0.01, 1}, {0.5, 1}, {1.0, 2}, {2.0, 2}, {2.5, 3}, {4.0, 4}, {59.7, 60},
+      {-1.0, 0}, {std::nan(""), 0}, {2e9, 0},
+  };
+  for (const auto& [t, secondes] : cas) EXPECT_EQ(PositionAffichee(t), secondes) << t;
+  EXPECT_EQ(TexteDuree(PositionAffichee(0.0)), QStringLiteral("00:00"));
 }
 
 TEST(TexteDuree, HeuresMinutesEtSecondes) {

@@ -138,6 +138,32 @@ TEST_F(Connectes, UnLongMessageDefileEtSArreteSousLaSourisSIlPorteUnLien) {
   EXPECT_FALSE(Horloge("HorlogeMessageDefilant")->isActive());
 }
 
+TEST_F(Connectes, FenetreCacheeLeMessageAttendMemeQuandLaSourisLeQuitte) {
+  connectes.AfficherMessage(
+      QStringLiteral("Retrouvez toute l'équipe de la matinale sur http://radio.example/equipe.html"));
+  QTimer* defilant = Horloge("HorlogeMessageDefilant");
+  ASSERT_TRUE(defilant->isActive());
+  connectes.HorlogeMessageDefilantTimer();
+  // The table: hidden or shown, mouse on the link or not: it scrolls only
+  // when shown without the mouse on it.
+  const struct {
+    bool montree, survol, defile;
+  } cas[] = {{false, false, false}, {false, true, false}, {true, true, false}, {true, false, true}};
+  for (const auto& c : cas) {
+    connectes.DefinirFenetreMontree(c.montree);
+    connectes.SurvolMessage(c.survol);
+    EXPECT_EQ(defilant->isActive(), c.defile) << c.montree << c.survol;
+    connectes.DefinirFenetreMontree(true);
+    connectes.SurvolMessage(false);
+    connectes.DefinirFenetreMontree(c.montree);
+    EXPECT_EQ(defilant->isActive(), c.montree) << c.montree;
+  }
+  // Where it stood: the next step goes on from there.
+  EXPECT_EQ(connectes.MessageEnCours().Position, 1);
+  connectes.HorlogeMessageDefilantTimer();
+  EXPECT_EQ(connectes.MessageEnCours().Position, 2);
+}
+
 TEST_F(Connectes, LeSurvolNeFaitRienSansLien) {
   QSignalSpy couleurs(&connectes, &TConnectes::CouleurMessageChange);
   connectes.SurvolMessage(true);  // the listener-count state

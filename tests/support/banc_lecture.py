@@ -71,6 +71,39 @@ def lire_cpu(pid):
     return (int(champs[11]) + int(champs[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def lire_cpu_fils(pid):
+    """Each thread of a process: {tid: (name, user + system CPU seconds)}, from
+    /proc/PID/task/TID/stat; threads gone meanwhile are left out."""
+    fils = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return fils
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                texte = f.read()
+        except OSError:
+            continue
+        nom = texte[texte.index("(") + 1:texte.rindex(")")]
+        champs = texte.rsplit(")", 1)[1].split()
+        fils[int(tid)] = (nom, (int(champs[11]) + int(champs[12])) / os.sysconf("SC_CLK_TCK"))
+    return fils
+
+
+def cpu_par_fil(pid, avant, apres, duree):
+    """CPU seconds per minute of each thread between two lire_cpu_fils
+    readings `duree` seconds apart, by thread name (threads of the same name
+    summed; "GUI" for the main thread), largest first. A thread born
+    meanwhile counts from 0."""
+    par_nom = {}
+    for tid, (nom, cpu) in apres.items():
+        nom = "GUI" if tid == pid else nom
+        depart = avant.get(tid, (nom, 0.0))[1]
+        par_nom[nom] = par_nom.get(nom, 0.0) + (cpu - depart) * 60.0 / duree
+    return sorted(par_nom.items(), key=lambda e: -e[1])
+
+
 def memoire_privee_ko(pid):
     """Private memory (USS) from /proc/PID/smaps_rollup, in KiB; None once gone."""
     try:
@@ -277,6 +310,7 @@ class Banc:
         self.root = os.geteuid() == 0
         self.processus = []
         self.fermetures = []
+        self.pulseaudio = None  # the sound server, once pulse() started it
         self.env = dict(os.environ)
         for nom in ("PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
             self.env.pop(nom, None)
@@ -344,8 +378,9 @@ class Banc:
                     "set-default-sink essai\n"
                     f"load-module module-native-protocol-unix socket={run}/native auth-anonymous=1\n")
         env = dict(self.env, HOME=self.dossier, PULSE_RUNTIME_PATH=run, PULSE_STATE_PATH=self.chemin("etat-pulse"))
-        self.lancer(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
-                     "--disallow-exit", "--use-pid-file=no", "--log-target=stderr", "-F", script], env=env)
+        self.pulseaudio = self.lancer(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+                                       "--disallow-exit", "--use-pid-file=no", "--log-target=stderr", "-F", script],
+                                      env=env)
         self.env["PULSE_SERVER"] = f"unix:{run}/native"
         if not attendre(lambda: subprocess.run(["pactl", "info"], env=self.env,
                                                capture_output=True).returncode == 0, 20, 0.1):

@@ -494,11 +494,11 @@ void TFlux::VerifierMeta() {
   std::vector<TSync> appels;
   {
     std::lock_guard verrou(mutex_);
-    meta_ = std::move(paquet);
+    meta_ = paquet;
     aMeta_ = true;
     appels = syncs_;
   }
-  for (const TSync& s : appels) s.Rappel(s.Id, handle_, 0, s.Utilisateur);
+  for (const TSync& s : appels) s.Rappel(s.Id, handle_, paquet.c_str(), s.Utilisateur);
 }
 
 void TFlux::DecoderPaquet(bool vider) {

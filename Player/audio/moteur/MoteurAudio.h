@@ -72,7 +72,10 @@ inline constexpr std::uint64_t MoteurEchec64 = ~std::uint64_t{0};
 inline constexpr std::uint32_t MoteurEchec32 = ~std::uint32_t{0};
 
 using MoteurRappelTelechargement = void (*)(const void* tampon, std::uint32_t longueur, void* utilisateur);
-using MoteurRappelSync = void (*)(std::uint32_t sync, std::uint32_t canal, std::uint32_t donnee, void* utilisateur);
+// A metadata callback gets the new packet itself (zero-terminated, as
+// BASS_ChannelGetTags(MoteurTag::Meta) gives it, valid during the call), so
+// that it needs no second look-up of the stream.
+using MoteurRappelSync = void (*)(std::uint32_t sync, std::uint32_t canal, const char* texte, void* utilisateur);
 
 // Opens the output: device -1 is the default sound server (PulseAudio), with
 // the null output where no server answers within two seconds, until it
