@@ -11,8 +11,37 @@
 #include <exception>
 #include <stdexcept>
 
+// The worker's hand-backs and its end reach the main thread through Qt's
+// event queue and QThread::wait, whose locks live in libQt6Core: a
+// ThreadSanitizer build, which does not instrument Qt, cannot see that they
+// order the two threads. These marks say so, on the worker's address: a
+// release where one thread hands over, an acquire where the other takes it.
+#if defined(__SANITIZE_THREAD__)
+#define AMP_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define AMP_TSAN 1
+#endif
+#endif
+#ifdef AMP_TSAN
+extern "C" void __tsan_acquire(void* adresse);
+extern "C" void __tsan_release(void* adresse);
+#define AMP_TSAN_ACQUERIR(adresse) __tsan_acquire(adresse)
+#define AMP_TSAN_LIBERER(adresse) __tsan_release(adresse)
+#else
+#define AMP_TSAN_ACQUERIR(adresse) static_cast<void>(adresse)
+#define AMP_TSAN_LIBERER(adresse) static_cast<void>(adresse)
+#endif
+
 TThreadIndy::TThreadIndy(const QString& url, int delaiLecture, QObject* parent)
-    : QThread(parent), URL(url), DelaiLecture(delaiLecture) {}
+    : QThread(parent), URL(url), DelaiLecture(delaiLecture) {
+#ifdef AMP_TSAN
+  // Emitted by the worker itself once run() has returned: its last writes
+  // are handed to whoever waits for its end (AttendreThread).
+  connect(this, &QThread::finished, this, [this] { AMP_TSAN_LIBERER(static_cast<QThread*>(this)); },
+          Qt::DirectConnection);
+#endif
+}
 
 void TThreadIndy::PreparerClient(TClientHttp& client) const {
   client.DelaiLecture = DelaiLecture;
@@ -28,9 +57,11 @@ void TThreadIndy::Synchroniser(const std::function<void()>& etape) {
     return;
   }
   std::exception_ptr erreur;
+  AMP_TSAN_LIBERER(this);
   const bool remis = QMetaObject::invokeMethod(
       application,
-      [&etape, &erreur] {
+      [this, &etape, &erreur] {
+        AMP_TSAN_ACQUERIR(this);
         try {
           etape();
         } catch (...) {
@@ -39,8 +70,10 @@ void TThreadIndy::Synchroniser(const std::function<void()>& etape) {
           // loop's handler).
           erreur = std::current_exception();
         }
+        AMP_TSAN_LIBERER(this);
       },
       Qt::BlockingQueuedConnection);
+  AMP_TSAN_ACQUERIR(this);
   if (!remis) throw std::runtime_error("remise au fil principal impossible");
   if (erreur) std::rethrow_exception(erreur);
 }
@@ -50,8 +83,15 @@ bool AttendreThread(QThread& thread, int millisecondes) {
   for (;;) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const qint64 reste = limite.remainingTime();
-    if (thread.wait(QDeadlineTimer(reste < 0 ? 10 : std::min<qint64>(reste, 10)))) return true;
-    if (limite.hasExpired()) return thread.isFinished();
+    if (thread.wait(QDeadlineTimer(reste < 0 ? 10 : std::min<qint64>(reste, 10)))) {
+      AMP_TSAN_ACQUERIR(&thread);
+      return true;
+    }
+    if (limite.hasExpired()) {
+      const bool finie = thread.isFinished();
+      if (finie) AMP_TSAN_ACQUERIR(&thread);
+      return finie;
+    }
   }
 }
 

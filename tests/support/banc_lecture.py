@@ -113,6 +113,72 @@ def memoire_privee_ko(pid):
         return None
 
 
+def processus_du_banc():
+    """This script's processes and all their descendants: the bench's servers
+    and the program measured."""
+    enfants = {}
+    for nom in os.listdir("/proc"):
+        if not nom.isdigit():
+            continue
+        try:
+            with open(f"/proc/{nom}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        enfants.setdefault(parent, []).append(int(nom))
+    vus, pile = set(), [os.getpid()]
+    while pile:
+        pid = pile.pop()
+        if pid not in vus:
+            vus.add(pid)
+            pile.extend(enfants.get(pid, ()))
+    return vus
+
+
+def fichiers_mappes(pid):
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return {l.split(None, 5)[5].strip() for l in f if len(l.split(None, 5)) > 5}
+    except OSError:
+        return set()
+
+
+def pages_privees_seul(pid):
+    """(mapping name, KiB) for each part of the process's memory that counts
+    as private as if the bench ran alone on the machine.
+
+    smaps counts a page of a library as shared as soon as any other process
+    maps it: another program of the same libraries running meanwhile (another
+    build of this player, a test) takes megabytes off the figure, by chance.
+    Here a file's shared pages count as private unless a process of the bench
+    itself (a server, the notification area) maps that file too. Both sides
+    are measured so; the plain USS is kept beside it. Raises OSError once the
+    process is gone."""
+    autres = set()
+    for autre in processus_du_banc() - {pid}:
+        autres |= fichiers_mappes(autre)
+    nom = ""
+    with open(f"/proc/{pid}/smaps") as f:
+        for ligne in f:
+            champs = ligne.split(None, 5)
+            if "-" in champs[0] and not champs[0].endswith(":"):
+                nom = champs[5].strip() if len(champs) > 5 else ""
+            elif ligne.startswith(("Private_Clean:", "Private_Dirty:")):
+                yield nom, int(champs[1])
+            elif (ligne.startswith(("Shared_Clean:", "Shared_Dirty:")) and nom.startswith("/")
+                  and not nom.startswith(("/memfd:", "/SYSV", "/dev/")) and "(deleted)" not in nom
+                  and nom not in autres):
+                yield nom, int(champs[1])
+
+
+def memoire_privee_seul_ko(pid):
+    """USS (KiB) as if the bench ran alone (pages_privees_seul); None once gone."""
+    try:
+        return sum(ko for _, ko in pages_privees_seul(pid))
+    except OSError:
+        return None
+
+
 class Moniteur:
     """Reads the null sink's monitor continuously; each sample is dated on
     the monotonic clock (the earliest consistent estimate of frame 0)."""

@@ -1,6 +1,8 @@
 // Replays the corpus kept for one libFuzzer target (tests/fuzz/corpus/<target>
 // and its starting inputs) through the target's own entry point, in the
 // ordinary build: an input that once crashed or broke a check is a test.
+// tests/fuzz/regressions/<target> holds inputs replayed here but kept out of
+// the fuzzer's corpus: answers at the 4 MiB bound, too slow to mutate.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,8 +18,10 @@ namespace {
 
 QStringList Entrees() {
   QStringList chemins;
-  for (const char* dossier : {AMP_CORPUS, AMP_GRAINES}) {
-    const QDir d(QString::fromUtf8(dossier));
+  const QDir corpus(QString::fromUtf8(AMP_CORPUS));
+  const QString regressions = corpus.filePath(QStringLiteral("../../regressions/") + corpus.dirName());
+  for (const QString& dossier : {corpus.path(), QString::fromUtf8(AMP_GRAINES), regressions}) {
+    const QDir d(dossier);
     if (!d.exists()) continue;
     for (const QString& nom : d.entryList(QDir::Files, QDir::Name)) chemins << d.filePath(nom);
   }
