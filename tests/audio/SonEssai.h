@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "ApplicationQt.h"
+#include "LatenceBoucle.h"
 #include "UniteSon.h"
 
 // gtest shows texts as text.
@@ -89,25 +90,6 @@ inline bool JouerPodcastEtAttendre(TUniteSon& son, const QString& adresse, int m
   if (lance.isEmpty() && !lance.wait(ms)) return false;
   return lance.last().at(0).toBool();
 }
-
-// The event loop's longest wait between two ticks of a 10-ms timer, from its
-// creation on: how long the loop was kept from serving its events.
-class LatenceBoucle {
- public:
-  LatenceBoucle() {
-    horloge_.setInterval(10);
-    horloge_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&horloge_, &QTimer::timeout, &horloge_, [this] { pire_ = std::max(pire_, depuis_.restart()); });
-    depuis_.start();
-    horloge_.start();
-  }
-  qint64 PireMs() const { return std::max(pire_, depuis_.elapsed()); }
-
- private:
-  QTimer horloge_;
-  QElapsedTimer depuis_;
-  qint64 pire_ = 0;
-};
 
 // Until the unit's current ramp has ended.
 inline bool attendreFinFondu(const TUniteSon& son, int ms = 3000) {

@@ -28,16 +28,7 @@ namespace {
 
 using amp::test::attendreEnServant;
 using amp::test::JournalSon;
-
-// The longest the event loop may be kept from its timers. The sanitizers'
-// builds run every instruction several times slower: the bound is for the
-// waits a freeze is made of (seconds, behind a thread in the resolver or a
-// server that never answers), not for the CPU time of a step.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kLatenceMaxMs = 500;
-#else
-constexpr qint64 kLatenceMaxMs = 100;
-#endif
+using amp::test::kLatenceBoucleMaxMs;
 
 // Threads of this process that the system lists under this name.
 int filsNommes(const QString& nom) {
@@ -51,47 +42,6 @@ int filsNommes(const QString& nom) {
 }
 
 const QString kFilConnexion = QString::fromLatin1(TTentativesConnexion::kNomFil);
-
-// Nanoseconds the calling thread has spent runnable but waiting for a
-// processor (the scheduler's statistics of the thread).
-qint64 AttenteProcesseurNs() {
-  QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> champs = stat.readAll().split(' ');
-  return champs.size() >= 2 ? champs.at(1).toLongLong() : 0;
-}
-
-// A 10-ms timer on the event loop: the longest gap between two of its ticks,
-// less the time the thread waited for a processor meanwhile (on a loaded
-// machine the scheduler, not the program, may hold a thread back).
-class Latence {
- public:
-  Latence() {
-    horloge_.start();
-    attente_ = AttenteProcesseurNs();
-    QObject::connect(&tic_, &QTimer::timeout, [this] { Mesurer(); });
-    tic_.setTimerType(Qt::PreciseTimer);
-    tic_.start(10);
-  }
-  qint64 PireMs() {
-    Mesurer();
-    return pire_;
-  }
-
- private:
-  void Mesurer() {
-    const qint64 ecart = horloge_.nsecsElapsed();
-    horloge_.restart();
-    const qint64 attente = AttenteProcesseurNs();
-    pire_ = std::max(pire_, (ecart - (attente - attente_)) / 1'000'000);
-    attente_ = attente;
-  }
-
-  QTimer tic_;
-  QElapsedTimer horloge_;
-  qint64 attente_ = 0;
-  qint64 pire_ = 0;
-};
 
 std::string g_tonalite;  // 1 kHz, 10 s
 std::string g_silence;   // 10 s of digital silence
@@ -168,7 +118,7 @@ TEST_F(ServeursHostiles, LesServeursQuiNeDonnentRienFontEchouerLaConnexionSansFi
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     journal_->lignes.clear();
-    Latence latence;
+    amp::test::LatenceBoucle latence;
     ASSERT_TRUE(connecter(c.adresse));
     EXPECT_EQ(son_->FluxAudio(), 0u);
     // (After the first failure, a connection starts from a fresh engine: a
@@ -179,7 +129,7 @@ TEST_F(ServeursHostiles, LesServeursQuiNeDonnentRienFontEchouerLaConnexionSansFi
     EXPECT_EQ(journal_->filtre("Terminee").size(), 1);
     // The attempts' thread ends with its attempt, whatever the resolver does.
     EXPECT_TRUE(attendreEnServant([] { return filsNommes(kFilConnexion) == 0; }, 2000));
-    EXPECT_LT(latence.PireMs(), kLatenceMaxMs);
+    EXPECT_LT(latence.PireMs(), kLatenceBoucleMaxMs);
   }
 }
 
@@ -187,13 +137,13 @@ TEST_F(ServeursHostiles, LesServeursQuiNeDonnentRienFontEchouerLaConnexionSansFi
 // (the playback room's watchdog, not the unit, judges the silence).
 TEST_F(ServeursHostiles, UnFluxDeSilenceSeConnecteSansFigerLaBoucle) {
   serveur_.ajouter("/silence", direct(g_silence));
-  Latence latence;
+  amp::test::LatenceBoucle latence;
   ASSERT_TRUE(connecter(QString::fromStdString(serveur_.adresse("/silence"))));
   ASSERT_NE(son_->FluxAudio(), 0u);
   EXPECT_EQ(journal_->filtre("Terminee"), QStringList{"Terminee(1,0)"});
   QTest::qWait(2000);
   EXPECT_TRUE(son_->SonActif());
-  EXPECT_LT(latence.PireMs(), kLatenceMaxMs);
+  EXPECT_LT(latence.PireMs(), kLatenceBoucleMaxMs);
 }
 
 // Cancelling a connection whose host name is still being resolved, then
@@ -204,7 +154,7 @@ TEST_F(ServeursHostiles, UnServeurDeNomsMuetNeRetientNiLAnnulationNiLaFin) {
   const int avant = amp::test::ResolutionsMuettesEnCours();
   son_->Connecter(true);
   ASSERT_TRUE(attendreEnServant([&] { return amp::test::ResolutionsMuettesEnCours() == avant + 1; }, 5000));
-  Latence latence;
+  amp::test::LatenceBoucle latence;
   journal_->lignes.clear();
   son_->ArreterSon();
   EXPECT_FALSE(son_->ConnexionEnCours());
@@ -224,7 +174,7 @@ TEST_F(ServeursHostiles, UnServeurDeNomsMuetNeRetientNiLAnnulationNiLaFin) {
   EXPECT_LT(duree.elapsed(), 1000);
   QCoreApplication::processEvents();
   EXPECT_TRUE(attendreEnServant([] { return filsNommes(kFilConnexion) == 0; }, 2000));
-  EXPECT_LT(latence.PireMs(), kLatenceMaxMs);
+  EXPECT_LT(latence.PireMs(), kLatenceBoucleMaxMs);
 }
 
 // A server that changes its title in every metadata block (one a byte): the
@@ -238,7 +188,7 @@ TEST_F(ServeursHostiles, UneRafaleDeTitresEstAnnonceeAuRythmeDeLaLecture) {
   rafale.rafale = 16000;
   serveur_.ajouter("/rafale", rafale);
   serveur_.definirTitre("/rafale", "Fin - Dernier");
-  Latence latence;
+  amp::test::LatenceBoucle latence;
   QElapsedTimer duree;
   duree.start();
   ASSERT_TRUE(connecter(QString::fromStdString(serveur_.adresse("/rafale"))));
@@ -251,7 +201,7 @@ TEST_F(ServeursHostiles, UneRafaleDeTitresEstAnnonceeAuRythmeDeLaLecture) {
   const qint64 permis = 2 + duree.elapsed() / TCadenceTitres::kIntervalleMs;
   EXPECT_LE(titres.size(), permis);
   EXPECT_GE(titres.size(), 3);  // the burst is shown as it goes, not only at its end
-  EXPECT_LT(latence.PireMs(), kLatenceMaxMs);
+  EXPECT_LT(latence.PireMs(), kLatenceBoucleMaxMs);
 }
 
 }  // namespace

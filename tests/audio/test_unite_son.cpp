@@ -745,7 +745,7 @@ TEST_F(UniteSon, UnServeurLentOuQuiSArreteNeFigeNiLOuvertureNiLeSaut) {
     EXPECT_TRUE(son_->SautEnCours());
     ASSERT_TRUE(fin.wait(30000));
     const qint64 dureeMs = duree.elapsed();
-    EXPECT_LT(latence.PireMs(), 100);
+    EXPECT_LT(latence.PireMs(), amp::test::kLatenceBoucleMaxMs);
     EXPECT_EQ(fin.at(0).at(0).toBool(), c.atteint);
     EXPECT_FALSE(son_->SautEnCours());
     EXPECT_EQ(decodage.size(), c.plages ? 0 : 1);
@@ -758,7 +758,7 @@ TEST_F(UniteSon, UnServeurLentOuQuiSArreteNeFigeNiLOuvertureNiLeSaut) {
     }
     QTest::qWait(100);
     EXPECT_EQ(fin.size(), 1);
-    EXPECT_LT(latence.PireMs(), 100);
+    EXPECT_LT(latence.PireMs(), amp::test::kLatenceBoucleMaxMs);
   }
 }
 
@@ -813,7 +813,7 @@ TEST_F(UniteSon, UneOuvertureDePodcastCedeAUnAutrePodcastEtAUnArret) {
   EXPECT_TRUE(son_->PodcastEnAttente());
   ASSERT_TRUE(attendreEnServant([&] { return serveur_.requetes("/muet") == 1; }, 10000));
   QTest::qWait(300);
-  EXPECT_LT(latence.PireMs(), 100);
+  EXPECT_LT(latence.PireMs(), amp::test::kLatenceBoucleMaxMs);
 
   // Another podcast: the first opening is abandoned (its connection closes)
   // and only the second's outcome comes.
@@ -826,7 +826,7 @@ TEST_F(UniteSon, UneOuvertureDePodcastCedeAUnAutrePodcastEtAUnArret) {
   ASSERT_EQ(lance.size(), 1);
   EXPECT_TRUE(lance.at(0).at(0).toBool());
   EXPECT_TRUE(son_->PodcastEnCours());
-  EXPECT_LT(latence.PireMs(), 100);
+  EXPECT_LT(latence.PireMs(), amp::test::kLatenceBoucleMaxMs);
 
   // A stop abandons an opening: nothing of it arrives.
   son_->ArreterSon();

@@ -200,7 +200,7 @@ TEST_F(PodcastsSurLaStation, UnSautAuCompteGouttesNeFigePasLaPageEtFinitASaBorne
   EXPECT_LT(lecteur_->PositionBarre(), 49);
   EXPECT_EQ(lecteur_->TextePosition(), TexteDuree(lecteur_->PositionBarre()));
   EXPECT_TRUE(son_->PodcastEnCours());
-  EXPECT_LT(latence.PireMs(), 100);
+  EXPECT_LT(latence.PireMs(), amp::test::kLatenceBoucleMaxMs);
 }
 
 }  // namespace
