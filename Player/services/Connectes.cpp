@@ -3,7 +3,6 @@
 #include "Construction.h"
 #include "Horloge.h"
 #include "SonConnectes.h"
-#include "ThreadIndyCheckConnectes.h"
 
 #include <exception>
 
@@ -61,8 +60,17 @@ void TConnectes::HorlogeCheckConnectesTimer() {
   }
   try {
     const QString adresse = AdresseRequete();
-    LancerThread(threadConnectes_,
-                 [this, &adresse] { return new TThreadIndyCheckConnectes(*this, adresse, DelaiLecture, Limites); });
+    LancerThread(threadConnectes_, [this, &adresse] {
+      TThreadIndyCheckConnectes::TEtapes etapes;
+      etapes.Rogner = true;
+      etapes.Lire = [limites = Limites](const QString& reponse, const std::function<bool()>& interrompre) {
+        return LireDocument(reponse, limites, interrompre);
+      };
+      etapes.Appliquer = [this](const TDocumentLu& document) { AppliquerReponse(document); };
+      etapes.Echec = [this](int) { EchecConnectes(); };
+      etapes.Fin = [this](TThreadIndy& thread) { FinConnectes(thread); };
+      return new TThreadIndyCheckConnectes(adresse, DelaiLecture, std::move(etapes));
+    });
   } catch (const std::exception&) {
     // No worker could be made or started (no memory, no thread): LancerThread
     // released it; the timer tries again.

@@ -14,6 +14,13 @@
 class ISonConnectes;
 class QTimer;
 
+// The listener-count worker: one GET of the presence script, the answer
+// trimmed and read as a station directory document on its thread
+// (LireDocument, podcast list included), then the room's steps on the main
+// thread: the document (AppliquerReponse), or the failure step; last, in
+// every case, the end step that lets the room's timer run again.
+using TThreadIndyCheckConnectes = TThreadLecture<TDocumentLu>;
+
 // The listener count and the hosts' message that takes its place: what the
 // label NombreConnectes shows. Owns HorlogeCheckConnectes (the presence
 // request, whose enabled state says no request is in flight) with its

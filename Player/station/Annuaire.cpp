@@ -1,6 +1,5 @@
 #include "Annuaire.h"
 
-#include "ClientHttp.h"
 #include "Construction.h"
 #include "Decodage.h"
 #include "Preferences.h"
@@ -17,44 +16,6 @@ namespace {
 constexpr qint64 kCinqJours = 432000;
 
 }  // namespace
-
-TThreadIndyIP::TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture,
-                             const TLimitesDocument& limites)
-    : TThreadIndy(url, delaiLecture), Annuaire(annuaire), Limites(limites) {}
-
-void TThreadIndyIP::run() {
-  Etat = 1;
-  const auto interrompre = [this] { return isInterruptionRequested(); };
-  bool reussi = false;
-  try {
-    {
-      TClientHttp client;
-      PreparerClient(client);
-      Reponse = client.GetTexte(URL);
-    }
-    const TReponseAnnuaire reponse = LireReponseAnnuaire(Reponse, Limites, interrompre);
-    // A released worker hands nothing back but its last step.
-    if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(reponse); });
-    reussi = true;
-  } catch (const std::exception&) {
-    // A failed request (TErreurHttp), memory running out while reading the
-    // answer, or an error of the main-thread step carried back: all are a
-    // failed attempt, retried by the failure step.
-  }
-  try {
-    if (!reussi && !isInterruptionRequested()) Synchroniser([this] { Annuaire.EchecAnnuaire(Etat); });
-  } catch (const std::exception&) {
-    // No application left to hand back to, or the step failed: the attempt
-    // ends without its retry; the last step still runs.
-  }
-  Etat = 0;
-  try {
-    Synchroniser([this] { Annuaire.FinAnnuaire(*this); });
-  } catch (const std::exception&) {
-    // No application left to hand back to, or a slot of the last step
-    // failed: the worker ends all the same.
-  }
-}
 
 TAnnuaire::TAnnuaire(TPreferences& preferences, QObject* parent)
     : QObject(parent),
@@ -96,7 +57,14 @@ void TAnnuaire::DemanderAnnuaire(bool force) {
   try {
     LancerThread(threadAnnuaire_, [this] {
       Q_EMIT RetenterReactiveChange(false);
-      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture, LimitesDocument);
+      TThreadIndyIP::TEtapes etapes;
+      etapes.Lire = [limites = LimitesDocument](const QString& reponse, const std::function<bool()>& interrompre) {
+        return LireReponseAnnuaire(reponse, limites, interrompre);
+      };
+      etapes.Appliquer = [this](const TReponseAnnuaire& reponse) { AppliquerAnnuaire(reponse); };
+      etapes.Echec = [this](int etat) { EchecAnnuaire(etat); };
+      etapes.Fin = [this](TThreadIndy& thread) { FinAnnuaire(thread); };
+      return new TThreadIndyIP(AdresseAnnuaire, DelaiLecture, std::move(etapes));
     });
   } catch (const std::exception&) {
     // No worker could be made or started (no memory, no thread): the timer

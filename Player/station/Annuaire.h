@@ -12,20 +12,10 @@
 
 class TPreferences;
 
-class TAnnuaire;
-
 // The directory worker: one GET of the directory script, the answer read on
-// this thread (LireReponseAnnuaire), then its steps on the main thread.
-class TThreadIndyIP : public TThreadIndy {
-  Q_OBJECT
- public:
-  TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture, const TLimitesDocument& limites);
-  TAnnuaire& Annuaire;           // touched by the main-thread steps only
-  const TLimitesDocument Limites;  // set at creation
-
- protected:
-  void run() override;
-};
+// its thread (LireReponseAnnuaire), then the directory's steps on the main
+// thread (AppliquerAnnuaire, EchecAnnuaire, FinAnnuaire).
+using TThreadIndyIP = TThreadLecture<TReponseAnnuaire>;
 
 // The station directory room: where to listen. Requests the directory script
 // on a worker, retries a failed request every 30 seconds and refreshes a good
