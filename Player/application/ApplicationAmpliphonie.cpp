@@ -8,6 +8,7 @@
 #include "Construction.h"
 #include "Dedicaces.h"
 #include "DocumentAnnuaire.h"
+#include "Horloge.h"
 #include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiseAJour.h"
@@ -24,7 +25,7 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
     : QObject(parent), preferences_(preferences) {
   setObjectName(QStringLiteral("ApplicationAmpliphonie"));
   son_ = new TUniteSon(this);
-  annuaire_ = new TAnnuaire(preferences_, this);
+  annuaire_ = new TAnnuaire(preferences_, EstAdministrateur(), HorlogeSysteme(), this);
   lecture_ = new TLecture(*son_,
                           TEnvironnementLecture{[] { return QCursor::pos(); },
                                                 [a = annuaire_] { return a->DemandeLancee() && a->DemandeEnCours(); },
@@ -33,7 +34,7 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
   titreArtiste_ =
       new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
   lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
-  connectes_ = new TConnectes(*son_, polices.Connectes, this);
+  connectes_ = new TConnectes(*son_, polices.Connectes, HorlogeSysteme(), this);
   connectes_->Version = VersionProgramme();
   miseAJour_ = new TMiseAJour(AdresseStation(), this);
   dedicaces_ = new TDedicaces(preferences_, AdresseStation(), CleChiffre(), this);

@@ -13,12 +13,12 @@ constexpr qint64 kHeuresListePodcasts = 10;
 
 }  // namespace
 
-TConnectes::TConnectes(ISonConnectes& son, const QFont& police, QObject* parent)
+TConnectes::TConnectes(ISonConnectes& son, const QFont& police, const IHorloge& horloge, QObject* parent)
     : QObject(parent),
       AdresseBase(AdresseStation()),
-      Maintenant([] { return QDateTime::currentDateTime(); }),
       son_(son),
       police_(police),
+      horloge_(horloge),
       horlogeCheckConnectes_(CreerHorloge(this, "HorlogeCheckConnectes", kIntervalleHorlogeParDefautMs)),
       horlogeMessageDefilant_(CreerHorloge(this, "HorlogeMessageDefilant", 150)) {
   setObjectName(QStringLiteral("Connectes"));
@@ -41,7 +41,7 @@ void TConnectes::Demarrer() { horlogeCheckConnectes_->start(); }
 QString TConnectes::AdresseRequete() const {
   bool recente = false;
   if (datePodcasts_.isValid()) {
-    const qint64 heures = qAbs(datePodcasts_.secsTo(Maintenant())) / 3600;
+    const qint64 heures = qAbs(datePodcasts_.secsTo(horloge_.Maintenant())) / 3600;
     recente = heures < kHeuresListePodcasts;
   }
   const QString script = recente ? QStringLiteral("/~antenne/checkip.php?small&version=")

@@ -5,9 +5,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 #include "Defilement.h"
+#include "Horloge.h"
 #include "LectureAnnuaire.h"
 #include "Threads.h"
 
@@ -33,7 +32,9 @@ using TThreadIndyCheckConnectes = TThreadLecture<TDocumentLu>;
 class TConnectes : public QObject {
   Q_OBJECT
  public:
-  TConnectes(ISonConnectes& son, const QFont& police, QObject* parent = nullptr);
+  // `horloge`: the clock the podcast list's age is measured on.
+  TConnectes(ISonConnectes& son, const QFont& police, const IHorloge& horloge = HorlogeSysteme(),
+             QObject* parent = nullptr);
   // Releases its worker, announcing nothing more.
   ~TConnectes() override;
 
@@ -41,7 +42,6 @@ class TConnectes : public QObject {
   QString AdresseBase;                     // the station server; default: the build's station
   QString Version;                         // the program's four-part version
   int DelaiLecture = 5000;
-  std::function<QDateTime()> Maintenant;   // default: the local clock
   TLimitesDocument Limites;
 
   const QString& Nombre() const { return nombre_; }
@@ -99,6 +99,7 @@ class TConnectes : public QObject {
  private:
   ISonConnectes& son_;
   QFont police_;
+  const IHorloge& horloge_;
   QTimer* horlogeCheckConnectes_;
   QTimer* horlogeMessageDefilant_;
   TThreadIndy* threadConnectes_ = nullptr;  // ThreadConnectes: at most one worker

@@ -3,7 +3,6 @@
 #include "Construction.h"
 #include "Decodage.h"
 #include "Preferences.h"
-#include "Outils.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -17,15 +16,13 @@ constexpr qint64 kCinqJours = 432000;
 
 }  // namespace
 
-TAnnuaire::TAnnuaire(TPreferences& preferences, QObject* parent)
+TAnnuaire::TAnnuaire(TPreferences& preferences, bool administrateur, const IHorloge& horloge, QObject* parent)
     : QObject(parent),
-      EstAdministrateur([] { return ::EstAdministrateur(); }),
-      MaintenantLocal([] {
-        const QDateTime maintenant = QDateTime::currentDateTime();
-        return maintenant.toSecsSinceEpoch() + maintenant.offsetFromUtc();
-      }),
       AdresseAnnuaire(AdresseStation() + QStringLiteral("/~antenne/ips.php")),
-      preferences_(preferences) {
+      preferences_(preferences),
+      administrateur_(administrateur),
+      horloge_(horloge),
+      horlogeListeIP_(this) {
   horlogeListeIP_.setObjectName(QStringLiteral("HorlogeListeIP"));
   horlogeListeIP_.setInterval(10000);
   connect(&horlogeListeIP_, &QTimer::timeout, this, &TAnnuaire::HorlogeListeIPTimer);
@@ -98,11 +95,16 @@ void TAnnuaire::AppliquerAnnuaire(const TReponseAnnuaire& reponse) {
   for (const QString& a : listeAdresses_) annoncees.insert(a.toCaseFolded());
   listeAdressesSecours_.removeIf(
       [&annoncees](const QString& a) { return annoncees.contains(a.toCaseFolded()) || !LienValide(a); });
-  if (EstAdministrateur()) SauverSecours();
+  if (administrateur_) SauverSecours();
   Q_EMIT AdressesChange(listeAdresses_, listeAdressesSecours_);
 
   // A good answer is asked for again every 10 hours.
   Armer(THorloge::Rafraichissement);
+}
+
+qint64 TAnnuaire::MaintenantLocal() const {
+  const QDateTime maintenant = horloge_.Maintenant();
+  return maintenant.toSecsSinceEpoch() + maintenant.offsetFromUtc();
 }
 
 void TAnnuaire::SauverSecours() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "DocumentAnnuaire.h"
+#include "Horloge.h"
 #include "LectureAnnuaire.h"
 #include "Threads.h"
 
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
 
 class TPreferences;
 
@@ -26,13 +26,14 @@ using TThreadIndyIP = TThreadLecture<TReponseAnnuaire>;
 class TAnnuaire : public QObject {
   Q_OBJECT
  public:
-  explicit TAnnuaire(TPreferences& preferences, QObject* parent = nullptr);
+  // `administrateur`: the user may write the backup list (EstAdministrateur
+  // in the program); `horloge`: the clock of the backup list's date.
+  TAnnuaire(TPreferences& preferences, bool administrateur, const IHorloge& horloge = HorlogeSysteme(),
+            QObject* parent = nullptr);
   // Releases its worker, announcing nothing more.
   ~TAnnuaire() override;
 
   // Values; the program keeps the defaults, tests shorten them.
-  std::function<bool()> EstAdministrateur;  // default: the system's test
-  std::function<qint64()> MaintenantLocal;  // seconds since 1970, local clock
   QString AdresseAnnuaire;                  // default: station + "/~antenne/ips.php"
   int DelaiLecture = 5000;
   int IntervalleRelance = 30000;
@@ -76,6 +77,8 @@ class TAnnuaire : public QObject {
   enum class THorloge { Relance, Rafraichissement };
 
   TPreferences& preferences_;
+  const bool administrateur_;
+  const IHorloge& horloge_;
   TDocumentAnnuaire document_;
   QTimer horlogeListeIP_;
   THorloge modeHorloge_ = THorloge::Relance;
@@ -88,4 +91,6 @@ class TAnnuaire : public QObject {
   void HorlogeListeIPTimer();
   void Armer(THorloge mode);
   void SauverSecours();
+  // Seconds since 1970 on the local clock.
+  qint64 MaintenantLocal() const;
 };
