@@ -6,19 +6,13 @@
 #include "Decodage.h"
 
 TEnvoiFormulaire EnvoiDedicace(const TDedicace& dedicace) {
-  TEnvoiFormulaire envoi;
-  if (DedicaceComplete(dedicace)) envoi.Champs = FormulaireDedicace(dedicace);
-  envoi.ReponseSansEnvoi = QString::fromLatin1(kReponseDedicaceIncomplete);
-  envoi.Code = &CodeDedicace;
-  return envoi;
+  return {DedicaceComplete(dedicace) ? std::optional(FormulaireDedicace(dedicace)) : std::nullopt,
+          QString::fromLatin1(kReponseDedicaceIncomplete), &CodeDedicace};
 }
 
 TEnvoiFormulaire EnvoiNewsletter(const QString& adresseMail) {
-  TEnvoiFormulaire envoi;
-  if (AdresseMailValide(adresseMail)) envoi.Champs = FormulaireNewsletter(adresseMail);
-  envoi.ReponseSansEnvoi = QString::fromLatin1(kReponseNewsletterInvalide);
-  envoi.Code = &CodeNewsletter;
-  return envoi;
+  return {AdresseMailValide(adresseMail) ? std::optional(FormulaireNewsletter(adresseMail)) : std::nullopt,
+          QString::fromLatin1(kReponseNewsletterInvalide), &CodeNewsletter};
 }
 
 TThreadFormulaire::TThreadFormulaire(const QString& url, int delaiLecture, TEnvoiFormulaire envoi, QObject* parent)
