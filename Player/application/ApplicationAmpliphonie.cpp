@@ -33,7 +33,8 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
                                                 [a = annuaire_] { return a->AnnuaireRecu(); }},
                           this);
   titreArtiste_ =
-      new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
+      new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(),
+                                    HorlogeSysteme(), this);
   lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
   connectes_ = new TConnectes(*son_, polices.Connectes, HorlogeSysteme(), this);
   connectes_->Version = VersionProgramme();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 // A timer of a room, created disabled under the name the rest of the program
@@ -23,9 +24,11 @@ class IHorloge {
   virtual ~IHorloge() = default;
   // The local date and time.
   virtual QDateTime Maintenant() const = 0;
+  // The system's tick count, milliseconds.
+  virtual qint64 TicksMs() const { return QDeadlineTimer::current().deadline(); }
 };
 
-class THorlogeSysteme final : public IHorloge {
+class THorlogeSysteme : public IHorloge {
  public:
   QDateTime Maintenant() const override { return QDateTime::currentDateTime(); }
 };
