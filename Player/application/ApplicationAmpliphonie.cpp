@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QTimer>
 
 #include "Annuaire.h"
 #include "Connectes.h"
 #include "Construction.h"
 #include "Dedicaces.h"
 #include "DocumentAnnuaire.h"
+#include "Horloge.h"
 #include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiseAJour.h"
@@ -24,16 +26,17 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
     : QObject(parent), preferences_(preferences) {
   setObjectName(QStringLiteral("ApplicationAmpliphonie"));
   son_ = new TUniteSon(this);
-  annuaire_ = new TAnnuaire(preferences_, this);
+  annuaire_ = new TAnnuaire(preferences_, EstAdministrateur(), HorlogeSysteme(), this);
   lecture_ = new TLecture(*son_,
                           TEnvironnementLecture{[] { return QCursor::pos(); },
                                                 [a = annuaire_] { return a->DemandeLancee() && a->DemandeEnCours(); },
                                                 [a = annuaire_] { return a->AnnuaireRecu(); }},
                           this);
   titreArtiste_ =
-      new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(), this);
+      new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(),
+                                    HorlogeSysteme(), this);
   lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
-  connectes_ = new TConnectes(*son_, polices.Connectes, this);
+  connectes_ = new TConnectes(*son_, polices.Connectes, HorlogeSysteme(), this);
   connectes_->Version = VersionProgramme();
   miseAJour_ = new TMiseAJour(AdresseStation(), this);
   dedicaces_ = new TDedicaces(preferences_, AdresseStation(), CleChiffre(), this);
@@ -153,9 +156,34 @@ void TApplicationAmpliphonie::Demarrer(bool ecouteAutoDemarrage) {
 void TApplicationAmpliphonie::Quitter() {
   if (quitte_) return;
   quitte_ = true;
-  // A dedication or newsletter request on its way gets up to its overall bound.
-  LibererThreads({annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(), connectes_->ReferenceThread(),
-                  dedicaces_->ReferenceThread(), newsletter_->ReferenceThread()});
+  // A release serves hand-backs while it waits: a worker's last step can
+  // start its room's timer again, and a tick or a result (a dedication's
+  // code 5 asks for the listener count) can start a new request after its
+  // reference was released. So the timers stop again and the workers go
+  // again until none is left. A dedication or newsletter request on its way
+  // gets up to its overall bound.
+  for (;;) {
+    ArreterHorloges();
+    LibererThreads({annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(), connectes_->ReferenceThread(),
+                    dedicaces_->ReferenceThread(), newsletter_->ReferenceThread()});
+    if (!TravailleurRestant()) break;
+  }
+  ArreterHorloges();
+}
+
+bool TApplicationAmpliphonie::TravailleurRestant() {
+  for (const TReferenceThread& r : {annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(),
+                                    connectes_->ReferenceThread(), dedicaces_->ReferenceThread(),
+                                    newsletter_->ReferenceThread()})
+    if (*r.Reference) return true;
+  return false;
+}
+
+void TApplicationAmpliphonie::ArreterHorloges() {
+  // Every room's timers are its children. The sound unit's fade is left to
+  // the unit: it leads the sound to its end and the unit stops it itself.
+  for (QTimer* horloge : findChildren<QTimer*>())
+    if (horloge->parent() != son_) horloge->stop();
 }
 
 void TApplicationAmpliphonie::Connecter(bool ordreFixe) {

@@ -54,7 +54,7 @@ class TApplicationAmpliphonie : public QObject {
   void Demarrer(bool ecouteAutoDemarrage);
   // The application is about to quit: the rooms' timers stop, then the
   // workers go, in the program's order, while the event loop can still
-  // serve their hand-backs.
+  // serve their hand-backs, until no timer runs and no worker is left.
   void Quitter();
   // A connection asked by playback, with the listener's own address as the
   // preferences hold it (they follow the listener's edits of the file).
@@ -70,6 +70,8 @@ class TApplicationAmpliphonie : public QObject {
 
  private:
   void Relier();
+  void ArreterHorloges();
+  bool TravailleurRestant();
 
   TPreferences& preferences_;
   bool quitte_ = false;

@@ -1,14 +1,13 @@
 #include "TitreArtiste.h"
 
-#include <QDeadlineTimer>
-
 #include "Horloge.h"
 #include "SonTitre.h"
 
-TTitreArtiste::TTitreArtiste(ISonTitre& son, const QFont& police, const QString& baseInfoBulle, QObject* parent)
+TTitreArtiste::TTitreArtiste(ISonTitre& son, const QFont& police, const QString& baseInfoBulle,
+                             const IHorloge& horloge, QObject* parent)
     : QObject(parent),
-      TicksMs([] { return QDeadlineTimer::current().deadline(); }),
       son_(son),
+      horloge_(horloge),
       police_(police),
       baseInfoBulle_(baseInfoBulle),
       horlogeAfficheTitreArtiste_(CreerHorloge(this, "HorlogeAfficheTitreArtiste", 500)),
@@ -35,7 +34,7 @@ void TTitreArtiste::AfficherTitreArtiste() {
   horlogeAfficheTitreArtiste_->stop();
   const bool podcast = son_.PodcastEnCours();
   if (podcast) artiste_ = ArtistePodcast(son_.Muet());
-  const QColor couleur = CouleurTitre(podcast, TicksMs());
+  const QColor couleur = CouleurTitre(podcast, horloge_.TicksMs());
   // Hidden, the pulse is not drawn: the colour comes back with the window.
   if (montree_ && couleur != couleur_) {
     couleur_ = couleur;
@@ -104,7 +103,7 @@ void TTitreArtiste::DefinirFenetreMontree(bool montree) {
   // The lines go on from the step they showed.
   SuivreDefilement();
   if (montree_) {
-    const QColor couleur = CouleurTitre(son_.PodcastEnCours(), TicksMs());
+    const QColor couleur = CouleurTitre(son_.PodcastEnCours(), horloge_.TicksMs());
     if (couleur != couleur_) {
       couleur_ = couleur;
       Q_EMIT CouleurChange(couleur_);

@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
+#include "Horloge.h"
 #include "MiseEnPageTitre.h"
 
 class ISonTitre;
@@ -26,11 +26,12 @@ class QTimer;
 class TTitreArtiste : public QObject {
   Q_OBJECT
  public:
-  // baseInfoBulle: the tray tip without a title ("Ampliphonie le Player 1.2.0.7").
-  TTitreArtiste(ISonTitre& son, const QFont& police, const QString& baseInfoBulle, QObject* parent = nullptr);
+  // baseInfoBulle: the tray tip without a title ("Ampliphonie le Player 1.2.0.7");
+  // horloge: its tick count sets the colour of a podcast's pause.
+  TTitreArtiste(ISonTitre& son, const QFont& police, const QString& baseInfoBulle,
+                const IHorloge& horloge = HorlogeSysteme(), QObject* parent = nullptr);
 
   // Values; the program keeps the defaults, tests set them.
-  std::function<qint64()> TicksMs;  // the system's tick count in milliseconds
   TGeometrieBande Bande;
 
   // MusiqueEnCours as this room holds it (the podcast state put in Artiste).
@@ -88,6 +89,7 @@ class TTitreArtiste : public QObject {
   void SuivreDefilement();  // the scroll tick runs exactly while a line scrolls and is drawn
 
   ISonTitre& son_;
+  const IHorloge& horloge_;
   QFont police_;
   QString baseInfoBulle_;
   QTimer* horlogeAfficheTitreArtiste_;

@@ -3,7 +3,6 @@
 #include "Construction.h"
 #include "Horloge.h"
 #include "SonConnectes.h"
-#include "ThreadIndyCheckConnectes.h"
 
 #include <exception>
 
@@ -14,12 +13,12 @@ constexpr qint64 kHeuresListePodcasts = 10;
 
 }  // namespace
 
-TConnectes::TConnectes(ISonConnectes& son, const QFont& police, QObject* parent)
+TConnectes::TConnectes(ISonConnectes& son, const QFont& police, const IHorloge& horloge, QObject* parent)
     : QObject(parent),
       AdresseBase(AdresseStation()),
-      Maintenant([] { return QDateTime::currentDateTime(); }),
       son_(son),
       police_(police),
+      horloge_(horloge),
       horlogeCheckConnectes_(CreerHorloge(this, "HorlogeCheckConnectes", kIntervalleHorlogeParDefautMs)),
       horlogeMessageDefilant_(CreerHorloge(this, "HorlogeMessageDefilant", 150)) {
   setObjectName(QStringLiteral("Connectes"));
@@ -42,7 +41,7 @@ void TConnectes::Demarrer() { horlogeCheckConnectes_->start(); }
 QString TConnectes::AdresseRequete() const {
   bool recente = false;
   if (datePodcasts_.isValid()) {
-    const qint64 heures = qAbs(datePodcasts_.secsTo(Maintenant())) / 3600;
+    const qint64 heures = qAbs(datePodcasts_.secsTo(horloge_.Maintenant())) / 3600;
     recente = heures < kHeuresListePodcasts;
   }
   const QString script = recente ? QStringLiteral("/~antenne/checkip.php?small&version=")
@@ -61,8 +60,17 @@ void TConnectes::HorlogeCheckConnectesTimer() {
   }
   try {
     const QString adresse = AdresseRequete();
-    LancerThread(threadConnectes_,
-                 [this, &adresse] { return new TThreadIndyCheckConnectes(*this, adresse, DelaiLecture, Limites); });
+    LancerThread(threadConnectes_, [this, &adresse] {
+      TThreadIndyCheckConnectes::TEtapes etapes;
+      etapes.Rogner = true;
+      etapes.Lire = [limites = Limites](const QString& reponse, const std::function<bool()>& interrompre) {
+        return LireDocument(reponse, limites, interrompre);
+      };
+      etapes.Appliquer = [this](const TDocumentLu& document) { AppliquerReponse(document); };
+      etapes.Echec = [this](int) { EchecConnectes(); };
+      etapes.Fin = [this](TThreadIndy& thread) { FinConnectes(thread); };
+      return new TThreadIndyCheckConnectes(adresse, DelaiLecture, std::move(etapes));
+    });
   } catch (const std::exception&) {
     // No worker could be made or started (no memory, no thread): LancerThread
     // released it; the timer tries again.

@@ -5,14 +5,20 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 #include "Defilement.h"
+#include "Horloge.h"
 #include "LectureAnnuaire.h"
 #include "Threads.h"
 
 class ISonConnectes;
 class QTimer;
+
+// The listener-count worker: one GET of the presence script, the answer
+// trimmed and read as a station directory document on its thread
+// (LireDocument, podcast list included), then the room's steps on the main
+// thread: the document (AppliquerReponse), or the failure step; last, in
+// every case, the end step that lets the room's timer run again.
+using TThreadIndyCheckConnectes = TThreadLecture<TDocumentLu>;
 
 // The listener count and the hosts' message that takes its place: what the
 // label NombreConnectes shows. Owns HorlogeCheckConnectes (the presence
@@ -28,7 +34,9 @@ class QTimer;
 class TConnectes : public QObject {
   Q_OBJECT
  public:
-  TConnectes(ISonConnectes& son, const QFont& police, QObject* parent = nullptr);
+  // `horloge`: the clock the podcast list's age is measured on.
+  TConnectes(ISonConnectes& son, const QFont& police, const IHorloge& horloge = HorlogeSysteme(),
+             QObject* parent = nullptr);
   // Releases its worker, announcing nothing more.
   ~TConnectes() override;
 
@@ -36,7 +44,6 @@ class TConnectes : public QObject {
   QString AdresseBase;                     // the station server; default: the build's station
   QString Version;                         // the program's four-part version
   int DelaiLecture = 5000;
-  std::function<QDateTime()> Maintenant;   // default: the local clock
   TLimitesDocument Limites;
 
   const QString& Nombre() const { return nombre_; }
@@ -96,6 +103,7 @@ class TConnectes : public QObject {
  private:
   ISonConnectes& son_;
   QFont police_;
+  const IHorloge& horloge_;
   QTimer* horlogeCheckConnectes_;
   QTimer* horlogeMessageDefilant_;
   TThreadIndy* threadConnectes_ = nullptr;  // ThreadConnectes: at most one worker

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Preferences.h"
-#include "ThreadDedicace.h"
+#include "ThreadFormulaire.h"
 
 TDedicaces::TDedicaces(TPreferences& preferences, QString adresseStation, QString cle, QObject* parent)
     : QObject(parent),
@@ -71,8 +71,8 @@ void TDedicaces::DediEnvoyerClick(const QString& pseudo, const QString& passeMai
   const TDedicace envoi = DedicaceDepuisChamps(pseudo, passeMail, dedicace, masque_);
   try {
     LancerThread(threadDedicace_, [this, &envoi]() -> TThreadIndy* {
-      auto* thread = new TThreadDedicace(envoi, AdresseDedicaces(adresseStation_), DelaiLecture);
-      connect(thread, &TThreadDedicace::Resultat, this, &TDedicaces::SurResultat);
+      auto* thread = new TThreadFormulaire(AdresseDedicaces(adresseStation_), DelaiLecture, EnvoiDedicace(envoi));
+      connect(thread, &TThreadFormulaire::Resultat, this, &TDedicaces::SurResultat);
       return thread;
     });
   } catch (const std::exception&) {

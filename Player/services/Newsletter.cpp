@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Decodage.h"
-#include "ThreadIndyNewsletter.h"
+#include "ThreadFormulaire.h"
 
 TNewsletter::TNewsletter(QString adresseStation, QObject* parent)
     : QObject(parent), adresseStation_(std::move(adresseStation)) {
@@ -28,8 +28,8 @@ void TNewsletter::NewsLetterEnvoyerClick(const QString& adresseMail) {
   const QString adresse = Rogner(adresseMail);
   try {
     LancerThread(threadNewsletter_, [this, &adresse]() -> TThreadIndy* {
-      auto* thread = new TThreadIndyNewsletter(adresse, AdresseNewsletter(adresseStation_), DelaiLecture);
-      connect(thread, &TThreadIndyNewsletter::Resultat, this, &TNewsletter::SurResultat);
+      auto* thread = new TThreadFormulaire(AdresseNewsletter(adresseStation_), DelaiLecture, EnvoiNewsletter(adresse));
+      connect(thread, &TThreadFormulaire::Resultat, this, &TNewsletter::SurResultat);
       return thread;
     });
   } catch (const std::exception&) {

@@ -1,10 +1,8 @@
 #include "Annuaire.h"
 
-#include "ClientHttp.h"
 #include "Construction.h"
 #include "Decodage.h"
 #include "Preferences.h"
-#include "Outils.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -18,53 +16,13 @@ constexpr qint64 kCinqJours = 432000;
 
 }  // namespace
 
-TThreadIndyIP::TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture,
-                             const TLimitesDocument& limites)
-    : TThreadIndy(url, delaiLecture), Annuaire(annuaire), Limites(limites) {}
-
-void TThreadIndyIP::run() {
-  Etat = 1;
-  const auto interrompre = [this] { return isInterruptionRequested(); };
-  bool reussi = false;
-  try {
-    {
-      TClientHttp client;
-      PreparerClient(client);
-      Reponse = client.GetTexte(URL);
-    }
-    const TReponseAnnuaire reponse = LireReponseAnnuaire(Reponse, Limites, interrompre);
-    // A released worker hands nothing back but its last step.
-    if (!isInterruptionRequested()) Synchroniser([this, &reponse] { Annuaire.AppliquerAnnuaire(reponse); });
-    reussi = true;
-  } catch (const std::exception&) {
-    // A failed request (TErreurHttp), memory running out while reading the
-    // answer, or an error of the main-thread step carried back: all are a
-    // failed attempt, retried by the failure step.
-  }
-  try {
-    if (!reussi && !isInterruptionRequested()) Synchroniser([this] { Annuaire.EchecAnnuaire(Etat); });
-  } catch (const std::exception&) {
-    // No application left to hand back to, or the step failed: the attempt
-    // ends without its retry; the last step still runs.
-  }
-  Etat = 0;
-  try {
-    Synchroniser([this] { Annuaire.FinAnnuaire(*this); });
-  } catch (const std::exception&) {
-    // No application left to hand back to, or a slot of the last step
-    // failed: the worker ends all the same.
-  }
-}
-
-TAnnuaire::TAnnuaire(TPreferences& preferences, QObject* parent)
+TAnnuaire::TAnnuaire(TPreferences& preferences, bool administrateur, const IHorloge& horloge, QObject* parent)
     : QObject(parent),
-      EstAdministrateur([] { return ::EstAdministrateur(); }),
-      MaintenantLocal([] {
-        const QDateTime maintenant = QDateTime::currentDateTime();
-        return maintenant.toSecsSinceEpoch() + maintenant.offsetFromUtc();
-      }),
       AdresseAnnuaire(AdresseStation() + QStringLiteral("/~antenne/ips.php")),
-      preferences_(preferences) {
+      preferences_(preferences),
+      administrateur_(administrateur),
+      horloge_(horloge),
+      horlogeListeIP_(this) {
   horlogeListeIP_.setObjectName(QStringLiteral("HorlogeListeIP"));
   horlogeListeIP_.setInterval(10000);
   connect(&horlogeListeIP_, &QTimer::timeout, this, &TAnnuaire::HorlogeListeIPTimer);
@@ -96,7 +54,14 @@ void TAnnuaire::DemanderAnnuaire(bool force) {
   try {
     LancerThread(threadAnnuaire_, [this] {
       Q_EMIT RetenterReactiveChange(false);
-      return new TThreadIndyIP(*this, AdresseAnnuaire, DelaiLecture, LimitesDocument);
+      TThreadIndyIP::TEtapes etapes;
+      etapes.Lire = [limites = LimitesDocument](const QString& reponse, const std::function<bool()>& interrompre) {
+        return LireReponseAnnuaire(reponse, limites, interrompre);
+      };
+      etapes.Appliquer = [this](const TReponseAnnuaire& reponse) { AppliquerAnnuaire(reponse); };
+      etapes.Echec = [this](int etat) { EchecAnnuaire(etat); };
+      etapes.Fin = [this](TThreadIndy& thread) { FinAnnuaire(thread); };
+      return new TThreadIndyIP(AdresseAnnuaire, DelaiLecture, std::move(etapes));
     });
   } catch (const std::exception&) {
     // No worker could be made or started (no memory, no thread): the timer
@@ -130,11 +95,16 @@ void TAnnuaire::AppliquerAnnuaire(const TReponseAnnuaire& reponse) {
   for (const QString& a : listeAdresses_) annoncees.insert(a.toCaseFolded());
   listeAdressesSecours_.removeIf(
       [&annoncees](const QString& a) { return annoncees.contains(a.toCaseFolded()) || !LienValide(a); });
-  if (EstAdministrateur()) SauverSecours();
+  if (administrateur_) SauverSecours();
   Q_EMIT AdressesChange(listeAdresses_, listeAdressesSecours_);
 
   // A good answer is asked for again every 10 hours.
   Armer(THorloge::Rafraichissement);
+}
+
+qint64 TAnnuaire::MaintenantLocal() const {
+  const QDateTime maintenant = horloge_.Maintenant();
+  return maintenant.toSecsSinceEpoch() + maintenant.offsetFromUtc();
 }
 
 void TAnnuaire::SauverSecours() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "DocumentAnnuaire.h"
+#include "Horloge.h"
 #include "LectureAnnuaire.h"
 #include "Threads.h"
 
@@ -8,24 +9,13 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
 
 class TPreferences;
 
-class TAnnuaire;
-
 // The directory worker: one GET of the directory script, the answer read on
-// this thread (LireReponseAnnuaire), then its steps on the main thread.
-class TThreadIndyIP : public TThreadIndy {
-  Q_OBJECT
- public:
-  TThreadIndyIP(TAnnuaire& annuaire, const QString& url, int delaiLecture, const TLimitesDocument& limites);
-  TAnnuaire& Annuaire;           // touched by the main-thread steps only
-  const TLimitesDocument Limites;  // set at creation
-
- protected:
-  void run() override;
-};
+// its thread (LireReponseAnnuaire), then the directory's steps on the main
+// thread (AppliquerAnnuaire, EchecAnnuaire, FinAnnuaire).
+using TThreadIndyIP = TThreadLecture<TReponseAnnuaire>;
 
 // The station directory room: where to listen. Requests the directory script
 // on a worker, retries a failed request every 30 seconds and refreshes a good
@@ -36,13 +26,14 @@ class TThreadIndyIP : public TThreadIndy {
 class TAnnuaire : public QObject {
   Q_OBJECT
  public:
-  explicit TAnnuaire(TPreferences& preferences, QObject* parent = nullptr);
+  // `administrateur`: the user may write the backup list (EstAdministrateur
+  // in the program); `horloge`: the clock of the backup list's date.
+  TAnnuaire(TPreferences& preferences, bool administrateur, const IHorloge& horloge = HorlogeSysteme(),
+            QObject* parent = nullptr);
   // Releases its worker, announcing nothing more.
   ~TAnnuaire() override;
 
   // Values; the program keeps the defaults, tests shorten them.
-  std::function<bool()> EstAdministrateur;  // default: the system's test
-  std::function<qint64()> MaintenantLocal;  // seconds since 1970, local clock
   QString AdresseAnnuaire;                  // default: station + "/~antenne/ips.php"
   int DelaiLecture = 5000;
   int IntervalleRelance = 30000;
@@ -86,6 +77,8 @@ class TAnnuaire : public QObject {
   enum class THorloge { Relance, Rafraichissement };
 
   TPreferences& preferences_;
+  const bool administrateur_;
+  const IHorloge& horloge_;
   TDocumentAnnuaire document_;
   QTimer horlogeListeIP_;
   THorloge modeHorloge_ = THorloge::Relance;
@@ -98,4 +91,6 @@ class TAnnuaire : public QObject {
   void HorlogeListeIPTimer();
   void Armer(THorloge mode);
   void SauverSecours();
+  // Seconds since 1970 on the local clock.
+  qint64 MaintenantLocal() const;
 };

@@ -1,6 +1,7 @@
 #include "Threads.h"
 
 #include "ClientHttp.h"
+#include "Decodage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -76,6 +77,39 @@ void TThreadIndy::Synchroniser(const std::function<void()>& etape) {
   AMP_TSAN_ACQUERIR(this);
   if (!remis) throw std::runtime_error("remise au fil principal impossible");
   if (erreur) std::rethrow_exception(erreur);
+}
+
+void TThreadIndy::Lecture(bool rogner, const std::function<void(const QString& reponse)>& lireEtAppliquer,
+                          const std::function<void()>& echec, const std::function<void()>& fin) {
+  Etat = 1;
+  bool reussi = false;
+  try {
+    {
+      TClientHttp client;
+      PreparerClient(client);  // the time-outs, and the transfer stopped when the worker is released
+      const QString texte = client.GetTexte(URL);
+      Reponse = rogner ? Rogner(texte) : texte;
+    }
+    lireEtAppliquer(Reponse);
+    reussi = true;
+  } catch (const std::exception&) {
+    // A failed request (TErreurHttp), memory running out while reading the
+    // answer, or an error of the main-thread step carried back: all are a
+    // failed request, handled by the failure step.
+  }
+  try {
+    if (!reussi && !isInterruptionRequested()) Synchroniser(echec);
+  } catch (const std::exception&) {
+    // No application left to hand back to, or the step failed: the last
+    // step still runs.
+  }
+  Etat = 0;
+  try {
+    Synchroniser(fin);
+  } catch (const std::exception&) {
+    // No application left to hand back to, or a slot of the last step
+    // failed: the worker ends all the same.
+  }
 }
 
 bool AttendreThread(QThread& thread, int millisecondes) {

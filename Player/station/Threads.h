@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class TClientHttp;
 
@@ -41,6 +42,47 @@ class TThreadIndy : public QThread {
   // exception thrown by the step is thrown again here. On the main thread
   // itself the step simply runs.
   void Synchroniser(const std::function<void()>& etape);
+  // The steps of a worker that fetches a document (TThreadLecture): the GET,
+  // then `lireEtAppliquer` on this thread with the answer; `echec` and `fin`
+  // run on the main thread. Nothing thrown leaves it.
+  void Lecture(bool rogner, const std::function<void(const QString& reponse)>& lireEtAppliquer,
+               const std::function<void()>& echec, const std::function<void()>& fin);
+};
+
+// The workers that fetch a document: one GET of URL, the answer read on the
+// worker's own thread, then the owner's three steps on the main thread: the
+// result applied (a released worker skips it), the failure step when the
+// request, the reading or the applying failed (skipped as well once
+// released), and last, in every case, the end step. Etat is 1 while the
+// request and the reading run, 0 once they are over; the end step may set 2.
+// An error thrown by a main-thread step comes back here and counts as a
+// failed request. Created and released on the main thread; run() on its own.
+template <typename TLu>
+class TThreadLecture final : public TThreadIndy {
+ public:
+  struct TEtapes {
+    bool Rogner = false;  // the answer trimmed before it is kept in Reponse and read
+    // On the worker: the answer read, the interruption test given for long readings.
+    std::function<TLu(const QString& reponse, const std::function<bool()>& interrompre)> Lire;
+    // On the main thread, the worker waiting.
+    std::function<void(const TLu& lu)> Appliquer;
+    std::function<void(int etat)> Echec;
+    std::function<void(TThreadIndy& thread)> Fin;
+  };
+
+  TThreadLecture(const QString& url, int delaiLecture, TEtapes etapes)
+      : TThreadIndy(url, delaiLecture), etapes_(std::move(etapes)) {}
+
+ protected:
+  void run() override {
+    Lecture(etapes_.Rogner, [this](const QString& reponse) {
+      const TLu lu = etapes_.Lire(reponse, [this] { return isInterruptionRequested(); });
+      if (!isInterruptionRequested()) Synchroniser([this, &lu] { etapes_.Appliquer(lu); });
+    }, [this] { etapes_.Echec(Etat); }, [this] { etapes_.Fin(*this); });
+  }
+
+ private:
+  const TEtapes etapes_;
 };
 
 // Each owner keeps the reference to its worker as a member of its own

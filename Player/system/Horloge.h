@@ -1,4 +1,6 @@
 #pragma once
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 // A timer of a room, created disabled under the name the rest of the program
@@ -14,3 +16,25 @@ inline QTimer* CreerHorloge(QObject* proprietaire, const char* nom, int interval
 
 // The timer component's own default interval.
 inline constexpr int kIntervalleHorlogeParDefautMs = 1000;
+
+// The wall clock a room reads, given to it at construction: the program
+// gives HorlogeSysteme(), a room's tests a clock they set.
+class IHorloge {
+ public:
+  virtual ~IHorloge() = default;
+  // The local date and time.
+  virtual QDateTime Maintenant() const = 0;
+  // The system's tick count, milliseconds.
+  virtual qint64 TicksMs() const { return QDeadlineTimer::current().deadline(); }
+};
+
+class THorlogeSysteme : public IHorloge {
+ public:
+  QDateTime Maintenant() const override { return QDateTime::currentDateTime(); }
+};
+
+// The system's clock; it holds no state.
+inline const IHorloge& HorlogeSysteme() {
+  static const THorlogeSysteme horloge;
+  return horloge;
+}

@@ -165,8 +165,9 @@ bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) 
 void TFicheAmpliphonie::AfficherErreurConnexion(bool visible) { c_.ErreurConnexion->setVisible(visible); }
 
 void TFicheAmpliphonie::LegendeErreurConnexion(const QString& legende) {
-  // The sound unit tries its addresses without returning to the event loop:
-  // the caption is painted at once.
+  // Each attempt's caption comes from the sound unit's connection thread
+  // through the event loop; it is painted at once, so that the caption of an
+  // attempt that the next one follows quickly is seen all the same.
   c_.ErreurConnexion->setText(TexteAffiche(legende));
   c_.ErreurConnexion->repaint();
 }

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Annuaire.h"
 #include "ApplicationAmpliphonie.h"
@@ -73,6 +74,27 @@ class Application : public ::testing::Test {
     BASS_Free();
   }
   TLecture& Lecture() const { return application_->Lecture(); }
+  // The rooms' timers that run (the sound unit's fade and title timers are
+  // the unit's own, which it stops itself).
+  QStringList HorlogesActives() const {
+    QStringList actives;
+    for (QTimer* horloge : application_->findChildren<QTimer*>())
+      if (horloge->isActive() && horloge->parent() != &application_->Son()) actives << horloge->objectName();
+    return actives;
+  }
+  // Every worker reference of the program, in its order.
+  std::vector<TThreadIndy*> Travailleurs() const {
+    return {*application_->Annuaire().ReferenceThread().Reference,
+            *application_->MiseAJour().ReferenceThread().Reference,
+            *application_->Connectes().ReferenceThread().Reference,
+            *application_->Dedicaces().ReferenceThread().Reference,
+            *application_->Newsletter().ReferenceThread().Reference};
+  }
+  // The application quits from its event loop.
+  static void Quitter() {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+  }
 
   amp::test::StationDemo station_;
   QTemporaryDir config_;
@@ -138,20 +160,34 @@ TEST_F(Application, LeDecompteDuDemarrageTientLaBulleDemandeLAnnuaireEtEcouteLeD
   ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000)) << "titre.LegendeTitre()";
 }
 
-TEST_F(Application, QuitterLibereLesTravailleursDansLOrdre) {
-  application_->Demarrer(false);  // the directory is asked at once
+TEST_F(Application, QuitterArreteLesHorlogesEtLibereLesTravailleurs) {
+  application_->Demarrer(false);  // the directory is asked at once, the rooms' timers run
   ASSERT_TRUE(application_->Annuaire().DemandeLancee());
-  TThreadIndy** annuaire = application_->Annuaire().ReferenceThread().Reference;
-  ASSERT_NE(*annuaire, nullptr);
-  // The application quits from its event loop: its last signal releases
-  // every worker.
-  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-  QCoreApplication::exec();
-  EXPECT_EQ(*annuaire, nullptr);
-  EXPECT_EQ(*application_->MiseAJour().ReferenceThread().Reference, nullptr);
-  EXPECT_EQ(*application_->Connectes().ReferenceThread().Reference, nullptr);
-  EXPECT_EQ(*application_->Dedicaces().ReferenceThread().Reference, nullptr);
-  EXPECT_EQ(*application_->Newsletter().ReferenceThread().Reference, nullptr);
+  ASSERT_NE(*application_->Annuaire().ReferenceThread().Reference, nullptr);
+  ASSERT_FALSE(HorlogesActives().isEmpty());
+  // The application's last signal stops the timers and releases every worker.
+  Quitter();
+  EXPECT_EQ(Travailleurs(), std::vector<TThreadIndy*>(5, nullptr));
+  EXPECT_TRUE(HorlogesActives().isEmpty()) << HorlogesActives().join(u' ').toStdString();
+}
+
+TEST_F(Application, UneDemandeNeePendantLaLiberationEstLibereeAussi) {
+  // The dedication's answer, code 5, comes while the application quits: it
+  // asks for the listener count at once, after that worker's turn.
+  ASSERT_TRUE(station_.Modifier(R"({"document": {"dedi": 0}, "dedicaces": {"code": 5},
+                                    "pannes": {"/~antenne/dedicaces.php": {"type": "retard", "ms": 1500}}})"));
+  application_->Demarrer(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000));
+  Lecture().Play(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000));
+  QSignalSpy redemande(&application_->Dedicaces(), &TDedicaces::DocumentARedemander);
+  application_->Dedicaces().DediEnvoyerClick(QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"),
+                                              QStringLiteral("Bonjour"));
+  ASSERT_TRUE(application_->Dedicaces().EnvoiEnCours());
+  Quitter();
+  EXPECT_EQ(redemande.count(), 1);
+  EXPECT_EQ(Travailleurs(), std::vector<TThreadIndy*>(5, nullptr));
+  EXPECT_TRUE(HorlogesActives().isEmpty()) << HorlogesActives().join(u' ').toStdString();
 }
 
 }  // namespace

@@ -33,10 +33,17 @@ QFont PoliceFenetre() {
   return police;
 }
 
+// A tick count the test sets.
+struct HorlogeEssai : THorlogeSysteme {
+  qint64 ticksMs = 0;
+  qint64 TicksMs() const override { return ticksMs; }
+};
+
 class TitreArtiste : public ::testing::Test {
  protected:
   SonFactice son;
-  TTitreArtiste titre{son, PoliceFenetre(), kBase};
+  HorlogeEssai horloge;
+  TTitreArtiste titre{son, PoliceFenetre(), kBase, horloge};
   QSignalSpy pages{&titre, &TTitreArtiste::MiseEnPageChange};
   QSignalSpy bulles{&titre, &TTitreArtiste::InfoBulleChange};
   QSignalSpy couleurs{&titre, &TTitreArtiste::CouleurChange};
@@ -191,7 +198,7 @@ TEST_F(TitreArtiste, LePodcastEnPauseEtRepris) {
   son.flux = 7;
   son.podcast = true;
   son.muet = true;
-  titre.TicksMs = [] { return qint64{0}; };
+  horloge.ticksMs = 0;
   // The sound unit's podcast texts.
   const QString relance =
       QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
@@ -200,7 +207,7 @@ TEST_F(TitreArtiste, LePodcastEnPauseEtRepris) {
   EXPECT_TRUE(titre.Page().Astuce.isEmpty());  // no hint during a podcast
   EXPECT_EQ(couleurs.last().at(0).value<QColor>(), QColor(255, 255, 0));
   son.muet = false;
-  titre.TicksMs = [] { return qint64{12750}; };  // t = 128 (half to even): blue 128
+  horloge.ticksMs = 12750;  // t = 128 (half to even): blue 128
   titre.AfficherTitreArtiste();
   ASSERT_EQ(pages.size(), 2);  // the change relays the lines out
   EXPECT_EQ(titre.Page().Titre.Legende, QStringLiteral("Vous écoutez un podcast."));

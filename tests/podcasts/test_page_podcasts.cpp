@@ -22,6 +22,7 @@
 #include "ListePodcasts.h"
 #include "MoteurAudio.h"
 #include "Panneau.h"
+#include "FenetreEssai.h"
 #include "StationDemo.h"
 #include "Preferences.h"
 
@@ -32,36 +33,30 @@ class PagePodcasts : public ::testing::Test {
   void SetUp() override {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-page-podcasts/native", 1);
     ASSERT_TRUE(station_.Demarrer());
-    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-    qputenv("AMPLIPHONIE_STATION_URL", station_.Adresse().toUtf8());
-    fenetre_.reset();
-    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_);
+    essai_.Creer(station_.Adresse().toUtf8());
     liste_ = C<TListePodcasts>("Podcast_Liste");
     ASSERT_NE(liste_, nullptr);
   }
   void TearDown() override {
-    fenetre_.reset();
+    essai_.Fenetre.reset();
     BASS_Free();
   }
   template <class T>
   T* C(const char* nom) const {
-    return fenetre_->findChild<T*>(QString::fromLatin1(nom));
+    return essai_.C<T>(nom);
   }
   // The window shown on the podcast page.
   void AllerALaPagePodcasts() {
-    fenetre_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(fenetre_.get()));
-    fenetre_->Panneau().AppuiRoue(Qt::LeftButton, -1);
+    essai_.Fenetre->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(essai_.Fenetre.get()));
+    essai_.Fenetre->Panneau().AppuiRoue(Qt::LeftButton, -1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fenetre_->PageCourante() == 1 && !fenetre_->Panneau().ChangementPage(); }, 10000));
+        [&] { return essai_.Fenetre->PageCourante() == 1 && !essai_.Fenetre->Panneau().ChangementPage(); }, 10000));
   }
   bool Visible(const char* nom) const { return C<QWidget>(nom)->isVisible(); }
 
   amp::test::StationDemo station_;
-  QTemporaryDir config_;
-  std::unique_ptr<TPreferences> preferences_;
-  std::unique_ptr<TFicheAmpliphonie> fenetre_;
+  amp::test::FenetreEssai essai_;
   TListePodcasts* liste_ = nullptr;
 };
 
@@ -88,12 +83,12 @@ TEST_F(PagePodcasts, LAnnuaireRemplitLaListeEtLaPageSeMontre) {
   EXPECT_EQ(liste_->width(), barre->x() - liste_->x());
   // AMP_APERCU_PODCASTS=file.png keeps a picture of the page for a look.
   if (qEnvironmentVariableIsSet("AMP_APERCU_PODCASTS"))
-    fenetre_->grab().save(qEnvironmentVariable("AMP_APERCU_PODCASTS"));
+    essai_.Fenetre->grab().save(qEnvironmentVariable("AMP_APERCU_PODCASTS"));
   barre->setPosition(40);
   EXPECT_EQ(liste_->Decalage(), 40);
   liste_->DefinirDecalage(20);
   EXPECT_EQ(barre->Position(), 20);
-  auto* annuaire = fenetre_->findChild<TAnnuaire*>();
+  auto* annuaire = essai_.Fenetre->findChild<TAnnuaire*>();
   ASSERT_NE(annuaire, nullptr);
   // One podcast left, the one that was selected: it stays current, and the
   // list takes the place of the bar it no longer needs.
@@ -155,7 +150,7 @@ TEST_F(PagePodcasts, EspaceEtLeBoutonJouentMettentEnPauseEtLaBarreCherche) {
 
   // The buffer option reopens the live stream only: the paused podcast is
   // left as it is.
-  auto* lecture = fenetre_->findChild<TLecture*>();
+  auto* lecture = essai_.Fenetre->findChild<TLecture*>();
   QSignalSpy arrets(lecture, &TLecture::ArretDemande);
   QSignalSpy connexions(lecture, &TLecture::ConnexionDemandee);
   C<QAbstractButton>("Option15")->click();

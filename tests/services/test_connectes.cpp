@@ -30,6 +30,12 @@ QFont PoliceEtiquette() {
   return police;
 }
 
+// A clock the test sets.
+struct HorlogeEssai : IHorloge {
+  QDateTime maintenant = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+  QDateTime Maintenant() const override { return maintenant; }
+};
+
 class Connectes : public ::testing::Test {
  protected:
   Connectes() {
@@ -39,7 +45,8 @@ class Connectes : public ::testing::Test {
   QTimer* Horloge(const char* nom) { return connectes.findChild<QTimer*>(QString::fromLatin1(nom)); }
 
   SonFactice son;
-  TConnectes connectes{son, PoliceEtiquette()};
+  HorlogeEssai horloge;
+  TConnectes connectes{son, PoliceEtiquette(), horloge};
 };
 
 TEST_F(Connectes, SesHorlogesSontNommeesEtArreteesALaCreation) {
@@ -85,8 +92,7 @@ TEST_F(Connectes, UneErreurDeConnexionAfficheeNeFaitRien) {
 }
 
 TEST_F(Connectes, LaFormeCourteTantQueLaListeDePodcastsAMoinsDe10Heures) {
-  const QDateTime maintenant(QDate(2026, 3, 1), QTime(12, 0));
-  connectes.Maintenant = [maintenant] { return maintenant; };
+  const QDateTime maintenant = horloge.maintenant;
   const QString court = QStringLiteral("http://127.0.0.1:9/~antenne/checkip.php?small&version=1.2.0.5");
   const QString long_ = QStringLiteral("http://127.0.0.1:9/~antenne/checkip.php?version=1.2.0.5");
   EXPECT_EQ(connectes.AdresseRequete(), long_);  // never received

@@ -19,9 +19,8 @@
 #include "ServeurHttp.h"
 #include "StationDemo.h"
 #include "Texte.h"
-#include "ThreadDedicace.h"
+#include "ThreadFormulaire.h"
 #include "ThreadIndyMiseAJour.h"
-#include "ThreadIndyNewsletter.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ Resultat Executer(T* worker) {
   TThreadIndy* reference = nullptr;
   LancerThread(reference, [worker]() -> TThreadIndy* { return worker; });
   EXPECT_TRUE(AttendreThread(*reference, 30000));
-  if constexpr (std::is_same_v<T, TThreadDedicace>) {
+  if constexpr (std::is_same_v<T, TThreadFormulaire>) {
     EXPECT_EQ(worker->Etat.load(), 2);
   }
   LibererThread(reference);
@@ -64,11 +63,13 @@ Resultat Executer(T* worker) {
 }
 
 Resultat EnvoyerDedicace(const StationDemo& station, const TDedicace& dedicace) {
-  return Executer(new TThreadDedicace(dedicace, AdresseDedicaces(station.adresse())));
+  return Executer(
+      new TThreadFormulaire(AdresseDedicaces(station.adresse()), kDelaiLectureDedicaceMs, EnvoiDedicace(dedicace)));
 }
 
 Resultat Inscrire(const StationDemo& station, const QString& adresse) {
-  return Executer(new TThreadIndyNewsletter(adresse, AdresseNewsletter(station.adresse())));
+  return Executer(
+      new TThreadFormulaire(AdresseNewsletter(station.adresse()), kDelaiLectureNewsletterMs, EnvoiNewsletter(adresse)));
 }
 
 QString Champ(const QJsonObject& requete, const char* nom) {
@@ -189,7 +190,8 @@ TEST(DemoServices, LInscriptionALaNewsletter) {
   // No answer within the read time-out.
   ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/newsletter.php": null}})"));
   ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/newsletter.php": {"type": "blocage", "ms": 3000}}})"));
-  r = Executer(new TThreadIndyNewsletter(QStringLiteral("autre@radio.fr"), AdresseNewsletter(station.adresse()), 500));
+  r = Executer(
+      new TThreadFormulaire(AdresseNewsletter(station.adresse()), 500, EnvoiNewsletter(QStringLiteral("autre@radio.fr"))));
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.reponse.isEmpty());
 }
@@ -235,7 +237,8 @@ TEST(DemoServices, LeFormulaireEstEnvoyeOctetPourOctet) {
   station::test::ServeurEcho echo;
   const TDedicace dedicace{QStringLiteral("Zoé"), QStringLiteral("secrèt"), QStringLiteral("Ça va ?\r\n€"), true};
   const Resultat r =
-      Executer(new TThreadDedicace(dedicace, QString::fromStdString(echo.Adresse("/~antenne/dedicaces.php"))));
+      Executer(new TThreadFormulaire(QString::fromStdString(echo.Adresse("/~antenne/dedicaces.php")),
+                                     kDelaiLectureDedicaceMs, EnvoiDedicace(dedicace)));
   EXPECT_EQ(r.code, 1);  // an echo is no result code
   const QByteArray requete = VersWindows1252(r.reponse);
   ASSERT_TRUE(requete.startsWith("POST /~antenne/dedicaces.php HTTP/1.1\r\n")) << requete.left(80).toStdString();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -20,8 +21,11 @@
 #include <memory>
 
 #include "Annuaire.h"
+#include "ApplicationAmpliphonie.h"
+#include "Dedicaces.h"
 #include "Construction.h"
 #include "Decodage.h"
+#include "FenetreEssai.h"
 #include "FicheAmpliphonie.h"
 #include "FormulaireNewsletter.h"
 #include "IniFile.h"
@@ -53,9 +57,7 @@ class Bureau : public QObject {
 class FenetreServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    ancienneStation_ = qgetenv("AMPLIPHONIE_STATION_URL");
-    ini_ = dossier_.path() + QStringLiteral("/reglages.ini");
-    TIniFile ini(ini_);
+    TIniFile ini(essai_.Ini());
     // No listening at start: the station here serves no stream.
     ASSERT_TRUE(ini.WriteBool(kSectionGeneral, QStringLiteral("Connexion automatique"), false));
     ASSERT_TRUE(ini.WriteBool(kSectionGeneral, QStringLiteral("Balloon2"), true));
@@ -64,42 +66,32 @@ class FenetreServices : public ::testing::Test {
     ASSERT_TRUE(
         ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), CleChiffre())));
   }
-  void TearDown() override {
-    fenetre_.reset();
-    qputenv("AMPLIPHONIE_STATION_URL", ancienneStation_);
-  }
   TFicheAmpliphonie& Creer(const StationDemo& station) {
-    qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toLatin1());
-    preferences_ = std::make_unique<TPreferences>(ini_);
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 1.2"), *preferences_);
-    fenetre_->show();
-    return *fenetre_;
+    TFicheAmpliphonie& fenetre = essai_.Creer(station.adresse().toLatin1(), QStringLiteral("Ampliphonie le Player 1.2"));
+    fenetre.show();
+    return fenetre;
   }
   template <class T>
   T* Controle(const char* nom) const {
-    T* c = fenetre_->findChild<T*>(QString::fromLatin1(nom));
+    T* c = essai_.Fenetre->findChild<T*>(QString::fromLatin1(nom));
     EXPECT_NE(c, nullptr) << nom;
     return c;
   }
   QLabel* Etiquette(const char* nom) const { return Controle<QLabel>(nom); }
   QString Reglage(const char* cle) const {
-    preferences_->Enregistrer();
-    return TIniFile(ini_).ReadString(kSectionGeneral, QString::fromLatin1(cle), QString());
+    essai_.Preferences->Enregistrer();
+    return TIniFile(essai_.Ini()).ReadString(kSectionGeneral, QString::fromLatin1(cle), QString());
   }
   void RedemanderAnnuaire(StationDemo& station, const QByteArray& document) {
     ASSERT_TRUE(station.modifier(document));
     const int avant = static_cast<int>(station.requetes(QStringLiteral("/~antenne/ips.php")).size());
-    fenetre_->findChild<TAnnuaire*>()->DemanderAnnuaire(true);
+    essai_.Fenetre->findChild<TAnnuaire*>()->DemanderAnnuaire(true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return station.requetes(QStringLiteral("/~antenne/ips.php")).size() > avant; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fenetre_->findChild<TAnnuaire*>()->DemandeEnCours(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !essai_.Fenetre->findChild<TAnnuaire*>()->DemandeEnCours(); }, 20000));
   }
 
-  QTemporaryDir dossier_;
-  QString ini_;
-  QByteArray ancienneStation_;
-  std::unique_ptr<TPreferences> preferences_;
-  std::unique_ptr<TFicheAmpliphonie> fenetre_;
+  amp::test::FenetreEssai essai_;
 };
 
 TEST_F(FenetreServices, LaPageDesDedicacesSuitLaBoiteEtEnvoie) {
@@ -291,6 +283,33 @@ TEST_F(FenetreServices, EnQuittantLaDedicaceEnRouteEstAttendue) {
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   QApplication::exec();
   EXPECT_EQ(Etiquette("DediInfo")->text(), QStringLiteral("Dédicace envoyée !"));
+  EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 1);
+}
+
+// The window goes first, as the program's start leaves it, while a
+// dedication is on its way: the application's quit still waits for the
+// answer, whose result reaches the room and no window.
+TEST_F(FenetreServices, UneRemiseTardiveNAtteintPasLaFenetreDetruite) {
+  StationDemo station;
+  ASSERT_TRUE(station.demarrer(
+      R"({"document": {"dedi": 0}, "pannes": {"/~antenne/dedicaces.php": {"type": "retard", "ms": 1500}}})"))
+      << "station";
+  qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toLatin1());
+  TPreferences preferences(essai_.Ini());
+  TApplicationAmpliphonie application(preferences, TFicheAmpliphonie::PolicesAffichage());
+  auto fenetre = std::make_unique<TFicheAmpliphonie>(application, QStringLiteral("Ampliphonie le Player 1.2"),
+                                                     preferences);
+  fenetre->show();
+  QSignalSpy termines(&application.Dedicaces(), &TDedicaces::EnvoiTermine);
+  application.Dedicaces().DediEnvoyerClick(QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"),
+                                           QStringLiteral("Salut"));
+  ASSERT_TRUE(application.Dedicaces().EnvoiEnCours());
+  fenetre.reset();
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QApplication::exec();
+  ASSERT_EQ(termines.count(), 1);
+  EXPECT_EQ(termines.at(0).at(0).value<TFinEnvoi>().Info, QStringLiteral("Dédicace envoyée !"));
+  EXPECT_EQ(*application.Dedicaces().ReferenceThread().Reference, nullptr);
   EXPECT_EQ(station.requetes(QStringLiteral("/~antenne/dedicaces.php")).size(), 1);
 }
 

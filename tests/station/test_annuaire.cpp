@@ -28,22 +28,26 @@ namespace {
 const QString kSecours = QStringLiteral("*Secours*");
 constexpr qint64 kMaintenant = 1800000000;
 
+// A clock the test sets: UTC, so that its seconds are the local ones.
+struct HorlogeEssai : IHorloge {
+  qint64 secondes = kMaintenant;
+  QDateTime Maintenant() const override { return QDateTime::fromSecsSinceEpoch(secondes, Qt::UTC); }
+};
+
 struct Annuaire : ::testing::Test {
   QString fichierIni = amp::test::dossierAccueil() + QStringLiteral("/annuaire.ini");
   int application = (AssurerApplication(), 0);
   TPreferences preferences{fichierIni};
-  TAnnuaire annuaire{preferences};
+  HorlogeEssai horloge;
+  TAnnuaire annuaire{preferences, true, horloge};
   JournalDocument journal{annuaire.Document()};
   QSignalSpy adresses{&annuaire, &TAnnuaire::AdressesChange};
   QSignalSpy terminees{&annuaire, &TAnnuaire::DemandeTerminee};
   QSignalSpy retenter{&annuaire, &TAnnuaire::RetenterReactiveChange};
-  bool administrateur = true;
 
   void SetUp() override {
     QFile::remove(fichierIni);
     preferences.Recharger();
-    annuaire.EstAdministrateur = [this] { return administrateur; };
-    annuaire.MaintenantLocal = [] { return kMaintenant; };
   }
   void TearDown() override { LibererThread(*annuaire.ReferenceThread().Reference); }
 
@@ -60,7 +64,8 @@ struct Annuaire : ::testing::Test {
     preferences.Recharger();
   }
   // The main-thread step of an answer, read as the worker reads it.
-  void Appliquer(const QString& corps) { annuaire.AppliquerAnnuaire(LireReponseAnnuaire(corps)); }
+  void Appliquer(const QString& corps) { Appliquer(annuaire, corps); }
+  static void Appliquer(TAnnuaire& a, const QString& corps) { a.AppliquerAnnuaire(LireReponseAnnuaire(corps)); }
 };
 
 TEST_F(Annuaire, LesAdressesPuisLeDocument) {
@@ -129,7 +134,7 @@ TEST_F(Annuaire, LaSectionDeSecoursEstRefaiteApresCinqJoursEtCompleteAvant) {
 
   // Within five days: the earlier addresses stay behind the new ones.
   annuaire.ChargerSecours();
-  annuaire.MaintenantLocal = [] { return kMaintenant + 432000; };
+  horloge.secondes = kMaintenant + 432000;
   Appliquer(QStringLiteral("http://c.example/\nhttp://A.EXAMPLE/*"));
   EXPECT_EQ(annuaire.ListeAdressesSecours(), (QStringList{QStringLiteral("http://b.example/")}));
   EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant), QStringLiteral("0=http://c.example/"),
@@ -144,7 +149,7 @@ TEST_F(Annuaire, LaSectionDeSecoursEstRefaiteApresCinqJoursEtCompleteAvant) {
   EXPECT_EQ(Section().at(1), QStringLiteral("0=http://a.example/"));
 
   // More than five days: rebuilt again.
-  annuaire.MaintenantLocal = [] { return kMaintenant + 432001; };
+  horloge.secondes = kMaintenant + 432001;
   Appliquer(QStringLiteral("http://d.example/*"));
   EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant + 432001),
                                     QStringLiteral("0=http://d.example/")}));
@@ -176,12 +181,12 @@ TEST_F(Annuaire, UneReponseQuiNeChangeRienNEcritPasLeFichier) {
 }
 
 TEST_F(Annuaire, UnUtilisateurNonAdministrateurNEcritPasLeSecours) {
-  administrateur = false;
+  TAnnuaire nonAdministrateur(preferences, false, horloge);
   Ecrire({QStringLiteral("[*Secours*]"), QStringLiteral("0=http://ancien.example/")});
-  annuaire.ChargerSecours();
-  Appliquer(QStringLiteral("http://a.example/*"));
-  EXPECT_EQ(annuaire.ListeAdresses(), QStringList{QStringLiteral("http://a.example/")});
-  EXPECT_EQ(annuaire.ListeAdressesSecours(), QStringList{QStringLiteral("http://ancien.example/")});
+  nonAdministrateur.ChargerSecours();
+  Appliquer(nonAdministrateur, QStringLiteral("http://a.example/*"));
+  EXPECT_EQ(nonAdministrateur.ListeAdresses(), QStringList{QStringLiteral("http://a.example/")});
+  EXPECT_EQ(nonAdministrateur.ListeAdressesSecours(), QStringList{QStringLiteral("http://ancien.example/")});
   EXPECT_EQ(Section(), QStringList{QStringLiteral("0=http://ancien.example/")});
 }
 

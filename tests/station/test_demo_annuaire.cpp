@@ -40,7 +40,6 @@ struct AnnuaireDemo : ::testing::Test {
   std::unique_ptr<TAnnuaire> annuaire;
   std::unique_ptr<JournalDocument> journal;
   std::unique_ptr<QSignalSpy> terminees;
-  bool administrateur = true;
 
   void SetUp() override {
     AssurerApplication();
@@ -49,8 +48,13 @@ struct AnnuaireDemo : ::testing::Test {
     // The program's own way to the station: the environment variable.
     qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toUtf8());
     preferences = std::make_unique<TPreferences>(fichierIni);
-    annuaire = std::make_unique<TAnnuaire>(*preferences);
-    annuaire->EstAdministrateur = [this] { return administrateur; };
+    CreerAnnuaire(true);
+  }
+  // The room, as the program makes it for an administrator or another user.
+  void CreerAnnuaire(bool administrateur) {
+    terminees.reset();
+    journal.reset();
+    annuaire = std::make_unique<TAnnuaire>(*preferences, administrateur);
     journal = std::make_unique<JournalDocument>(annuaire->Document());
     terminees = std::make_unique<QSignalSpy>(annuaire.get(), &TAnnuaire::DemandeTerminee);
   }
@@ -99,13 +103,13 @@ TEST_F(AnnuaireDemo, LAdministrateurRecoitAdressesPodcastsEtSectionDeSecours) {
 
   // The next start loads them back.
   TPreferences preferencesSuivantes(fichierIni);
-  TAnnuaire suivant(preferencesSuivantes);
+  TAnnuaire suivant(preferencesSuivantes, true);
   suivant.ChargerSecours();
   EXPECT_EQ(suivant.ListeAdressesSecours(), annuaire->ListeAdresses());
 }
 
 TEST_F(AnnuaireDemo, UnUtilisateurNonAdministrateurLaisseLesReglages) {
-  administrateur = false;
+  CreerAnnuaire(false);
   ASSERT_TRUE(Demander(false));
   EXPECT_EQ(annuaire->ListeAdresses().size(), 2);
   EXPECT_EQ(annuaire->Document().Podcasts().size(), 2);

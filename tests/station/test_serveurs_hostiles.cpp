@@ -98,8 +98,7 @@ struct ServeursHostiles : ::testing::Test {
       f.write("[G\xc3\xa9n\xc3\xa9ral]\nVolume=37\n");
     }
     preferences = std::make_unique<TPreferences>(fichierIni);
-    annuaire = std::make_unique<TAnnuaire>(*preferences);
-    annuaire->EstAdministrateur = [] { return true; };
+    annuaire = std::make_unique<TAnnuaire>(*preferences, true);
     annuaire->DelaiLecture = 1000;  // 5 s in the program
     journal = std::make_unique<JournalDocument>(annuaire->Document());
     terminees = std::make_unique<QSignalSpy>(annuaire.get(), &TAnnuaire::DemandeTerminee);

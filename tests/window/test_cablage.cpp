@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Connectes.h"
+#include "FenetreEssai.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "Preferences.h"
@@ -45,32 +46,12 @@ class ScriptAnnuaire {
 
 class Cablage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ancienneConfig_ = qgetenv("XDG_CONFIG_HOME");
-    ancienneStation_ = qgetenv("AMPLIPHONIE_STATION_URL");
-    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-  }
-  void TearDown() override {
-    fenetre_.reset();
-    qputenv("XDG_CONFIG_HOME", ancienneConfig_);
-    qputenv("AMPLIPHONIE_STATION_URL", ancienneStation_);
-  }
   // The window of a program whose station is `script`: it asks the
   // directory as it is built.
-  TFicheAmpliphonie& Creer(const ScriptAnnuaire& script) {
-    qputenv("AMPLIPHONIE_STATION_URL", script.Adresse());
-    fenetre_.reset();
-    preferences_ = std::make_unique<TPreferences>(config_.path() + QStringLiteral("/reglages.ini"));
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_);
-    return *fenetre_;
-  }
-  QLabel* Etiquette(const char* nom) const { return fenetre_->findChild<QLabel*>(QString::fromLatin1(nom)); }
+  TFicheAmpliphonie& Creer(const ScriptAnnuaire& script) { return essai_.Creer(script.Adresse()); }
+  QLabel* Etiquette(const char* nom) const { return essai_.C<QLabel>(nom); }
 
-  QTemporaryDir config_;
-  QByteArray ancienneConfig_;
-  QByteArray ancienneStation_;
-  std::unique_ptr<TPreferences> preferences_;
-  std::unique_ptr<TFicheAmpliphonie> fenetre_;
+  amp::test::FenetreEssai essai_;
 };
 
 TEST_F(Cablage, LeNombreDeConnectesDeLAnnuaireArriveSousLeTitre) {

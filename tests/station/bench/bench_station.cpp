@@ -123,8 +123,7 @@ void ArretBoucle(benchmark::State& etat) {
   serveur.Demarrer();
   QTemporaryDir dossier;
   TPreferences preferences(dossier.filePath(QStringLiteral("banc.ini")));
-  TAnnuaire annuaire(preferences);
-  annuaire.EstAdministrateur = [] { return false; };
+  TAnnuaire annuaire(preferences, false);
   annuaire.AdresseAnnuaire = QString::fromStdString(serveur.Adresse("/~antenne/ips.php"));
   int terminees = 0;
   QObject::connect(&annuaire, &TAnnuaire::DemandeTerminee, &annuaire, [&] { ++terminees; });
@@ -163,8 +162,7 @@ void ArretBoucleSiLuSurLeFilPrincipal(benchmark::State& etat) {
   const QString corps = QString::fromStdString(Reponse(static_cast<int>(etat.range(0))));
   QTemporaryDir dossier;
   TPreferences preferences(dossier.filePath(QStringLiteral("banc.ini")));
-  TAnnuaire annuaire(preferences);
-  annuaire.EstAdministrateur = [] { return false; };
+  TAnnuaire annuaire(preferences, false);
   qint64 arretMax = 0;
   for (auto _ : etat) {
     QElapsedTimer montre;
