@@ -284,7 +284,18 @@ void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   setMask(Geometrie::ContourFenetre(width(), height()));
 }
 
-void TFicheAmpliphonie::closeEvent(QCloseEvent* e) { FormCloseQuery(e); }
+void TFicheAmpliphonie::closeEvent(QCloseEvent* e) {
+  // A close the window system asks for (Alt + F4, the title bar's or the
+  // taskbar's close) minimises as the skin's minimise button does. The
+  // program's own closes (the close picture, the tray's item, quit()) are not
+  // spontaneous and go on.
+  if (e->spontaneous()) {
+    e->ignore();
+    Reduire();
+    return;
+  }
+  FormCloseQuery(e);
+}
 
 void TFicheAmpliphonie::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);

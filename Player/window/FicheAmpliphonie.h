@@ -94,7 +94,8 @@ class TFicheAmpliphonie : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  // Closing hides the tray icon and the taskbar button first.
+  // Closing hides the tray icon and the taskbar button first; a close the
+  // window system asks for minimises instead.
   void closeEvent(QCloseEvent* e) override;
   // Minimising the window hides it in the notification area.
   void changeEvent(QEvent* e) override;
