@@ -224,6 +224,7 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   c_.MenuQuitter->setObjectName(QStringLiteral("MenuQuitter"));
   c_.MenuOuvrir->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[0])));
   c_.MenuPlayPause->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[1])));
+  c_.Copier->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[6])));
   c_.MenuStop->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[5])));
   c_.MenuQuitter->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[4])));
 
