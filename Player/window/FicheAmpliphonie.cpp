@@ -11,6 +11,8 @@
 #include <QWindowStateChangeEvent>
 #include <QScreen>
 
+#include <utility>
+
 #include "Annuaire.h"
 #include "AstuceRoue.h"
 #include "DocumentAnnuaire.h"
@@ -115,7 +117,9 @@ TFicheAmpliphonie::TFicheAmpliphonie(TApplicationAmpliphonie* application,
   if (applicationPropre_) applicationPropre_->setParent(this);
   imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
-  panneau_ = std::make_unique<TPanneau>(*this);
+  panneau_ = std::make_unique<TPanneau>(*this, c_, etat_, preferences_,
+                                        TPanneau::TRappels{[this] { return RetirerInfoBulleRoue(); },
+                                                           [this] { EnregistrerOptions(); }});
 
   etat_.PositionSourisDemarrage = QCursor::pos();
   const QTime maintenant = QTime::currentTime();
@@ -258,7 +262,7 @@ void TFicheAmpliphonie::showEvent(QShowEvent* e) {
 }
 
 void TFicheAmpliphonie::FormShow() {
-  c_.HorlogeDeplacement->stop();
+  horlogeDeplacement_->stop();
   const QRect travail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 0, 0);
   const QPoint centre = Geometrie::PositionCentree(travail, width(), height());
@@ -276,7 +280,7 @@ void TFicheAmpliphonie::FormShow() {
     activateWindow();
   }
 
-  if (!etat_.LanceParDemarrage && c_.Option13->isChecked()) lecture_->PreparerEcouteAuLancement();
+  if (!etat_.LanceParDemarrage && preferences_.ConnexionAutomatique()) lecture_->PreparerEcouteAuLancement();
 }
 
 void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
@@ -307,7 +311,7 @@ void TFicheAmpliphonie::changeEvent(QEvent* e) {
   else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) Ouvrir();
 }
 
-void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
+bool TFicheAmpliphonie::RetirerInfoBulleRoue() { return std::exchange(infoBulleRoue_, nullptr) != nullptr; }
 
 const QCursor& TFicheAmpliphonie::CurseurPeau(int numero) {
   auto trouve = curseurs_.constFind(numero);

@@ -221,11 +221,11 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->maxLength(), 50);
   EXPECT_EQ(C<QLabel>("DediInfo")->y(), C<QLineEdit>("DediEdit2")->y() + C<QLineEdit>("DediEdit2")->height());
 
-  // Page controls keep their home Left in their Tag; all start hidden.
+  // The panel keeps each page control's home Left; all start hidden.
   for (const auto& page : kPages)
     for (const char* nom : page) {
       QWidget* c = C(nom);
-      EXPECT_EQ(c->property("Tag").toInt(), c->x()) << nom;
+      EXPECT_EQ(f.Panneau().Domicile(c), c->x()) << nom;
       EXPECT_TRUE(c->isHidden()) << nom;
     }
   EXPECT_EQ(f.PageCourante(), 0);
@@ -555,9 +555,9 @@ TEST_F(Fenetre, LaFenetreDessineCeQueLaLectureAnnonce) {
   EXPECT_EQ(C<QAction>("MenuPlayPause")->text(), QStringLiteral("Ecouter en direct"));
 
   auto* podcastPlay = Image("ImagePodcastPlay");
-  EXPECT_EQ(podcastPlay->property("HelpContext").toInt(), 1);
+  EXPECT_EQ(f.Panneau().MarquePage(podcastPlay), 1);
   lecture->DefinirPodcastChoisi(true);
-  EXPECT_EQ(podcastPlay->property("HelpContext").toInt(), 0);
+  EXPECT_EQ(f.Panneau().MarquePage(podcastPlay), 0);
   EXPECT_TRUE(podcastPlay->isHidden());  // its page is not shown
   QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
   lecture->Pause();  // a change announced while the page slides in leaves the picture to the slide
@@ -624,7 +624,7 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   EXPECT_TRUE(C<TListePodcasts>("Podcast_Liste")->isHidden());
   EXPECT_TRUE(C<TBarrePodcast>("Podcast_Barre")->isHidden());
   EXPECT_FALSE(Image("ImageRetenter")->isHidden());
-  EXPECT_EQ(Image("ImageRetenter")->x(), Image("ImageRetenter")->property("Tag").toInt());
+  EXPECT_EQ(Image("ImageRetenter")->x(), f.Panneau().Domicile(Image("ImageRetenter")));
   EXPECT_TRUE(C<QLabel>("DediTitre")->isHidden());
   // Page 1 keeps the gear tip.
   EXPECT_NE(f.InfoBulleRoue(), nullptr);
@@ -635,7 +635,7 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
   EXPECT_EQ(f.PageCourante(), 2);
   EXPECT_TRUE(Image("ImageRetenter")->isHidden());
-  EXPECT_EQ(Image("ImageRetenter")->x(), Image("ImageRetenter")->property("Tag").toInt() - 420);
+  EXPECT_EQ(Image("ImageRetenter")->x(), f.Panneau().Domicile(Image("ImageRetenter")) - 420);
   EXPECT_FALSE(C<QLabel>("DediTitre")->isHidden());
   EXPECT_EQ(C<QLabel>("DediTitre")->x(), 8);
   EXPECT_TRUE(C<QPlainTextEdit>("DediMemo")->toPlainText().isEmpty());
