@@ -378,7 +378,9 @@ TEST_F(Fenetre, LeMenuDeCopieMontreSonImage) {
       const QColor ici = image.pixelColor(qRound((coin.x() + x) * echelle), qRound((coin.y() + y) * echelle));
       if (qAlpha(propre.pixel(x, y)) == 255) ++opaques;
       if (qAlpha(propre.pixel(x, y)) == 255 && ici != TStyleMenu::CouleurIcones) ++couverts;
-      if (qAlpha(propre.pixel(x, y)) == 0) EXPECT_EQ(ici, TStyleMenu::CouleurIcones) << x << "," << y;
+      if (qAlpha(propre.pixel(x, y)) == 0) {
+        EXPECT_EQ(ici, TStyleMenu::CouleurIcones) << x << "," << y;
+      }
     }
   EXPECT_GT(opaques, 60);
   EXPECT_EQ(couverts, opaques);
