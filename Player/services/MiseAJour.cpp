@@ -59,7 +59,6 @@ void TMiseAJour::FinVerification(bool trouvee, const QString& texteVersion) {
 }
 
 void TMiseAJour::Appliquer() {
-  horlogeMiseAJour_->setProperty("Tag", etat_.Tag);
   // A running timer restarts when its interval is set: only a change sets it.
   if (horlogeMiseAJour_->interval() != etat_.Intervalle) horlogeMiseAJour_->setInterval(etat_.Intervalle);
   if (etat_.Active) {

@@ -62,8 +62,6 @@ void TFicheAmpliphonie::AfficherReinitialisationConnectes() {
   Placer(l, 225, 130);
   Colorer(l, QColor(255, 255, 0));
   l->unsetCursor();
-  l->setProperty("Tag", -1);
-  l->setProperty("Adresse", QString());
   // Right-aligned first, then centred, so that the label always repaints.
   Aligner(l, Qt::AlignRight);
   Aligner(l, Qt::AlignHCenter);
@@ -85,17 +83,13 @@ void TFicheAmpliphonie::MontrerMessage(const TAffichageMessage& affichage) {
     l->setCursor(CurseurPeau(Ressources::CurseurClic));
   else
     l->unsetCursor();
-  l->setProperty("Tag", affichage.Tag);
-  // The address a left press opens: the message's link, while it is clickable.
-  l->setProperty("Adresse", affichage.Tag == 0 ? affichage.Message.Lien : QString());
 }
 
 void TFicheAmpliphonie::ColorerNombreConnectes(const QColor& couleur) { Colorer(c_.NombreConnectes, couleur); }
 
 void TFicheAmpliphonie::SurveillerAffichage() {
-  // Hovering matters only for a message with a link (tag 0); the room knows.
+  // Hovering matters only for a message with a link; the room knows.
   MarquerFiltre(new TFiltreEvenements(c_.NombreConnectes, [this](QEvent::Type type) {
-    if (c_.NombreConnectes->property("Tag").toInt() == -1) return;
     if (type == QEvent::Enter) connectes_->SurvolMessage(true);
     if (type == QEvent::Leave) connectes_->SurvolMessage(false);
   }));

@@ -4,12 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QVariant>
 
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "Lecture.h"
 #include "MiniSpectrum.h"
+#include "Panneau.h"
 #include "Ressources.h"
 #include "Texte.h"
 
@@ -19,10 +19,9 @@ namespace {
 // leaves it hidden; shown, at 0. It is on screen only with its page. A mark
 // that does not change leaves the picture to the page slide, which may be
 // bringing the page in.
-void MontrerMarque(QWidget* c, bool montre, bool pageMontree) {
-  const QVariant marque = c->property("HelpContext");
-  if (marque.isValid() && marque.toInt() == (montre ? 0 : 1)) return;
-  c->setProperty("HelpContext", montre ? 0 : 1);
+void MontrerMarque(TPanneau& panneau, QWidget* c, bool montre, bool pageMontree) {
+  if (panneau.MarquePage(c) == (montre ? 0 : 1)) return;
+  panneau.setMarquePage(c, montre ? 0 : 1);
   c->setVisible(montre && pageMontree);
 }
 
@@ -37,9 +36,9 @@ void TFicheAmpliphonie::AfficherLecture(const TAffichageLecture& a) {
   c_.ImageStop->setCurseur(
       CurseurPeau(a.StopReactive ? Ressources::CurseurClic : Ressources::CurseurNormal));
   const bool pagePodcasts = PageCourante() == 1;
-  MontrerMarque(c_.ImagePodcastPlay, a.PodcastPlayVisible, pagePodcasts);
+  MontrerMarque(*panneau_, c_.ImagePodcastPlay, a.PodcastPlayVisible, pagePodcasts);
   c_.ImagePodcastPlay->setReactive(a.PodcastPlayReactive);
-  MontrerMarque(c_.ImagePodcastPause, a.PodcastPauseVisible, pagePodcasts);
+  MontrerMarque(*panneau_, c_.ImagePodcastPause, a.PodcastPauseVisible, pagePodcasts);
   c_.ImagePodcastPause->setReactive(a.PodcastPauseReactive);
   c_.Spectre->setVisible(a.SpectreVisible);
   c_.MenuPlayPause->setText(a.MenuPlayPause);

@@ -17,6 +17,7 @@
 #include "Lecture.h"
 #include "ListePodcasts.h"
 #include "ModelePodcasts.h"
+#include "Panneau.h"
 #include "Outils.h"
 #include "Ressources.h"
 #include "Texte.h"
@@ -34,13 +35,13 @@ void TFicheAmpliphonie::PreparerListePodcasts() {
   c_.Podcast_Liste->setSelectionModel(lecteurPodcasts_->Selection());
   delete propre;
   c_.Podcast_Liste->DefinirFond(&c_.FondFenetre);
-  c_.Podcast_ListeScrollBar->setProperty("HelpContext", 1);  // the list's paint shows it when needed
+  panneau_->setMarquePage(c_.Podcast_ListeScrollBar, 1);  // the list's paint shows it when needed
 }
 
 // A podcast control shown gets the page mark 0 (the page slide shows it
 // with its page), hidden the mark 1; it is on screen only on its page.
 void TFicheAmpliphonie::MarquerPodcast(QWidget* c, bool montre) {
-  c->setProperty("HelpContext", montre ? 0 : 1);
+  panneau_->setMarquePage(c, montre ? 0 : 1);
   c->setVisible(montre && PageCourante() == 1);
 }
 
@@ -53,7 +54,7 @@ void TFicheAmpliphonie::AfficherListePodcasts(bool disponible) {
     titre->move(8, 184);
   else
     titre->move((width() - titre->width()) / 2, 230);
-  titre->setProperty("Tag", titre->x());  // its home place for the page slide
+  panneau_->setDomicile(titre, titre->x());  // its home place for the page slide
   MarquerPodcast(c_.Podcast_Liste, disponible);
   MarquerPodcast(c_.ImageRetenter, !disponible);
 }

@@ -16,6 +16,7 @@
 #include "Construction.h"
 #include "Dedicaces.h"
 #include "FicheAmpliphonie.h"
+#include "Panneau.h"
 #include "FormulaireNewsletter.h"
 #include "LiensAPropos.h"
 #include "MiseAJour.h"
@@ -165,7 +166,6 @@ void TFicheAmpliphonie::AfficherNouvelleVersion(const TEtatMiseAJour& etat) {
     if (l->property("TailleAutomatique").toBool() || !l->property("TailleAutomatique").isValid()) l->adjustSize();
   }
   l->setProperty("TailleAutomatique", etat.TailleAutomatique);
-  l->setProperty("Tag", etat.Phase);
   l->setAlignment(etat.Centre ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
   l->setToolTip(TexteInfoBulle(etat.Bulle));
   l->setVisible(etat.Visible);
@@ -200,7 +200,7 @@ void TFicheAmpliphonie::AfficherBoiteDedicace(const TAffichageDedicace& a) {
 
 void TFicheAmpliphonie::AfficherNewsletter(bool proposee) {
   TPlacesNewsletter p;
-  p.DomicileMemo = c_.DediMemo->property("Tag").toInt();
+  p.DomicileMemo = panneau_->Domicile(c_.DediMemo);
   p.GaucheMemo = c_.DediMemo->x();
   p.LargeurMemo = c_.DediMemo->width();
   p.LargeurEnvoyer = c_.DediEnvoyer->width();
@@ -212,7 +212,7 @@ void TFicheAmpliphonie::AfficherNewsletter(bool proposee) {
   etat_.NewsletterProposee = d.Proposee;
   // Shown with its page only.
   c_.NewsLetterEnvoyer->setVisible(d.Proposee && p.PageAffichee);
-  c_.DediEnvoyer->setProperty("Tag", d.DomicileEnvoyer);
+  panneau_->setDomicile(c_.DediEnvoyer, d.DomicileEnvoyer);
   if (d.GaucheEnvoyer) c_.DediEnvoyer->move(*d.GaucheEnvoyer, c_.DediEnvoyer->y());
   if (d.ViderInfo) c_.DediInfo->clear();
 }

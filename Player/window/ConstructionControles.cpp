@@ -36,8 +36,6 @@ QLabel* Etiquette(QWidget* fenetre, const char* nom, const QString& legende = {}
   return l;
 }
 
-void Passive(QLabel* l) { l->setProperty("Tag", -1); }
-
 void Indication(QWidget* c, const QString& hint) {
   c->setToolTip(TexteInfoBulle(hint));
   c->setAccessibleName(TexteAffiche(hint));
@@ -63,20 +61,14 @@ QPushButton* BoutonPlat(QWidget* fenetre, const char* nom, const QString& legend
 }  // namespace
 
 void TFicheAmpliphonie::CreerControlesDeclares() {
-  // The window's own timers (drag and glide, the gear's turn), created disabled.
-  c_.HorlogeDeplacement = CreerHorloge(this, "HorlogeDeplacement", kIntervalleHorlogeParDefautMs);
-  c_.HorlogeRoue = CreerHorloge(this, "HorlogeRoue", 30);
-  connect(c_.HorlogeRoue, &QTimer::timeout, this, [this] { panneau_->HorlogeRoueTimer(); });
+  // The drag and glide timer, created disabled (the panel has the gear's).
+  horlogeDeplacement_ = CreerHorloge(this, "HorlogeDeplacement", kIntervalleHorlogeParDefautMs);
 
   c_.NombreConnectes = Etiquette(this, "NombreConnectes", QStringLiteral("Connectés"));
   c_.NombreConnectes->setAlignment(Qt::AlignCenter);
-  Passive(c_.NombreConnectes);
   c_.Titre = Etiquette(this, "Titre");
-  Passive(c_.Titre);
   c_.Artiste = Etiquette(this, "Artiste");
-  Passive(c_.Artiste);
   c_.ErreurConnexion = Etiquette(this, "ErreurConnexion");
-  Passive(c_.ErreurConnexion);
   c_.ErreurConnexion->setAlignment(Qt::AlignCenter);
   c_.ErreurConnexion->setWordWrap(true);
   Indication(c_.ErreurConnexion, QStringLiteral("Clique ici pour plus d'informations"));
@@ -157,7 +149,7 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
 
   c_.Podcast_Liste = new TListePodcasts(this);
   c_.Podcast_Liste->setObjectName(QStringLiteral("Podcast_Liste"));
-  c_.Podcast_Liste->setProperty("HelpContext", 1);
+  panneau_->setMarquePage(c_.Podcast_Liste, 1);
   c_.Podcast_Liste->hide();
   c_.Podcast_ListeScrollBar = new TPodcastScrollBar(this);
   c_.Podcast_ListeScrollBar->setObjectName(QStringLiteral("Podcast_ListeScrollBar"));
@@ -170,7 +162,7 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
   c_.Podcast_ListeScrollBar->hide();
   c_.Podcast_Barre = new TBarrePodcast(this);
   c_.Podcast_Barre->setObjectName(QStringLiteral("Podcast_Barre"));
-  c_.Podcast_Barre->setProperty("HelpContext", 1);
+  panneau_->setMarquePage(c_.Podcast_Barre, 1);
   c_.Podcast_Barre->resize(200, 20);
   c_.Podcast_Barre->hide();
   c_.Podcast_Titre = Etiquette(this, "Podcast_Titre");
@@ -232,6 +224,7 @@ void TFicheAmpliphonie::CreerMenusEtBarreTache() {
   habiller(c_.MenuCopier);
   c_.Copier = c_.MenuCopier->addAction(QStringLiteral("Copier les informations"));
   c_.Copier->setObjectName(QStringLiteral("Copier"));
+  c_.Copier->setIcon(ImageDemarrage(QString::fromLatin1(Ressources::ImageList4[6])));
 
   // The program's icon, as the window has it (decoded once for both).
   c_.PIcone = new TPiconeBarreTache(this, windowIcon());

@@ -8,6 +8,7 @@
 #include "ALScrollBar.h"
 #include "BarrePodcast.h"
 #include "CaseACocher.h"
+#include "Panneau.h"
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
@@ -211,6 +212,7 @@ void TFicheAmpliphonie::DisposerPageDedicaces() {
 }
 
 void TFicheAmpliphonie::DirigerLesPressions() {
+  PreparerReglesAppui();
   const QCursor clic = CurseurPeau(Ressources::CurseurClic);
   for (QObject* objet : children()) {
     if (auto* b = qobject_cast<TImageReactive*>(objet)) {
@@ -245,7 +247,7 @@ void TFicheAmpliphonie::ConstruirePagesMenu() {
   for (int i = 1; i <= 4; ++i)
     for (QWidget* c : c_.PagesMenu[i].controles) {
       c->hide();
-      c->setProperty("Tag", c->x());
+      panneau_->setDomicile(c, c->x());
     }
   for (QWidget* c : c_.PagesMenu[2].controles)
     if (c != c_.DediTitre) c->setEnabled(false);

@@ -14,7 +14,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class QWidget;
 class TALHintBalloonControl;
 class TBarrePodcast;
@@ -110,10 +109,6 @@ struct TControlesFenetre {
   QMenu* MenuCopier = nullptr;
   QAction* Copier = nullptr;
   TALHintBalloonControl* LeBalloonHint = nullptr;
-
-  // --- the window's own timers: the drag and glide, the gear's turn
-  QTimer* HorlogeDeplacement = nullptr;
-  QTimer* HorlogeRoue = nullptr;
 
   // --- panel pages (1 podcasts, 2 dedications, 3 options, 4 about)
   std::array<TPageMenu, 5> PagesMenu;  // element 0 unused

@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "Connectes.h"
 #include "FicheAmpliphonie.h"
 #include "Geometrie.h"
 #include "ImageReactive.h"
+#include "Lecture.h"
 #include "ListePodcasts.h"
 #include "MiniSpectrum.h"
 #include "Preferences.h"
@@ -36,9 +38,17 @@ QPoint Global(const QMouseEvent* e) { return e->globalPosition().toPoint(); }
 
 }  // namespace
 
+std::optional<int> TFicheAmpliphonie::TagEtiquette(const QWidget* label) const {
+  if (label == c_.Titre || label == c_.Artiste) return -1;
+  // While the hosts' message carries a link, a press opens it.
+  if (label == c_.NombreConnectes) return connectes_->MessageEnCours().Lien.isEmpty() ? -1 : 0;
+  if (label == c_.ErreurConnexion) return lecture_->TagErreurConnexion();
+  return std::nullopt;
+}
+
 bool TFicheAmpliphonie::EtiquetteInerte(const QWidget* label) const {
   if (!qobject_cast<const QLabel*>(label)) return false;
-  if (label->property("Tag").isValid() && label->property("Tag").toInt() == -1) return true;
+  if (TagEtiquette(label) == -1) return true;
   for (int page = 1; page <= 4; ++page)
     if (c_.PagesMenu[page].controles.contains(const_cast<QWidget*>(label))) return true;
   return false;
@@ -59,8 +69,13 @@ void TFicheAmpliphonie::InstallerComportement() {
   for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
     if (!label->property("Image").toBool()) label->installEventFilter(this);
   for (TImageReactive* b : findChildren<TImageReactive*>(Qt::FindDirectChildrenOnly)) {
+    // The button under the mouse, as it lights up or sees a move.
+    connect(b, &TImageReactive::OnMouseEnter, this, [this](TImageReactive* s) {
+      if (s->Reactive()) imageSurvolee_ = s;
+    });
     connect(b, &TImageReactive::OnMouseMove, this,
             [this](TImageReactive* s, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+              imageSurvolee_ = s;
               ImageReactiveMouseMove(s, s->mapToGlobal(QPoint(x, y)));
             });
     connect(b, &TImageReactive::OnMouseUp, this,
@@ -69,7 +84,7 @@ void TFicheAmpliphonie::InstallerComportement() {
             });
   }
   c_.Spectre->installEventFilter(this);
-  connect(c_.HorlogeDeplacement, &QTimer::timeout, this, &TFicheAmpliphonie::HorlogeDeplacementTimer);
+  connect(horlogeDeplacement_, &QTimer::timeout, this, &TFicheAmpliphonie::HorlogeDeplacementTimer);
   qApp->installEventFilter(MarquerFiltre(
       new TCrochetApplication(this, [this](QObject* o, QEvent* e) { return ApplicationEvents1Message(o, e); })));
 }
@@ -110,10 +125,10 @@ void TFicheAmpliphonie::ImageReactiveMouseMove(QObject* sender, QPoint souris) {
         QCursor::setPos(prise);
         repaint();
       }
-      if (!c_.HorlogeDeplacement->isActive()) {
-        c_.HorlogeDeplacement->setProperty("Tag", 0);
+      if (!horlogeDeplacement_->isActive()) {
+        souris_.ModeDeplacement = 0;
         souris_.Glissement = Glisse::Lancer(place, place);
-        c_.HorlogeDeplacement->start(Glisse::kIntervalleEchantillonMs);
+        horlogeDeplacement_->start(Glisse::kIntervalleEchantillonMs);
       }
     }
   } else if (sender == c_.ImageVolume || (sender == c_.ImageBarreVolume && souris_.EtatVolumeSouris != 0)) {
@@ -136,14 +151,14 @@ void TFicheAmpliphonie::ImageReactiveMouseUp(QObject* sender, Qt::MouseButton bo
     const bool deplacee = souris_.EtatDeplacement == 2;
     souris_.EtatDeplacement = 0;
     if (deplacee) QCursor::setPos(pos() + souris_.DecalageSouris);
-    if (c_.HorlogeDeplacement->isActive()) {
+    if (horlogeDeplacement_->isActive()) {
       // The throw: the way covered since the last sample.
-      c_.HorlogeDeplacement->setProperty("Tag", 1);
-      c_.HorlogeDeplacement->setInterval(
-          Geometrie::Arrondi(c_.HorlogeDeplacement->interval() / double(Glisse::kDiviseurVitesse)));
+      souris_.ModeDeplacement = 1;
+      horlogeDeplacement_->setInterval(
+          Geometrie::Arrondi(horlogeDeplacement_->interval() / double(Glisse::kDiviseurVitesse)));
       const QPoint echantillon(qRound(souris_.Glissement.px), qRound(souris_.Glissement.py));
       souris_.Glissement = Glisse::Lancer(pos(), echantillon);
-      if (Glisse::Arrete(souris_.Glissement)) c_.HorlogeDeplacement->stop();
+      if (Glisse::Arrete(souris_.Glissement)) horlogeDeplacement_->stop();
     }
     EnregistrerPosition();
   } else if (sender == c_.ImageVolume || sender == c_.ImageBarreVolume) {
@@ -152,7 +167,7 @@ void TFicheAmpliphonie::ImageReactiveMouseUp(QObject* sender, Qt::MouseButton bo
 }
 
 void TFicheAmpliphonie::HorlogeDeplacementTimer() {
-  if (c_.HorlogeDeplacement->property("Tag").toInt() == 0) {
+  if (souris_.ModeDeplacement == 0) {
     // Sampling while dragged: the throw's speed is the way since this sample.
     souris_.Glissement.px = static_cast<float>(x());
     souris_.Glissement.py = static_cast<float>(y());
@@ -165,7 +180,7 @@ void TFicheAmpliphonie::HorlogeDeplacementTimer() {
     souris_.DerniereSauvegardePosition = maintenant;
   }
   if (Glisse::Arrete(souris_.Glissement)) {
-    c_.HorlogeDeplacement->stop();
+    horlogeDeplacement_->stop();
     // Where it stopped, even within 50 ms of the last write: the next start
     // puts it there.
     EnregistrerPosition();
@@ -191,15 +206,15 @@ bool TFicheAmpliphonie::ApplicationEvents1Message(QObject* objet, QEvent* e) {
   if (e->type() == QEvent::MouseMove) {
     // A hover left behind when the mouse went too fast for its control to see
     // it leave.
-    TImageReactive* survolee = ImageSurvolee;
-    if (!survolee || survolee->window() != this) return false;
+    TImageReactive* survolee = imageSurvolee_;
+    if (!survolee) return false;
     const QPoint souris = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
     const QPoint ici = mapFromGlobal(souris);
     QWidget* dessous = rect().contains(ici) ? childAt(ici) : nullptr;
     if (dessous != survolee) {
       QEvent sortie(QEvent::Leave);
       QApplication::sendEvent(survolee, &sortie);
-      ImageSurvolee = nullptr;
+      imageSurvolee_ = nullptr;
     }
     return false;
   }

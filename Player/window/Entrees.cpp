@@ -1,5 +1,5 @@
-// The window's input and drawing: presses on the skin turned into the rooms'
-// slots (the press dispatcher), and what the rooms announce put on screen.
+// The window's keyboard table, the tray menu's playback items, and the
+// connection label and busy cursor as the rooms announce them.
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -56,80 +56,6 @@ void TFicheAmpliphonie::InstallerApercuClavier() {
       new TApercuClavier(this, [this](int touche, Qt::KeyboardModifiers m) { return Touche(touche, m); })));
 }
 
-void TFicheAmpliphonie::ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers etat,
-                                               int x, int y) {
-  c_.HorlogeDeplacement->stop();  // any press stops a glide
-  const bool gauche = bouton == Qt::LeftButton;
-  // Where the cursor was at the press, on the screen.
-  auto* controle = qobject_cast<QWidget*>(sender);
-  const QPoint souris = controle ? controle->mapToGlobal(QPoint(x, y)) : QCursor::pos();
-  QString site = AdresseSite();
-  while (site.endsWith(u'/')) site.chop(1);
-
-  // The rules in their order: the first that matches applies.
-  const TPodcastData* choisi = lecteurPodcasts_->PodcastChoisi();
-  if (sender == c_.ImagePodcastInfo && gauche && choisi && !choisi->UrlSite.isEmpty()) {
-    OuvrirAdresse(site + u'/' + choisi->UrlSite);
-  } else if (sender == c_.ImageBarreVolume && gauche) {
-    // The knob centred on the pressed point, then the press handed over to
-    // the knob: moving on with the button held drags it.
-    ChangerVolume(VolumeDepuisPosition(c_.ImageBarreVolume->x() + x - 9), false);
-    SaisirBoutonVolume(souris);
-  } else if (gauche && SurfaceDeDeplacement(sender)) {
-    souris_.DecalageSouris = souris - pos();
-    souris_.SourisAuClic = souris;
-    souris_.PositionAuClic = pos();
-    souris_.EtatDeplacement = 1;
-  } else if (sender == c_.NombreConnectes && gauche) {
-    // While it carries a web address its tag is not -1.
-    const QString adresse = c_.NombreConnectes->property("Adresse").toString();
-    if (!adresse.isEmpty()) OuvrirAdresse(adresse);
-  } else if (sender == c_.ImageFermer && gauche) {
-    Fermer();
-  } else if (sender == c_.ImageReduire && gauche) {
-    Reduire();
-  } else if (sender == c_.ImageContacts && gauche) {
-    if (!panneau_->ChangementPage() && PageCourante() != 2) panneau_->AppuiRoue(Qt::LeftButton, -2);
-  } else if (sender == c_.ImageChat && gauche) {
-    OuvrirAdresse(site + QStringLiteral("/~antenne/redirection.php?id=chat"));
-  } else if (sender == c_.ErreurConnexion && gauche) {
-    OuvrirAdresse(site + QStringLiteral("/~antenne/redirection.php?id=help"));
-  } else if (sender == c_.ImageLeSon && gauche) {
-    OuvrirAdresse(x == -1 ? site : site + QStringLiteral("/~antenne/redirection.php?id=groupe"));
-  } else if (sender == c_.ImageVolume && gauche) {
-    SaisirBoutonVolume(souris);
-  } else if (sender == c_.ImageVolumePlus && gauche) {
-    ChangerVolume(volume_ + 5, false);
-  } else if (sender == c_.ImageVolumeMoins && gauche) {
-    ChangerVolume(volume_ - 5, false);
-  } else if (sender == c_.ImagePodcastPlay && gauche) {
-    if (choisi) lecture_->CommandePodcast();
-  } else if (sender == c_.ImageRetenter && gauche) {
-    annuaire_->DemanderAnnuaire(true);
-  } else if (sender == c_.ImagePlay && gauche) {
-    // Shift held tries the addresses in random order.
-    lecture_->Play(!(etat & Qt::ShiftModifier));
-  } else if (sender == c_.ImageStop && gauche) {
-    lecture_->Stop();
-  } else if ((sender == c_.ImagePause || sender == c_.ImagePodcastPause) && gauche) {
-    lecture_->Pause(sender == c_.ImagePodcastPause);
-  } else if (sender == c_.ImageSiteAuteur) {
-    OuvrirAdresse(SiteAuteur());
-  } else if (sender == c_.ImageOptions && gauche) {
-    if (!panneau_->ChangementPage() && PageCourante() != 0 && !c_.HorlogeRoue->isActive())
-      panneau_->AppuiRoue(Qt::MiddleButton, x);
-  } else if (sender == c_.ImageRoue) {
-    panneau_->AppuiRoue(bouton, x);
-  }
-  (void)y;
-}
-
-void TFicheAmpliphonie::SaisirBoutonVolume(QPoint souris) {
-  souris_.SourisAuClic = souris;
-  souris_.PositionAuClic.setX(c_.ImageVolume->x());
-  souris_.EtatVolumeSouris = 1;
-}
-
 bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) {
   const Qt::KeyboardModifiers m = modificateurs & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                                    Qt::MetaModifier);
@@ -171,8 +97,6 @@ void TFicheAmpliphonie::LegendeErreurConnexion(const QString& legende) {
   c_.ErreurConnexion->setText(TexteAffiche(legende));
   c_.ErreurConnexion->repaint();
 }
-
-void TFicheAmpliphonie::EtiquetteErreurConnexion(int tag) { c_.ErreurConnexion->setProperty("Tag", tag); }
 
 void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   // Hidden in the notification area, the listener sees no cursor of ours.

@@ -97,7 +97,7 @@ void TFicheAmpliphonie::FormCloseQuery(QCloseEvent* e) {
 
 void TFicheAmpliphonie::FormDestroy() {
   // A window that goes while dragged gives the cursor back.
-  c_.HorlogeDeplacement->stop();
+  horlogeDeplacement_->stop();
   CacherCurseur(false);
   if (dialogueFermeture_) delete dialogueFermeture_;
 }

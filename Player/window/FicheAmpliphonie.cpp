@@ -11,6 +11,8 @@
 #include <QWindowStateChangeEvent>
 #include <QScreen>
 
+#include <utility>
+
 #include "Annuaire.h"
 #include "AstuceRoue.h"
 #include "DocumentAnnuaire.h"
@@ -115,7 +117,9 @@ TFicheAmpliphonie::TFicheAmpliphonie(TApplicationAmpliphonie* application,
   if (applicationPropre_) applicationPropre_->setParent(this);
   imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
-  panneau_ = std::make_unique<TPanneau>(*this);
+  panneau_ = std::make_unique<TPanneau>(*this, c_, etat_, preferences_,
+                                        TPanneau::TRappels{[this] { return RetirerInfoBulleRoue(); },
+                                                           [this] { EnregistrerOptions(); }});
 
   etat_.PositionSourisDemarrage = QCursor::pos();
   const QTime maintenant = QTime::currentTime();
@@ -258,7 +262,7 @@ void TFicheAmpliphonie::showEvent(QShowEvent* e) {
 }
 
 void TFicheAmpliphonie::FormShow() {
-  c_.HorlogeDeplacement->stop();
+  horlogeDeplacement_->stop();
   const QRect travail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 0, 0);
   const QPoint centre = Geometrie::PositionCentree(travail, width(), height());
@@ -276,7 +280,7 @@ void TFicheAmpliphonie::FormShow() {
     activateWindow();
   }
 
-  if (!etat_.LanceParDemarrage && c_.Option13->isChecked()) lecture_->PreparerEcouteAuLancement();
+  if (!etat_.LanceParDemarrage && preferences_.ConnexionAutomatique()) lecture_->PreparerEcouteAuLancement();
 }
 
 void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
@@ -284,7 +288,18 @@ void TFicheAmpliphonie::resizeEvent(QResizeEvent* e) {
   setMask(Geometrie::ContourFenetre(width(), height()));
 }
 
-void TFicheAmpliphonie::closeEvent(QCloseEvent* e) { FormCloseQuery(e); }
+void TFicheAmpliphonie::closeEvent(QCloseEvent* e) {
+  // A close the window system asks for (Alt + F4, the title bar's or the
+  // taskbar's close) minimises as the skin's minimise button does. The
+  // program's own closes (the close picture, the tray's item, quit()) are not
+  // spontaneous and go on.
+  if (e->spontaneous()) {
+    e->ignore();
+    Reduire();
+    return;
+  }
+  FormCloseQuery(e);
+}
 
 void TFicheAmpliphonie::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
@@ -296,7 +311,7 @@ void TFicheAmpliphonie::changeEvent(QEvent* e) {
   else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) Ouvrir();
 }
 
-void TFicheAmpliphonie::RetirerInfoBulleRoue() { infoBulleRoue_.reset(); }
+bool TFicheAmpliphonie::RetirerInfoBulleRoue() { return std::exchange(infoBulleRoue_, nullptr) != nullptr; }
 
 const QCursor& TFicheAmpliphonie::CurseurPeau(int numero) {
   auto trouve = curseurs_.constFind(numero);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "ApplicationAmpliphonie.h"
 #include "ControlesFenetre.h"
@@ -19,6 +21,7 @@
 class QCloseEvent;
 class QLabel;
 class QPropertyAnimation;
+class QTimer;
 class TAnnuaire;
 class TAstuceRoue;
 class TPreferences;
@@ -94,15 +97,14 @@ class TFicheAmpliphonie : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  // Closing hides the tray icon and the taskbar button first.
+  // Closing hides the tray icon and the taskbar button first; a close the
+  // window system asks for minimises instead.
   void closeEvent(QCloseEvent* e) override;
   // Minimising the window hides it in the notification area.
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* objet, QEvent* e) override;
 
  private:
-  friend class TPanneau;
-
   TFicheAmpliphonie(TApplicationAmpliphonie* application, std::unique_ptr<TApplicationAmpliphonie> propre,
                     const QString& titreLogiciel, TPreferences& preferences, const QStringList& arguments,
                     QWidget* parent);
@@ -138,7 +140,8 @@ class TFicheAmpliphonie : public QWidget {
   const QCursor& CurseurPeau(int numero);
   void FormShow();
   void CreerInfoBulleRoue();
-  void RetirerInfoBulleRoue();
+  // The gear's tip removed; false when none was shown.
+  bool RetirerInfoBulleRoue();
   void EnregistrerOptions();
 
   TImageReactive* CreerImageReactive(const QString& hint, const QString& normale, const QString& survol,
@@ -155,7 +158,28 @@ class TFicheAmpliphonie : public QWidget {
   // Shows a seasonal overlay, decoding its picture the first time.
   void MontrerCalque(QLabel* calque);
 
-  // Input (Entrees.cpp): the press dispatcher and what the rooms announce.
+  // Input: the press dispatcher (Appuis.cpp), the keys and what the rooms
+  // announce (Entrees.cpp).
+  // A press as the dispatcher's rules see it; `Souris` is the cursor on
+  // the screen at the press.
+  struct TAppui {
+    QObject* Sender = nullptr;
+    Qt::MouseButton Bouton = Qt::NoButton;
+    Qt::KeyboardModifiers Etat;
+    int X = 0;
+    int Y = 0;
+    QPoint Souris;
+  };
+  // One rule of the dispatcher: the control it answers (none: any drag
+  // surface), whether only the left button counts, and what it runs.
+  struct TRegleAppui {
+    const QObject* Controle = nullptr;
+    bool GaucheSeulement = true;
+    std::function<void(const TAppui&)> Action;
+  };
+  // The rules in their order, once the controls exist (Appuis.cpp).
+  void PreparerReglesAppui();
+  // The first rule that matches runs; any press stops a glide first.
   void ImageReactiveMouseDown(QObject* sender, Qt::MouseButton bouton, Qt::KeyboardModifiers etat, int x, int y);
   // The keyboard table (false for a key that is not in it), seen before the controls.
   void InstallerApercuClavier();
@@ -164,7 +188,6 @@ class TFicheAmpliphonie : public QWidget {
   void MenuStopClick();
   void AfficherErreurConnexion(bool visible);
   void LegendeErreurConnexion(const QString& legende);
-  void EtiquetteErreurConnexion(int tag);
   void CurseurOccupe(bool occupe);
 
   // Playback (AffichageLecture.cpp): what the playback room announces, on screen.
@@ -267,6 +290,9 @@ class TFicheAmpliphonie : public QWidget {
   void Fermer();
   void MenuQuitterClick();
   bool EtiquetteInerte(const QWidget* label) const;
+  // The drag timer's mode: 0 sampling while the window is dragged, 1
+  // gliding after a throw.
+  int ModeDeplacement() const { return souris_.ModeDeplacement; }
 
  private:
   struct TEtatSouris {
@@ -278,7 +304,12 @@ class TFicheAmpliphonie : public QWidget {
     Glisse::TGlissement Glissement;  // PositionGlisse and VitesseGlisse
     qint64 DerniereSauvegardePosition = 0;
     bool CurseurCache = false;
+    int ModeDeplacement = 0;  // HorlogeDeplacement: 0 sampling, 1 gliding
   };
+  // A label's tag as the room that fills it holds it: -1 for the skin's
+  // passive labels, the link's state for the connection label and the
+  // listener count; none for the other labels.
+  std::optional<int> TagEtiquette(const QWidget* label) const;
   void InstallerComportement();
   bool SurfaceDeDeplacement(const QObject* c) const;
   bool FiltreSouris(QObject* objet, QEvent* e);
@@ -298,6 +329,12 @@ class TFicheAmpliphonie : public QWidget {
   void BulleOption15();
 
   TEtatSouris souris_;
+  // HorlogeDeplacement: the window's drag sampling and glide, driven here.
+  QTimer* horlogeDeplacement_ = nullptr;
+  // The skin button the mouse was last seen over (the hook clears a hover
+  // left behind); empties itself when that button goes.
+  QPointer<TImageReactive> imageSurvolee_;
+  std::vector<TRegleAppui> reglesAppui_;
   QPointer<QWidget> dialogueFermeture_;
   QPointer<QPropertyAnimation> fondu_;
   bool fermetureFondue_ = false;

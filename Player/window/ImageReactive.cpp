@@ -7,8 +7,6 @@
 
 #include "Texte.h"
 
-QPointer<TImageReactive> ImageSurvolee;
-
 TImageReactive::TImageReactive(QWidget* owner) : QWidget(owner) {
   // A windowless picture: no background of its own, so the skin shows through
   // the transparent parts of the picture.
@@ -104,7 +102,6 @@ void TImageReactive::setHint(const QString& hint) {
 void TImageReactive::MouseEnter() {
   Q_EMIT OnMouseEnter(this);
   if (reactive_) {
-    ImageSurvolee = this;
     setPicture(ImageSurvol());
     AjusterTaille();
   }
@@ -159,7 +156,6 @@ void TImageReactive::mouseMoveEvent(QMouseEvent* e) {
   if (!reactive_) return;
   const QPoint p = e->position().toPoint();
   Q_EMIT OnMouseMove(this, e->buttons(), e->modifiers(), p.x(), p.y());
-  ImageSurvolee = this;
   if (!survole_) {
     MouseEnter();
     survole_ = true;

@@ -108,8 +108,3 @@ class TImageReactive : public QWidget {
   QString hint_;
   std::optional<QCursor> curseurSauve_;
 };
-
-// The reactive image the mouse was last seen over, or none. Set by the
-// controls; the window clears it once the mouse has left that control. It
-// empties itself when that control is destroyed.
-extern QPointer<TImageReactive> ImageSurvolee;

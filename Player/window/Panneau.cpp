@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include "BarrePodcast.h"
+#include "ControlesFenetre.h"
 #include "FicheAmpliphonie.h"
+#include "Horloge.h"
 #include "Geometrie.h"
 #include "ImageReactive.h"
 #include "Preferences.h"
@@ -25,9 +27,6 @@ Roue::Bouton BoutonRoue(Qt::MouseButton b) {
   }
 }
 
-int MarquePage(const QWidget* c) { return c->property("HelpContext").toInt(); }
-int Tag(const QWidget* c) { return c->property("Tag").toInt(); }
-
 // After each move the seek bar is repainted at once (it draws itself
 // slowly otherwise while it slides).
 void Deplacer(QWidget* c, int left) {
@@ -37,7 +36,15 @@ void Deplacer(QWidget* c, int left) {
 
 }  // namespace
 
-TPanneau::TPanneau(TFicheAmpliphonie& fenetre) : fenetre_(fenetre) {
+TPanneau::TPanneau(QWidget& fenetre, TControlesFenetre& controles, TEtatFenetre& etat, TPreferences& preferences,
+                   TRappels rappels)
+    : fenetre_(fenetre),
+      c_(controles),
+      etat_(etat),
+      preferences_(preferences),
+      rappels_(std::move(rappels)),
+      horlogeRoue_(CreerHorloge(&fenetre, "HorlogeRoue", 30)) {
+  horlogeRoue_->callOnTimeout([this] { HorlogeRoueTimer(); });
   pas_.setInterval(10);
   pas_.setTimerType(Qt::PreciseTimer);
   pas_.callOnTimeout([this] { Pas(); });
@@ -58,15 +65,19 @@ const std::pair<QPixmap, QPixmap>& TPanneau::ImagesRoue(double angle) {
   return *imagesRoue_.insert(cle, {tourner(roueNormale_), tourner(roueSurvol_)});
 }
 
+std::optional<int> TPanneau::MarquePage(const QWidget* c) const {
+  const auto trouve = marques_.constFind(c);
+  if (trouve == marques_.constEnd()) return std::nullopt;
+  return *trouve;
+}
+
 bool TPanneau::AppuiRoue(Qt::MouseButton bouton, int x) {
-  QTimer& horloge = *fenetre_.c_.HorlogeRoue;
-  const Roue::Decision d =
-      Roue::Appuyer(pageCourante_, BoutonRoue(bouton), x, roue_.position, horloge.isActive(), changementPage_, roue_.tag);
+  const Roue::Decision d = Roue::Appuyer(pageCourante_, BoutonRoue(bouton), x, roue_.position,
+                                         horlogeRoue_->isActive(), changementPage_, roue_.tag);
   if (d.ignoree) return false;
   roue_.tag = d.tag;
   roue_.tour = d.tour;
-  horloge.setProperty("Tag", roue_.tag);
-  horloge.start();
+  horlogeRoue_->start();
   AllerALaPage(d.cible, 60, true, d.suivreSouris, d.sens);
   return true;
 }
@@ -74,36 +85,35 @@ bool TPanneau::AppuiRoue(Qt::MouseButton bouton, int x) {
 void TPanneau::HorlogeRoueTimer() {
   const bool encore = Roue::Tick(roue_);
   const auto& [normale, survol] = ImagesRoue(roue_.angle);
-  TImageReactive* image = fenetre_.c_.ImageRoue;
+  TImageReactive* image = c_.ImageRoue;
   image->setImageNormale(normale);
   image->setImageSurvol(survol);
   image->setPicture(image->Survole() ? survol : normale);
-  fenetre_.c_.HorlogeRoue->setProperty("Tag", roue_.tag);
-  if (!encore) fenetre_.c_.HorlogeRoue->stop();
+  if (!encore) horlogeRoue_->stop();
 }
 
 void TPanneau::MontrerSelonMarque(QWidget* c, bool pageVisee) {
-  if (c == fenetre_.c_.NewsLetterEnvoyer && pageVisee) c->setVisible(fenetre_.etat_.NewsletterProposee);
-  else c->setVisible(pageVisee && MarquePage(c) == 0);
+  if (c == c_.NewsLetterEnvoyer && pageVisee) c->setVisible(etat_.NewsletterProposee);
+  else c->setVisible(pageVisee && MarquePage(c).value_or(0) == 0);
 }
 
 void TPanneau::DonnerFocus(int page) {
-  QWidget* c = fenetre_.c_.PagesMenu[page].focus;
+  QWidget* c = c_.PagesMenu[page].focus;
   if (c && fenetre_.isVisible() && c->isVisible() && c->isEnabled() && c->focusPolicy() != Qt::NoFocus) c->setFocus();
 }
 
 void TPanneau::RetirerAstuce() {
-  fenetre_.RetirerInfoBulleRoue();
-  fenetre_.etat_.AstuceRoueVue = true;
+  if (!rappels_.RetirerAstuceRoue()) return;
+  etat_.AstuceRoueVue = true;
   // A settings file that cannot be written only means the tip comes back
   // at the next start.
-  fenetre_.preferences_.setAstuceRoueVue(true);
+  preferences_.setAstuceRoueVue(true);
 }
 
 void TPanneau::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, int sens) {
   if (page >= -5 && page <= -1) page = 0;
   if (page < 0 || page > 4 || page == pageCourante_ || changementPage_) return;
-  if (page > 1 && !fenetre_.etat_.AstuceRoueVue && fenetre_.InfoBulleRoue()) RetirerAstuce();
+  if (page > 1 && !etat_.AstuceRoueVue) RetirerAstuce();
 
   changementPage_ = true;
   Changement& c = changement_;
@@ -114,7 +124,7 @@ void TPanneau::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, 
   c.n = std::max(1, duree / 10);
   c.ancienne = pageCourante_;
   const int largeur = fenetre_.width();
-  const auto& pages = fenetre_.c_.PagesMenu;
+  const auto& pages = c_.PagesMenu;
 
   if (c.vertical) {
     if (pageCourante_ == 0) {
@@ -122,7 +132,7 @@ void TPanneau::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, 
         for (QWidget* w : pages[i].controles) {
           if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->clear();
           MontrerSelonMarque(w, i == page);
-          w->move(i == page ? Tag(w) : Tag(w) + largeur, w->y());
+          w->move(i == page ? Domicile(w) : Domicile(w) + largeur, w->y());
         }
       DonnerFocus(page);
     }
@@ -134,7 +144,7 @@ void TPanneau::AllerALaPage(int page, int duree, bool pause, bool suivreSouris, 
     for (QWidget* w : pages[page].controles) {
       if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->clear();
       MontrerSelonMarque(w, true);
-      w->move(sens == -1 ? Tag(w) + largeur : Tag(w) - largeur, w->y());
+      w->move(sens == -1 ? Domicile(w) + largeur : Domicile(w) - largeur, w->y());
     }
     c.dx = Geometrie::Arrondi(static_cast<double>(largeur) / c.n) * sens;
   }
@@ -160,8 +170,8 @@ void TPanneau::Pas() {
       if (c.suivreSouris) QCursor::setPos(QCursor::pos().x(), place.y() + d);
     }
   } else {
-    for (QWidget* w : fenetre_.c_.PagesMenu[c.page].controles) Deplacer(w, w->x() + c.dx);
-    for (QWidget* w : fenetre_.c_.PagesMenu[c.ancienne].controles) Deplacer(w, w->x() + c.dx);
+    for (QWidget* w : c_.PagesMenu[c.page].controles) Deplacer(w, w->x() + c.dx);
+    for (QWidget* w : c_.PagesMenu[c.ancienne].controles) Deplacer(w, w->x() + c.dx);
   }
   if (c.pas >= c.n) Finir();
 }
@@ -170,28 +180,28 @@ void TPanneau::Finir() {
   pas_.stop();
   Changement& c = changement_;
   const int largeur = fenetre_.width();
-  const auto& pages = fenetre_.c_.PagesMenu;
+  const auto& pages = c_.PagesMenu;
   if (c.vertical) {
     if (fenetre_.height() != c.vers) fenetre_.setFixedSize(largeur, c.vers);
     if (fenetre_.y() != c.topDepart)
-      fenetre_.preferences_.setTop(fenetre_.y());
+      preferences_.setTop(fenetre_.y());
     if (c.page == 0)
       for (int i = 1; i <= 4; ++i)
         for (QWidget* w : pages[i].controles) w->hide();
   } else {
-    for (QWidget* w : pages[c.page].controles) Deplacer(w, Tag(w));
+    for (QWidget* w : pages[c.page].controles) Deplacer(w, Domicile(w));
     for (QWidget* w : pages[c.ancienne].controles) {
-      w->move(Tag(w) + c.sens * largeur, w->y());
+      w->move(Domicile(w) + c.sens * largeur, w->y());
       w->hide();
     }
     DonnerFocus(c.page);
   }
 
-  if (c.ancienne == 2) fenetre_.c_.DediInfo->clear();
-  if (c.page == 2 && fenetre_.etat_.NewsletterProposee)
-    fenetre_.c_.DediInfo->setText(
+  if (c.ancienne == 2) c_.DediInfo->clear();
+  if (c.page == 2 && etat_.NewsletterProposee)
+    c_.DediInfo->setText(
         TexteAffiche(QStringLiteral("Clique sur \"M'inscrire\" pour\rt'abonner à notre newsletter")));
   changementPage_ = false;
   pageCourante_ = c.page;
-  if (c.vertical) fenetre_.EnregistrerOptions();
+  if (c.vertical) rappels_.PanneauChange();
 }

@@ -5,22 +5,36 @@
 #include <QTimer>
 #include <Qt>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "Roue.h"
 
-class TFicheAmpliphonie;
 class QWidget;
+class TPreferences;
+struct TControlesFenetre;
+struct TEtatFenetre;
 
 // The panel under the window's fixed top part and the gear that cycles its
 // four pages: the page change with its two animations (the window growing
 // or shrinking, the pages sliding sideways) and the gear's quarter turns.
 // An animated change runs step by step on a 10 ms timer: the event loop
 // keeps running between steps, and ChangementPage refuses other changes
-// meanwhile. Main thread only; part of the window that owns it.
+// meanwhile. It owns and drives HorlogeRoue (30 ms, created disabled as a
+// child of the window, under that name). Main thread only; part of the
+// window that owns it.
 class TPanneau {
  public:
-  explicit TPanneau(TFicheAmpliphonie& fenetre);
+  // What the panel asks of its window beyond its controls: remove the
+  // gear's tip when one is shown (true when one was), and note the panel
+  // open or closed in the settings once a change ends.
+  struct TRappels {
+    std::function<bool()> RetirerAstuceRoue;
+    std::function<void()> PanneauChange;
+  };
+  TPanneau(QWidget& fenetre, TControlesFenetre& controles, TEtatFenetre& etat, TPreferences& preferences,
+           TRappels rappels);
 
   static constexpr int HauteurFermee = 190;
   static constexpr int HauteurOuverte = 328;
@@ -28,6 +42,16 @@ class TPanneau {
   int PageCourante() const { return pageCourante_; }
   bool ChangementPage() const { return changementPage_; }
   const Roue::Etat& EtatRoue() const { return roue_; }
+  // The gear is turning (its timer runs).
+  bool RoueTourne() const { return horlogeRoue_->isActive(); }
+
+  // A page control's home Left, where the slide brings it (0 until set).
+  int Domicile(const QWidget* c) const { return domiciles_.value(c); }
+  void setDomicile(const QWidget* c, int left) { domiciles_.insert(c, left); }
+  // A page control's mark: 0 shown with its page, 1 kept hidden when its
+  // page comes in; none until set.
+  std::optional<int> MarquePage(const QWidget* c) const;
+  void setMarquePage(const QWidget* c, int marque) { marques_.insert(c, marque); }
 
   // A press on the gear (left: next page, right: previous, middle: close;
   // x = -1 from the keyboard, -2 from the contacts button). Returns false
@@ -54,7 +78,14 @@ class TPanneau {
   void DonnerFocus(int page);
   void RetirerAstuce();
 
-  TFicheAmpliphonie& fenetre_;
+  QWidget& fenetre_;
+  TControlesFenetre& c_;
+  TEtatFenetre& etat_;
+  TPreferences& preferences_;
+  TRappels rappels_;
+  QTimer* horlogeRoue_;
+  QHash<const QWidget*, int> domiciles_;
+  QHash<const QWidget*, int> marques_;
   int pageCourante_ = 0;
   bool changementPage_ = false;
   Roue::Etat roue_;

@@ -69,8 +69,6 @@ void TFicheAmpliphonie::RelierLecture() {
           &F::AfficherErreurConnexion);
   connect(lecture_, &L::LegendeErreurConnexion, this,
           &F::LegendeErreurConnexion);
-  connect(lecture_, &L::EtiquetteErreurConnexionChange, this,
-          &F::EtiquetteErreurConnexion);
   connect(lecture_, &L::AideErreurConnexionChange, this,
           &F::AideErreurConnexion);
   connect(lecture_, &L::Occupe, this, &F::CurseurOccupe);

@@ -118,7 +118,7 @@ TEST_F(AffichageFenetre, LeMessageAvecLienSurLEtiquetteEtSousLaSouris) {
   EXPECT_EQ(l->text(), QStringLiteral("        Retrouvez toute l'équipe de la matinale sur "
                                       "http://radio.example/a.html?x=1&y=2       "));
   EXPECT_EQ(amp::test::InfoBulleMontree(l->toolTip()), QStringLiteral("Clique sur le lien !"));
-  EXPECT_EQ(l->property("Tag").toInt(), 0);
+  EXPECT_FALSE(fenetre_->EtiquetteInerte(l));  // a press opens the link, it drags nothing
   EXPECT_TRUE(l->testAttribute(Qt::WA_SetCursor));
   EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 120));
   EXPECT_EQ(connectes->MessageEnCours().Lien, QStringLiteral("http://radio.example/a.html?x=1&y=2"));
@@ -149,7 +149,7 @@ TEST_F(AffichageFenetre, LeMessageAvecLienSurLEtiquetteEtSousLaSouris) {
   EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
   EXPECT_TRUE(l->text().isEmpty());
   EXPECT_TRUE(l->toolTip().isEmpty());
-  EXPECT_EQ(l->property("Tag").toInt(), -1);
+  EXPECT_TRUE(fenetre_->EtiquetteInerte(l));  // back to a part of the skin that drags the window
   EXPECT_FALSE(l->testAttribute(Qt::WA_SetCursor));
   EXPECT_EQ(Couleur("NombreConnectes"), QColor(255, 255, 0));
   EXPECT_FALSE(defilant->isActive());

@@ -268,7 +268,7 @@ TEST_F(RessourcesDuProgramme, IconesDeLaBarreDuMenuDesPodcastsEtDesBulles) {
   for (const char* c : Ressources::Icones) cas.append({c, 32});
   for (const char* c : Ressources::ImageList4) cas.append({c, 16});
   for (const char* c : Ressources::IconesPng) cas.append({c, 32});
-  ASSERT_EQ(cas.size(), 2 + 6 + 3);
+  ASSERT_EQ(cas.size(), 2 + 7 + 3);
   for (const auto& c : cas) {
     const QImage i(QLatin1String(c.chemin));
     ASSERT_EQ(i.size(), QSize(c.cote, c.cote)) << c.chemin;

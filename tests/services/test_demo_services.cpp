@@ -337,7 +337,7 @@ TEST(DemoServices, LaSalleDeMiseAJourCompareEtFaitClignoter) {
       EXPECT_EQ(etats.back().Texte, texte);
       EXPECT_TRUE(etats.back().Visible);
       EXPECT_TRUE(horloge.isActive());
-      EXPECT_EQ(horloge.property("Tag").toInt(), 2);
+      EXPECT_EQ(miseAJour.EtatCourant().Tag, 2);
     }
     EXPECT_EQ(bulles.size(), 2);  // one balloon
   }

@@ -255,8 +255,8 @@ TEST_F(FenetreServices, LesLiensMailEtLaNouvelleVersion) {
   const int largeur = label->width();
   EXPECT_GE(largeur, label->fontMetrics().horizontalAdvance(premier));
   ASSERT_TRUE(QTest::qWaitFor([&] { return label->text().isEmpty(); }, 5000));
-  // The label's tag is the phase: 3 with the second message.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == second && label->property("Tag").toInt() == 3; }, 5000));
+  // The room's phase: 3 with the second message.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == second && miseAJour->EtatCourant().Phase == 3; }, 5000));
   EXPECT_EQ(label->width(), largeur);  // the width that fits the first message
   EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
   bureau.Ouvertes.clear();

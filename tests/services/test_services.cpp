@@ -32,7 +32,7 @@ TEST(MiseAJour, LaPremiereDemandeDAnnuaireArmeLaVerification) {
   miseAJour.SurDemandeAnnuaireTerminee();
   EXPECT_TRUE(horloge->isActive());
   EXPECT_EQ(miseAJour.Etat(), 1);
-  EXPECT_EQ(horloge->property("Tag").toInt(), 1);
+  EXPECT_EQ(miseAJour.EtatCourant().Tag, 1);
   // Armed once: later attempts leave the check alone.
   miseAJour.SurDemandeAnnuaireTerminee();
   EXPECT_EQ(miseAJour.Etat(), 1);

@@ -4,6 +4,8 @@
 #include "AttenteEssai.h"
 #include "ComportementEssai.h"
 
+#include <qpa/qwindowsysteminterface.h>
+
 namespace {
 
 using amp::test::G;
@@ -108,6 +110,34 @@ TEST_F(Commandes, FermerDemandeSaufQuandOnAditDeNePlusDemander) {
     }
     EXPECT_EQ(Lire("Confirmation fermeture"), QString::fromLatin1(c.reglage));
   }
+}
+
+// The window system's own close request (Alt + F4, the title bar's or the
+// taskbar's close), delivered as the platform delivers it: the window goes to
+// the notification area, asking nothing. The program's own close and quit()
+// still end it.
+TEST_F(Commandes, LaFermetureDuSystemeReduitEtQuitTermineToujours) {
+  TFicheAmpliphonie& f = Montrer();
+  ASSERT_NE(f.windowHandle(), nullptr);
+  QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(f.windowHandle());
+  QTest::qWait(20);
+  EXPECT_TRUE(C<TBureau>("Bureau")->ApplicationCachee());
+  EXPECT_EQ(f.findChild<TDialogueMessage*>(), nullptr);
+  EXPECT_EQ(fin.size(), 0);
+
+  C<QAction>("MenuOuvrir")->trigger();
+  ASSERT_TRUE(f.isVisible());
+  // quit() closes the windows first: a refusal would keep the loop running,
+  // and the guard would end it with 1.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QTimer garde;
+  garde.setSingleShot(true);
+  QObject::connect(&garde, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+  garde.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(fin.size(), 1);
+  EXPECT_FALSE(f.isVisible());
 }
 
 // --- minimise, restore, tray, wake-up

@@ -4,6 +4,9 @@
 #include "ApplicationQt.h"
 #include "AttenteEssai.h"
 #include "ComportementEssai.h"
+#include "Annuaire.h"
+#include "Connectes.h"
+#include "EtiquetteErreur.h"
 #include "LecteurPodcasts.h"
 
 namespace {
@@ -16,7 +19,7 @@ using Comportement = amp::test::Comportement;
 struct CasAppui {
   const char* controle;
   Qt::MouseButton bouton;
-  int tag;              // the label's tag before the press (labels only; 99: left as it is)
+  int tag;              // the label's tag before the press, as its room makes it (99: left as it is)
   const char* adresse;  // what the browser receives after the site's address (""
                         // none; "!": the maker's site)
   bool deplace;         // the press starts a drag of the window
@@ -51,8 +54,13 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
     navigateur_.Adresses.clear();
     QWidget* cible = C(c.controle);
     cible->show();
-    if (c.tag != 99) cible->setProperty("Tag", c.tag);
-    C<QLabel>("NombreConnectes")->setProperty("Adresse", Site() + QStringLiteral("/page-des-auditeurs"));
+    // The connection label shows an error once a connection failed; the
+    // listener count carries a link with a hosts' message that has one.
+    if (QLatin1String(c.controle) == QLatin1String("ErreurConnexion") && c.tag >= 0)
+      Lecture()->findChild<TEtiquetteErreur*>()->Clignoter();
+    if (QLatin1String(c.controle) == QLatin1String("NombreConnectes") && c.tag == 0)
+      f.findChild<TConnectes*>()->AfficherMessage(QStringLiteral("Passe sur ") + Site() +
+                                                  QStringLiteral("/page-des-auditeurs ce soir"));
     const QPoint avant = f.pos();
     QTest::mousePress(cible, c.bouton, {}, QPoint(3, 3));
     // A drag moves the window on the second move, never on the first.
@@ -66,6 +74,73 @@ TEST_F(Comportement, LesReglesDuDispatcheurDansLeurOrdre) {
             ? SiteAuteur()
             : (QString::fromLatin1(c.adresse).isEmpty() ? QString() : Site() + QString::fromLatin1(c.adresse));
     EXPECT_EQ(navigateur_.Adresses, attendue.isEmpty() ? QStringList() : QStringList{QUrl(attendue).toString()});
+  }
+}
+
+// Each zone of the skin reaches its room's slot, with its button only: what
+// the rooms announce and the window shows after one press.
+struct CasZone {
+  const char* controle;
+  Qt::MouseButton bouton;
+  const char* effet;  // "" nothing
+};
+
+TEST_F(Comportement, ChaqueZoneMeneASonCreneauAvecSonBoutonSeulement) {
+  const CasZone cas[] = {
+      {"ImagePlay", Qt::LeftButton, "connexion"},
+      {"ImagePlay", Qt::RightButton, ""},
+      {"ImagePause", Qt::LeftButton, "pause"},
+      {"ImagePause", Qt::MiddleButton, ""},
+      {"ImagePodcastPause", Qt::LeftButton, "pause"},
+      {"ImageStop", Qt::LeftButton, "arret"},
+      {"ImageStop", Qt::RightButton, ""},
+      {"ImageRetenter", Qt::LeftButton, "annuaire"},
+      {"ImageRetenter", Qt::RightButton, ""},
+      {"ImageVolumePlus", Qt::LeftButton, "volume 55"},
+      {"ImageVolumeMoins", Qt::LeftButton, "volume 45"},
+      {"ImageVolumeMoins", Qt::RightButton, ""},
+      {"ImageBarreVolume", Qt::LeftButton, "volume 0"},  // at its left end
+      {"ImageBarreVolume", Qt::RightButton, ""},
+      {"ImageReduire", Qt::LeftButton, "reduite"},
+      {"ImageReduire", Qt::RightButton, ""},
+      {"ImageFermer", Qt::LeftButton, "question"},
+      {"ImageFermer", Qt::RightButton, ""},
+      {"ImageContacts", Qt::LeftButton, "page 2"},
+      {"ImageContacts", Qt::RightButton, ""},
+      {"ImageRoue", Qt::LeftButton, "page 1"},
+      {"ImageOptions", Qt::LeftButton, ""},     // the panel is closed already
+      {"ImagePodcastPlay", Qt::LeftButton, ""}, // no podcast chosen
+  };
+  for (const CasZone& c : cas) {
+    SCOPED_TRACE(std::string(c.controle) + " " + std::to_string(c.bouton));
+    // Each press from the same start: the panel closed, no connection of its own.
+    Ini().EraseSection(G);
+    SansConnexionAutomatique();
+    TFicheAmpliphonie& f = Montrer();
+    auto* annuaire = f.findChild<TAnnuaire*>();
+    ASSERT_NE(annuaire, nullptr);
+    // The start's own directory request has ended: a new one is this press's.
+    AMP_ATTENDRE_VRAI(!annuaire->DemandeEnCours(), 10000);
+    f.ChangerVolume(50, false);
+    QStringList effets;
+    QObject::connect(Lecture(), &TLecture::ConnexionDemandee, &f, [&] { effets << QStringLiteral("connexion"); });
+    QObject::connect(Lecture(), &TLecture::PauseDemandee, &f, [&] { effets << QStringLiteral("pause"); });
+    QObject::connect(Lecture(), &TLecture::ArretDemande, &f, [&] { effets << QStringLiteral("arret"); });
+    QObject::connect(annuaire, &TAnnuaire::RetenterReactiveChange, &f, [&](bool reactive) {
+      if (!reactive) effets << QStringLiteral("annuaire");
+    });
+    QWidget* cible = C(c.controle);
+    cible->show();
+    if (auto* image = qobject_cast<TImageReactive*>(cible)) image->setReactive(true);
+    // The bar at its left end; any other zone at its centre.
+    const bool barre = QLatin1String(c.controle) == QLatin1String("ImageBarreVolume");
+    QTest::mouseClick(cible, c.bouton, {}, barre ? QPoint(0, 3) : cible->rect().center());
+    AMP_ATTENDRE_VRAI(!f.Panneau().ChangementPage() && !f.Panneau().RoueTourne(), 10000);
+    if (f.Volume() != 50) effets << QStringLiteral("volume %1").arg(f.Volume());
+    if (C<TBureau>("Bureau")->ApplicationCachee()) effets << QStringLiteral("reduite");
+    if (f.findChild<TDialogueMessage*>()) effets << QStringLiteral("question");
+    if (f.PageCourante() != 0) effets << QStringLiteral("page %1").arg(f.PageCourante());
+    EXPECT_EQ(effets.join(u' '), QString::fromLatin1(c.effet));
   }
 }
 
@@ -146,7 +221,6 @@ TEST_F(Comportement, UnAppuiArreteLaGlisseEtLesBoutonsDeVolumeSArretentAuxBornes
                      {50, "ImageVolumeMoins", 45}, {3, "ImageVolumeMoins", 0},   {0, "ImageVolumeMoins", 0}};
   for (const Cas& c : cas) {
     f.ChangerVolume(c.depart, false);
-    Glisse()->setProperty("Tag", 1);
     Glisse()->start(1000);
     QTest::mouseClick(Image(c.bouton), Qt::LeftButton);
     EXPECT_EQ(f.Volume(), c.attendu) << c.bouton << " " << c.depart;
@@ -201,7 +275,7 @@ TEST_F(Comportement, UnGlisserDeplaceLaFenetreCurseurCacheEtEcritLaPosition) {
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
   // The timer samples the way while dragging.
   EXPECT_TRUE(Glisse()->isActive());
-  EXPECT_EQ(Glisse()->property("Tag").toInt(), 0);
+  EXPECT_EQ(f.ModeDeplacement(), 0);
   EXPECT_EQ(Glisse()->interval(), 80);
   QTest::mouseRelease(fond, Qt::LeftButton, {}, fond->mapFromGlobal(prise + QPoint(40, 25)));
   EXPECT_TRUE(!QApplication::overrideCursor() || QApplication::overrideCursor()->shape() != Qt::BlankCursor);
@@ -253,7 +327,7 @@ TEST_F(Comportement, UnLancerGlisseRebonditEtSArreteOuAuPremierAppui) {
     QObject::connect(Glisse(), &QTimer::timeout, &f, [&] { places << f.x(); });
     Tirer(titre, QPoint(5, 5), {prise + QPoint(1, 0), prise + QPoint(2, 0), prise + QPoint(122, 0)});
     ASSERT_TRUE(Glisse()->isActive());
-    EXPECT_EQ(Glisse()->property("Tag").toInt(), 1);
+    EXPECT_EQ(f.ModeDeplacement(), 1);
     EXPECT_EQ(Glisse()->interval(), 2);
     if (interrompre) {
       AMP_ATTENDRE_VRAI(places.size() > 5, 5000);
@@ -289,7 +363,6 @@ TEST_F(Comportement, LeCrochetEffaceUnSurvolOublieEtLaMoletteDonneLeFocusALaList
   QEvent entree(QEvent::Enter);
   QApplication::sendEvent(chat, &entree);
   ASSERT_TRUE(chat->Survole());
-  ASSERT_EQ(ImageSurvolee.data(), chat);
   ASSERT_EQ(chat->Picture().cacheKey(), chat->ImageSurvol().cacheKey());
   // The mouse seen over the background: the hover left behind goes.
   auto* fond = C<QLabel>("ImageFond");
@@ -298,7 +371,6 @@ TEST_F(Comportement, LeCrochetEffaceUnSurvolOublieEtLaMoletteDonneLeFocusALaList
                         Qt::NoModifier);
   QApplication::sendEvent(fond, &mouvement);
   EXPECT_FALSE(chat->Survole());
-  EXPECT_EQ(ImageSurvolee.data(), nullptr);
   EXPECT_EQ(chat->Picture().cacheKey(), chat->ImageNormale().cacheKey());
 
   auto* liste = C<TListePodcasts>("Podcast_Liste");

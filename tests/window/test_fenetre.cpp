@@ -31,6 +31,7 @@
 #include "IniFile.h"
 #include "Outils.h"
 #include "Panneau.h"
+#include "StyleMenu.h"
 #include "PiconeBarreTache.h"
 #include "Reglages.h"
 #include "Ressources.h"
@@ -220,11 +221,11 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   EXPECT_EQ(C<QLineEdit>("DediEdit1")->maxLength(), 50);
   EXPECT_EQ(C<QLabel>("DediInfo")->y(), C<QLineEdit>("DediEdit2")->y() + C<QLineEdit>("DediEdit2")->height());
 
-  // Page controls keep their home Left in their Tag; all start hidden.
+  // The panel keeps each page control's home Left; all start hidden.
   for (const auto& page : kPages)
     for (const char* nom : page) {
       QWidget* c = C(nom);
-      EXPECT_EQ(c->property("Tag").toInt(), c->x()) << nom;
+      EXPECT_EQ(f.Panneau().Domicile(c), c->x()) << nom;
       EXPECT_TRUE(c->isHidden()) << nom;
     }
   EXPECT_EQ(f.PageCourante(), 0);
@@ -346,6 +347,43 @@ TEST_F(Fenetre, LeMenuDeLIconeALesCouleursDeLaPeau) {
   EXPECT_EQ(pixel(rOuvrir.left() + 40, rOuvrir.top()), QColor(Qt::black));
   EXPECT_EQ(pixel(rOuvrir.left(), rOuvrir.top() + 5), QColor(Qt::black));
   EXPECT_NE(pixel(rOuvrir.right() - 3, rOuvrir.top() + 1), pixel(rOuvrir.right() - 3, rOuvrir.bottom() - 2));
+}
+
+// The title's menu: its one item with its own picture of the tray menu's
+// list, drawn in the menu's icon column.
+TEST_F(Fenetre, LeMenuDeCopieMontreSonImage) {
+  Creer();
+  auto* menu = C<QMenu>("MenuCopier");
+  auto* copier = C<QAction>("Copier");
+  EXPECT_EQ(copier->text(), QStringLiteral("Copier les informations"));
+  const QImage propre = QImage(QString::fromLatin1(Ressources::ImageList4[6])).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(propre.size(), QSize(16, 16));
+  EXPECT_EQ(copier->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32), propre);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NE(QImage(QString::fromLatin1(Ressources::ImageList4[i])).convertToFormat(QImage::Format_ARGB32), propre)
+        << i;
+
+  menu->ensurePolished();
+  menu->adjustSize();
+  const QImage image = menu->grab().toImage();
+  const qreal echelle = image.devicePixelRatio();
+  const QRect r = menu->actionGeometry(copier);
+  // Where the style puts a 16-pixel picture: the column's plain colour is
+  // covered by the picture's opaque pixels, and by nothing else.
+  const QPoint coin(r.left() + (TStyleMenu::LargeurIcone - 16) / 2, r.top() + (r.height() - 16) / 2);
+  int couverts = 0;
+  int opaques = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const QColor ici = image.pixelColor(qRound((coin.x() + x) * echelle), qRound((coin.y() + y) * echelle));
+      if (qAlpha(propre.pixel(x, y)) == 255) ++opaques;
+      if (qAlpha(propre.pixel(x, y)) == 255 && ici != TStyleMenu::CouleurIcones) ++couverts;
+      if (qAlpha(propre.pixel(x, y)) == 0) {
+        EXPECT_EQ(ici, TStyleMenu::CouleurIcones) << x << "," << y;
+      }
+    }
+  EXPECT_GT(opaques, 60);
+  EXPECT_EQ(couverts, opaques);
 }
 
 TEST_F(Fenetre, PremierDemarrageSansReglages) {
@@ -519,9 +557,9 @@ TEST_F(Fenetre, LaFenetreDessineCeQueLaLectureAnnonce) {
   EXPECT_EQ(C<QAction>("MenuPlayPause")->text(), QStringLiteral("Ecouter en direct"));
 
   auto* podcastPlay = Image("ImagePodcastPlay");
-  EXPECT_EQ(podcastPlay->property("HelpContext").toInt(), 1);
+  EXPECT_EQ(f.Panneau().MarquePage(podcastPlay), 1);
   lecture->DefinirPodcastChoisi(true);
-  EXPECT_EQ(podcastPlay->property("HelpContext").toInt(), 0);
+  EXPECT_EQ(f.Panneau().MarquePage(podcastPlay), 0);
   EXPECT_TRUE(podcastPlay->isHidden());  // its page is not shown
   QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
   lecture->Pause();  // a change announced while the page slides in leaves the picture to the slide
@@ -588,7 +626,7 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   EXPECT_TRUE(C<TListePodcasts>("Podcast_Liste")->isHidden());
   EXPECT_TRUE(C<TBarrePodcast>("Podcast_Barre")->isHidden());
   EXPECT_FALSE(Image("ImageRetenter")->isHidden());
-  EXPECT_EQ(Image("ImageRetenter")->x(), Image("ImageRetenter")->property("Tag").toInt());
+  EXPECT_EQ(Image("ImageRetenter")->x(), f.Panneau().Domicile(Image("ImageRetenter")));
   EXPECT_TRUE(C<QLabel>("DediTitre")->isHidden());
   // Page 1 keeps the gear tip.
   EXPECT_NE(f.InfoBulleRoue(), nullptr);
@@ -599,7 +637,7 @@ TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   ASSERT_TRUE(AppuyerRoue(Qt::LeftButton));
   EXPECT_EQ(f.PageCourante(), 2);
   EXPECT_TRUE(Image("ImageRetenter")->isHidden());
-  EXPECT_EQ(Image("ImageRetenter")->x(), Image("ImageRetenter")->property("Tag").toInt() - 420);
+  EXPECT_EQ(Image("ImageRetenter")->x(), f.Panneau().Domicile(Image("ImageRetenter")) - 420);
   EXPECT_FALSE(C<QLabel>("DediTitre")->isHidden());
   EXPECT_EQ(C<QLabel>("DediTitre")->x(), 8);
   EXPECT_TRUE(C<QPlainTextEdit>("DediMemo")->toPlainText().isEmpty());

@@ -89,8 +89,8 @@ TEST_F(BoutonReactif, TableDesEtats) {
   EXPECT_TRUE(bouton_->Survole());
   EXPECT_TRUE(MemeImage(bouton_->Picture(), survol_));
   EXPECT_EQ(bouton_->size(), QSize(34, 22));
-  EXPECT_EQ(ImageSurvolee, bouton_);
-  EXPECT_EQ(entrees.count(), 1);
+  ASSERT_EQ(entrees.count(), 1);
+  EXPECT_EQ(entrees[0][0].value<TImageReactive*>(), bouton_);  // what the window follows
 
   Sortir();
   EXPECT_FALSE(bouton_->Survole());
@@ -151,12 +151,12 @@ TEST_F(BoutonReactif, LaSourisNeProduitRienSurUnBoutonInactif) {
 TEST_F(BoutonReactif, UnMouvementRattrapeUneEntreeManquee) {
   QSignalSpy entrees(bouton_, &TImageReactive::OnMouseEnter);
   QSignalSpy mouvements(bouton_, &TImageReactive::OnMouseMove);
-  ImageSurvolee = nullptr;
   Souris(QEvent::MouseMove, QPoint(3, 4), Qt::NoButton);
-  EXPECT_EQ(mouvements.count(), 1);
-  EXPECT_EQ(entrees.count(), 1);
+  ASSERT_EQ(mouvements.count(), 1);
+  ASSERT_EQ(entrees.count(), 1);
   EXPECT_TRUE(bouton_->Survole());
-  EXPECT_EQ(ImageSurvolee, bouton_);
+  EXPECT_EQ(mouvements[0][0].value<TImageReactive*>(), bouton_);
+  EXPECT_EQ(entrees[0][0].value<TImageReactive*>(), bouton_);
   EXPECT_TRUE(MemeImage(bouton_->Picture(), survol_));
   // Further moves raise the move event only.
   Souris(QEvent::MouseMove, QPoint(4, 4), Qt::NoButton);
@@ -243,7 +243,7 @@ TEST(ImageReactive, InactifSansImageDesactiveResteVideJusquALActivation) {
   EXPECT_TRUE(MemeImage(bouton->Picture(), Image(20, 10, Qt::red)));
 }
 
-TEST(ImageReactive, LesImagesSontDesCopiesEtLaReferenceSurvoleeSeVide) {
+TEST(ImageReactive, LesImagesSontDesCopiesEtLEntreeNommeLeBouton) {
   QImage source(4, 4, QImage::Format_ARGB32);
   source.fill(Qt::red);
   QPixmap image = QPixmap::fromImage(source);
@@ -252,11 +252,12 @@ TEST(ImageReactive, LesImagesSontDesCopiesEtLaReferenceSurvoleeSeVide) {
   image.fill(Qt::blue);  // the caller changes its own picture afterwards
   EXPECT_EQ(bouton->ImageNormale().toImage().pixelColor(0, 0), QColor(Qt::red));
 
+  QSignalSpy entrees(bouton.get(), &TImageReactive::OnMouseEnter);
   QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(bouton.get(), &e);
-  EXPECT_EQ(ImageSurvolee, bouton.get());
-  bouton.reset();
-  EXPECT_TRUE(ImageSurvolee.isNull());
+  ASSERT_EQ(entrees.count(), 1);
+  EXPECT_EQ(entrees[0][0].value<TImageReactive*>(), bouton.get());
+  EXPECT_TRUE(bouton->Survole());
 }
 
 }  // namespace
