@@ -126,7 +126,7 @@ TEST_F(TitreArtiste, FenetreCacheeLesLignesAttendentEtRepartentDOuEllesEtaient) 
   son.flux = 7;
   son.podcast = true;
   titre.Demarrer();
-  titre.TicksMs = [] { return qint64{0}; };
+  horloge.ticksMs = 0;
   const QString long_ = QStringLiteral("Une émission qui parle longtemps de tout et du reste");
   titre.SurTitreChange(long_, QStringLiteral("Vous écoutez un podcast."));
   auto* defilant = Horloge("HorlogeTitreArtisteDefilant");
@@ -138,7 +138,7 @@ TEST_F(TitreArtiste, FenetreCacheeLesLignesAttendentEtRepartentDOuEllesEtaient) 
   titre.DefinirFenetreMontree(false);
   EXPECT_FALSE(defilant->isActive());
   // The layout tick goes on for the tray tip, without the pulse nor a scroll step.
-  titre.TicksMs = [] { return qint64{12750}; };
+  horloge.ticksMs = 12750;
   titre.AfficherTitreArtiste();
   EXPECT_TRUE(Horloge("HorlogeAfficheTitreArtiste")->isActive());
   EXPECT_FALSE(defilant->isActive());
