@@ -1,7 +1,11 @@
 #include "Flux.h"
 
+#include "DecodeurMp3.h"
+#include "FormatFlux.h"
 #include "Icy.h"
 #include "Noms.h"
+#include "Reechantillonneur.h"
+#include "SourceHttp.h"
 
 #include <algorithm>
 #include <chrono>
@@ -175,6 +179,7 @@ TFlux::TFlux(const TReglages& reglages, std::uint32_t handle)
     : reglages_(reglages),
       handle_(handle),
       capacite_(std::size_t(std::max(reglages.TamponMs, 100)) * kFrequence / 1000),
+      source_(std::make_unique<TSourceHttp>()),
       anneau_(capacite_ * 2),
       historique_(kHistorique * 2, 0.0f) {
   const auto pct = std::clamp(reglages.PrechargementPct, 0, 100);
@@ -233,6 +238,7 @@ void TFlux::Lacher() {
 
 void TFlux::Abandonner() {
   arreter_ = true;
+  source_->Reveiller();
   std::lock_guard verrou(mutex_);
   cv_.notify_all();
 }
@@ -292,7 +298,10 @@ void TFlux::Executer(std::string adresse) {
   // stream ends, as after a network error.
   try {
     reseau_ = std::make_unique<TReseau>();
-    if (Connecter(adresse)) Boucle();
+    if (!LireParHttp(adresse)) {
+      Journal(depart_, "module FFmpeg");
+      if (Connecter(adresse)) Boucle();
+    }
   } catch (const std::bad_alloc&) {
     Terminer(MoteurErreur::Memoire);
   } catch (const std::exception&) {
@@ -302,6 +311,230 @@ void TFlux::Executer(std::string adresse) {
     Terminer(MoteurErreur::Inconnue);
   }
   reseau_.reset();
+  decodage_.reset();
+}
+
+
+// The default path's state, touched by the stream's thread only.
+struct TDecodage {
+  std::unique_ptr<IDecodeur> Decodeur;
+  TReechantillonneur Reechantillonneur;
+  TDecoupeurIcy Decoupeur;
+  TFormatFlux Format = TFormatFlux::Autre;
+  std::int64_t TailleFichier = -1;  // the whole file's bytes; -1 for a live stream
+  bool PourLeModule = false;  // content none of the engine's decoders takes
+  bool Refuse = false;        // audio the engine cannot play: the stream ends
+  bool Page = false;          // a web page, not a stream
+  bool AEuDuSon = false;      // frames were decoded
+  int Frequence = 0;          // of the last frames decoded
+  int ErreursDecodage = 0;
+  std::string Reconnaissance;  // the first bytes of a stream whose type does not say
+  std::string Audio;           // one block's audio bytes
+  std::vector<float> Trames;   // one frame, decoded
+  std::vector<float> Sortie;   // converted
+};
+
+bool TFlux::SautDemande() const {
+  std::lock_guard verrou(mutex_);
+  return sautDemande_;
+}
+
+bool TFlux::LireParHttp(const std::string& adresse) {
+  decodage_ = std::make_unique<TDecodage>();
+  TDecodage& d = *decodage_;
+  bool premiere = true;
+  TSourceHttp::TRappels rappels;
+  // Nothing thrown may cross libcurl's C code: it is kept, the transfer
+  // stops, and it is thrown again once libcurl has returned (Relancer).
+  rappels.Reponse = [&](const TReponseHttp& r) {
+    try {
+      return RecevoirReponse(r, std::exchange(premiere, false));
+    } catch (...) {
+      reseau_->ErreurRappel = std::current_exception();
+      return false;
+    }
+  };
+  rappels.Corps = [&](std::string_view bloc) {
+    try {
+      return RecevoirCorps(bloc);
+    } catch (...) {
+      reseau_->ErreurRappel = std::current_exception();
+      return false;
+    }
+  };
+  rappels.Arreter = [&] {
+    return Echu() || reseau_->ErreurRappel || d.Refuse || d.PourLeModule || d.Page || SautDemande();
+  };
+  std::int64_t debut = 0;
+  Armer(reglages_.DelaiMs);
+  for (;;) {
+    const TFinHttp fin = source_->Lire(adresse, debut, reglages_.DelaiMs, rappels);
+    Relancer();
+    if (arreter_) return true;
+    if (d.PourLeModule) return false;
+    if (fin == TFinHttp::Complete && !d.Decodeur && !d.Refuse && !d.Page && !d.Reconnaissance.empty())
+      return false;  // a short body of no known format
+    bool saut = SautDemande();
+    if (!saut) {
+      if (fin == TFinHttp::Complete && d.Decodeur) {
+        // The end of the file: what the decoder and the filter still hold.
+        DecoderDisponible();
+        d.Sortie.clear();
+        d.Reechantillonneur.Vider(d.Sortie);
+        if (!d.Sortie.empty()) Pousser(d.Sortie.data(), d.Sortie.size() / 2);
+      }
+      int erreur = MoteurErreur::Format;
+      if (fin == TFinHttp::Statut)
+        erreur = MoteurErreur::Ouverture;
+      else if (fin == TFinHttp::Connexion)
+        erreur = Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture;
+      else if (fin == TFinHttp::Arretee && !d.Refuse && !d.Page && Echu())
+        erreur = MoteurErreur::DelaiDepasse;
+      Terminer(erreur);
+      // Nothing left to read: wait for a jump or the end.
+      std::unique_lock verrou(mutex_);
+      cv_.wait(verrou, [&] { return arreter_.load() || sautDemande_; });
+      if (arreter_) return true;
+    }
+    debut = PlacerSaut();
+    if (debut < 0) {
+      Terminer(MoteurErreur::Position);
+      std::unique_lock verrou(mutex_);
+      cv_.wait(verrou, [&] { return arreter_.load(); });
+      return true;
+    }
+    Armer(reglages_.DelaiMs);
+  }
+}
+
+bool TFlux::RecevoirReponse(const TReponseHttp& r, bool premiere) {
+  TDecodage& d = *decodage_;
+  if (premiere) {
+    Journal(depart_, "connexion");
+    d.Format = FormatDuType(r.Type);
+    if (d.Format == TFormatFlux::Page) {  // a web page, not a stream
+      d.Page = true;
+      return false;
+    }
+    // A file: its length is known and it has no metadata blocks.
+    if (r.IntervalleMeta == 0 && r.Taille > 0) d.TailleFichier = r.Taille;
+    positionnable_ = r.Plages && d.TailleFichier > 0;
+    std::lock_guard verrou(mutex_);
+    icy_ = ListeEnTetesIcy(r.EnTetesIcy);
+  } else if (r.Debut <= 0 || r.Statut != 206) {
+    return false;  // a range refused: the jump's place is lost (the stream ends)
+  }
+  d.Decoupeur = TDecoupeurIcy(r.IntervalleMeta);
+  return true;
+}
+
+bool TFlux::RecevoirCorps(std::string_view bloc) {
+  TDecodage& d = *decodage_;
+  {
+    std::lock_guard verrou(mutex_);
+    // While playing, a stall longer than three time-outs ends the stream.
+    Armer(pret_ ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
+  }
+  d.Audio.clear();
+  d.Decoupeur.Decouper(bloc, d.Audio, [&](std::string_view meta) {
+    AnnoncerMeta(std::string(meta));
+    return true;
+  });
+  const auto* octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
+  if (!d.Decodeur) {
+    const bool mp3 = d.Format == TFormatFlux::Mp3;
+    if (!mp3) {
+      d.Reconnaissance.append(d.Audio);
+      if (!RessembleMp3(d.Reconnaissance)) {
+        d.PourLeModule = d.Reconnaissance.size() >= kOctetsReconnaissance;
+        return !d.PourLeModule;
+      }
+    }
+    d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
+    if (!mp3) {
+      d.Decodeur->Nourrir(reinterpret_cast<const std::uint8_t*>(d.Reconnaissance.data()), d.Reconnaissance.size());
+      d.Reconnaissance = std::string();
+      return DecoderDisponible();
+    }
+  }
+  d.Decodeur->Nourrir(octets, d.Audio.size());
+  return DecoderDisponible();
+}
+
+bool TFlux::DecoderDisponible() {
+  TDecodage& d = *decodage_;
+  while (!arreter_ && !d.Refuse) {
+    d.Trames.clear();
+    TFormatDecode format;
+    const TResultatDecodage resultat = d.Decodeur->Decoder(d.Trames, format);
+    if (resultat == TResultatDecodage::Besoin) break;
+    if (resultat == TResultatDecodage::Erreur) {
+      // A stream of nothing but garbage gives up rather than spin forever.
+      if (++d.ErreursDecodage >= 2000) d.Refuse = true;
+      continue;
+    }
+    d.ErreursDecodage = 0;
+    if (!FrequenceAdmise(format.Frequence) || format.Canaux <= 0 || format.Canaux > kCanauxMax) {
+      d.Refuse = true;
+      break;
+    }
+    if (!d.AEuDuSon) {
+      d.AEuDuSon = true;
+      if (const std::int64_t longueur = d.Decodeur->Longueur(); longueur > 0 && d.TailleFichier > 0) {
+        std::lock_guard verrou(mutex_);
+        longueurTrames_ = longueur * kFrequence / format.Frequence;
+      }
+    }
+    d.Frequence = format.Frequence;
+    ConvertirEtPousser(d.Trames.data(), d.Trames.size() / std::size_t(format.Canaux), format.Frequence, format.Canaux);
+    if (SautDemande()) return false;
+  }
+  return !arreter_ && !d.Refuse;
+}
+
+void TFlux::ConvertirEtPousser(const float* trames, std::size_t nombre, int frequence, int canaux) {
+  TDecodage& d = *decodage_;
+  d.Sortie.clear();
+  d.Reechantillonneur.Convertir(trames, nombre, frequence, canaux, d.Sortie);
+  if (!d.Sortie.empty()) Pousser(d.Sortie.data(), d.Sortie.size() / 2);
+}
+
+std::int64_t TFlux::PlacerSaut() {
+  TDecodage& d = *decodage_;
+  std::int64_t cible;
+  {
+    std::lock_guard verrou(mutex_);
+    cible = sautCible_;
+    sautEnCours_ = true;
+  }
+  Journal(debutSaut_, "saut: place");
+  // The decoder's frames at its own rate; it starts a little before the
+  // target (the bit reservoir of the frames before it), and what it gives
+  // before the target is dropped, so that what is heard and the position agree.
+  std::int64_t octet = -1;
+  std::int64_t atteinte = 0;
+  const int frequence = d.Decodeur ? d.Frequence : 0;
+  if (frequence > 0) {
+    const std::int64_t avance = std::min(cible, kTramesAvantSaut);
+    octet = d.Decodeur->PreparerSaut((cible - avance) * frequence / kFrequence, atteinte);
+  }
+  if (octet >= 0) d.Reechantillonneur.Reinitialiser();
+  std::lock_guard verrou(mutex_);
+  if (octet >= 0) {
+    const std::int64_t decodee = frequence > 0 ? atteinte * kFrequence / frequence : 0;
+    lecture_ = 0;
+    remplissage_ = 0;
+    trameDecodee_ = decodee;
+    positionLue_ = std::max(cible, decodee);
+    aJeter_ = std::max<std::int64_t>(0, cible - decodee);
+    fin_ = termine_ = false;
+  }
+  sautReussi_ = octet >= 0;
+  sautDemande_ = false;
+  sautEnCours_ = false;
+  sautFait_ = true;
+  cv_.notify_all();
+  return octet;
 }
 
 bool TFlux::Connecter(const std::string& adresse) {
@@ -480,12 +713,15 @@ bool TFlux::LirePaquet() {
 }
 
 void TFlux::VerifierMeta() {
-  TReseau& r = *reseau_;
   // After every packet, so that a title is announced as soon as its
   // metadata block is read (one comes every second or so; looking less often
-  // would add up to the interval to every title). The raw block is compared
-  // first: most packets bring nothing new.
-  std::string brut = OptionTexte(r.Entree, "icy_metadata_packet");
+  // would add up to the interval to every title).
+  AnnoncerMeta(OptionTexte(reseau_->Entree, "icy_metadata_packet"));
+}
+
+void TFlux::AnnoncerMeta(std::string brut) {
+  TReseau& r = *reseau_;
+  // The raw block is compared first: most bring nothing new.
   if (brut == r.DernierBrutMeta) return;
   r.DernierBrutMeta = std::move(brut);
   std::string paquet = PaquetMetaIcy(r.DernierBrutMeta);

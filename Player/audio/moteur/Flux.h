@@ -6,13 +6,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "MoteurAudio.h"
 
 struct TReseau;
+struct TDecodage;
 struct AVFrame;
+class TSourceHttp;
 
 // One network stream. Its own thread connects, demuxes, decodes and
 // resamples into a ring buffer of 44100 Hz stereo 16-bit frames; the output
@@ -101,6 +104,17 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   };
 
   void Executer(std::string adresse);
+  // The default path: libcurl, the ICY reader and the engine's own decoders.
+  // False when the content is none of theirs (FFmpeg then opens it).
+  bool LireParHttp(const std::string& adresse);
+  bool RecevoirReponse(const struct TReponseHttp& reponse, bool premiere);
+  bool RecevoirCorps(std::string_view bloc);
+  bool DecoderDisponible();
+  void ConvertirEtPousser(const float* trames, std::size_t nombre, int frequence, int canaux);
+  std::int64_t PlacerSaut();  // the jump asked for: the byte to read from, -1 when it failed
+  bool SautDemande() const;
+  void AnnoncerMeta(std::string brut);
+  // FFmpeg, for content none of the engine's decoders takes.
   bool Connecter(const std::string& adresse);
   void Boucle();
   bool LirePaquet();
@@ -126,6 +140,8 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   bool positionnable_ = false;   // the server allows ranges
 
   std::unique_ptr<TReseau> reseau_;  // stream thread only
+  std::unique_ptr<TDecodage> decodage_;  // stream thread only
+  const std::unique_ptr<TSourceHttp> source_;  // Lire on the stream thread; Reveiller from any
   std::chrono::steady_clock::time_point depart_;  // stream thread only
   std::thread fil_;
   std::atomic<bool> arreter_{false};
