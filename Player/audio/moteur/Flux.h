@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "ModuleFFmpeg.h"
 #include "MoteurAudio.h"
 
 struct TReseau;
 struct TDecodage;
-struct AVFrame;
 class TSourceHttp;
 
 // One network stream. Its own thread connects, demuxes, decodes and
@@ -22,7 +22,7 @@ class TSourceHttp;
 // thread pulls from that buffer. The ICY headers and the latest metadata
 // packet are kept, and a change of the packet runs the metadata callbacks on
 // the stream's thread.
-class TFlux : public std::enable_shared_from_this<TFlux> {
+class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
  public:
   static constexpr int kFrequence = 44100;
 
@@ -113,22 +113,20 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   void ConvertirEtPousser(const float* trames, std::size_t nombre, int frequence, int canaux);
   std::int64_t PlacerSaut();  // the jump asked for: the byte to read from, -1 when it failed
   bool SautDemande() const;
-  void AnnoncerMeta(std::string brut);
-  // FFmpeg, for content none of the engine's decoders takes.
-  bool Connecter(const std::string& adresse);
+  // The FFmpeg module, for content none of the engine's decoders takes.
+  void LireParModule(const std::string& adresse);
   void Boucle();
-  bool LirePaquet();
-  void DecoderPaquet(bool vider);
-  void ConvertirTrame(const AVFrame& trame);
-  void Pousser(const float* trames, std::size_t nombre);
-  void VerifierMeta();
+  // IHoteModule: the module's stream hands its results here (stream thread).
+  bool Echu() const override;  // stopped, or the network deadline passed
+  void Armer(int ms) override;
+  bool Arrete() const override;
+  void DefinirEnTetesIcy(const std::string& lignes) override;
+  void AnnoncerMeta(std::string brut) override;
+  void Pousser(const float* trames, std::size_t nombre) override;
   void TraiterSaut();
   void Terminer(int erreur);
   void Abandonner();  // any thread: the thread stops, an Ouvrir waiting for it returns
-  void Armer(int ms);
-  bool Echu() const;  // stopped, or the network deadline passed
-  static int Interrompre(void* moi);  // FFmpeg's interrupt callback
-  void Relancer();  // throws what a metadata callback threw inside FFmpeg
+  void Relancer();  // throws what a metadata callback threw inside C code
   void AbandonnerPosition();  // any thread: the caller waiting in Sauter or DecoderJusqua returns
 
   const TReglages reglages_;
