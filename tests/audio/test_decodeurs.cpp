@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DecodeurMp3.h"
+#include "DecodeurWav.h"
 #include "FormatFlux.h"
 #include "Icy.h"
 #include "Reechantillonneur.h"
@@ -135,7 +136,7 @@ TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3) {
       {"audio/mpeg", TFormatFlux::Mp3},          {"Audio/MPEG; charset=x", TFormatFlux::Mp3},
       {"audio/mp3", TFormatFlux::Mp3},           {"text/html; charset=utf-8", TFormatFlux::Page},
       {"application/xhtml+xml", TFormatFlux::Page}, {"audio/aac", TFormatFlux::Autre},
-      {"application/ogg", TFormatFlux::Autre},   {"application/octet-stream", TFormatFlux::Autre},
+      {"application/ogg", TFormatFlux::Autre},   {"audio/x-wav", TFormatFlux::Wav},   {"application/octet-stream", TFormatFlux::Autre},
       {"", TFormatFlux::Autre},
   };
   for (const auto& [type, format] : types) EXPECT_EQ(FormatDuType(type), format) << type;
@@ -163,7 +164,12 @@ TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3) {
       {bruit, false},
       {"", false},
   };
-  for (std::size_t i = 0; i < debuts.size(); ++i) EXPECT_EQ(RessembleMp3(debuts[i].first), debuts[i].second) << i;
+  for (std::size_t i = 0; i < debuts.size(); ++i) {
+    EXPECT_EQ(RessembleMp3(debuts[i].first), debuts[i].second) << i;
+    EXPECT_EQ(FormatDesOctets(debuts[i].first), debuts[i].second ? TFormatFlux::Mp3 : TFormatFlux::Autre) << i;
+  }
+  EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), TFormatFlux::Wav);
+  EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0AVI LIST", 16)), TFormatFlux::Autre);
 }
 
 // Mono at 48 kHz and stereo at 22.05 kHz come out at 44.1 kHz stereo, as
@@ -246,6 +252,101 @@ TEST(DecodeurMp3, UnSautDonneLOctetDOuLireEtTombeSurLaBonneSeconde) {
       const std::size_t ici = (std::size_t(std::max<std::int64_t>(0, cible - atteinte)) + (constant ? 0 : 4608)) * 2;
       EXPECT_NEAR(FrequenceDominante(sortie.data() + ici), 300.0 + 100.0 * seconde, 2 * 44100.0 / 2048) << seconde;
     }
+  }
+}
+
+
+// A WAV header: `code` 1 integers, 3 floats, 0xFFFE extensible (with that
+// sub-format), `bloc` the declared bytes per frame.
+std::string EnTeteWav(std::uint16_t code, std::uint16_t canaux, std::uint32_t frequence, std::uint16_t bits,
+                      std::uint16_t bloc, std::uint32_t octetsDonnees, std::uint16_t sousFormat = 0) {
+  std::string w = "RIFF";
+  auto mot32 = [&w](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(char(v >> (8 * i)));
+  };
+  auto mot16 = [&w](std::uint16_t v) {
+    w.push_back(char(v));
+    w.push_back(char(v >> 8));
+  };
+  mot32(0);
+  w += "WAVELIST";
+  mot32(3);
+  w += "abc";
+  w.push_back('\0');  // an odd chunk, padded
+  w += "fmt ";
+  mot32(code == 0xFFFE ? 40 : 16);
+  mot16(code);
+  mot16(canaux);
+  mot32(frequence);
+  mot32(frequence * bloc);
+  mot16(bloc);
+  mot16(bits);
+  if (code == 0xFFFE) {
+    mot16(22);
+    mot16(bits);
+    mot32(3);
+    mot16(sousFormat);
+    w.append(14, '\0');
+  }
+  w += "data";
+  mot32(octetsDonnees);
+  return w;
+}
+
+TEST(DecodeurWav, LitChaqueCodageEtRefuseLesEnTetesIncoherents) {
+  struct Cas {
+    const char* nom;
+    std::uint16_t code, canaux, bits, bloc, sousFormat;
+    std::string echantillons;  // -0.5 then 0.25, once per channel
+    bool lisible;
+  };
+  const std::vector<Cas> cas = {
+      {"u8", 1, 1, 8, 1, 0, std::string("\x40\xA0", 2), true},
+      {"s16", 1, 2, 16, 4, 0, std::string("\x00\xC0\x00\xC0\x00\x20\x00\x20", 8), true},
+      {"s24", 1, 1, 24, 3, 0, std::string("\x00\x00\xC0\x00\x00\x20", 6), true},
+      {"s32", 1, 1, 32, 4, 0, std::string("\x00\x00\x00\xC0\x00\x00\x00\x20", 8), true},
+      {"f32", 3, 1, 32, 4, 0, std::string("\x00\x00\x00\xBF\x00\x00\x80\x3E", 8), true},
+      {"f64", 3, 1, 64, 8, 0, std::string("\0\0\0\0\0\0\xE0\xBF\0\0\0\0\0\0\xD0\x3F", 16), true},
+      {"extensible s16", 0xFFFE, 1, 16, 2, 1, std::string("\x00\xC0\x00\x20", 4), true},
+      {"bloc faux", 1, 2, 16, 2, 0, std::string(8, '\0'), false},
+      {"aucun canal", 1, 0, 16, 0, 0, std::string(8, '\0'), false},
+      {"12 bits", 1, 1, 12, 2, 0, std::string(8, '\0'), false},
+      {"ADPCM", 2, 1, 4, 1, 0, std::string(8, '\0'), false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string wav =
+        EnTeteWav(c.code, c.canaux, 22050, c.bits, c.bloc, std::uint32_t(c.echantillons.size()), c.sousFormat) +
+        c.echantillons;
+    TDecodeurWav decodeur(false);
+    std::vector<float> trames;
+    TFormatDecode format;
+    TResultatDecodage r = TResultatDecodage::Besoin;
+    for (std::size_t i = 0; i < wav.size() && r != TResultatDecodage::Refus; ++i) {  // a byte at a time
+      decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(&wav[i]), 1);
+      do r = decodeur.Decoder(trames, format);
+      while (r == TResultatDecodage::Trames);
+    }
+    if (!c.lisible) {
+      EXPECT_EQ(r, TResultatDecodage::Refus);
+      continue;
+    }
+    EXPECT_EQ(r, TResultatDecodage::Besoin);
+    EXPECT_EQ(format.Frequence, 22050);
+    EXPECT_EQ(format.Canaux, c.canaux);
+    EXPECT_EQ(decodeur.Longueur(), 2);
+    ASSERT_EQ(trames.size(), 2u * c.canaux);
+    for (std::size_t i = 0; i < trames.size(); ++i)
+      EXPECT_NEAR(trames[i], i < c.canaux ? -0.5f : 0.25f, 1.0f / 128) << i;
+  }
+  // Data before any format, and a header that never ends, are refused.
+  for (const std::string& entete : {std::string("RIFF\0\0\0\0WAVEdata\x04\0\0\0", 20),
+                                    std::string("RIFF\0\0\0\0WAVEjunk\0\0\x20\0", 20)}) {
+    TDecodeurWav decodeur(false);
+    decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(entete.data()), entete.size());
+    std::vector<float> trames;
+    TFormatDecode format;
+    EXPECT_EQ(decodeur.Decoder(trames, format), TResultatDecodage::Refus);
   }
 }
 

@@ -13,6 +13,7 @@ enum class TResultatDecodage {
   Trames,  // frames were appended
   Besoin,  // everything fed is decoded: more bytes are needed
   Erreur,  // a damaged frame was skipped (decoding may go on)
+  Refus,   // content this decoder cannot play: the stream ends
 };
 
 // A decoder of one stream's bytes, fed as they arrive. It gives interleaved

@@ -1,6 +1,7 @@
 #include "Flux.h"
 
 #include "DecodeurMp3.h"
+#include "DecodeurWav.h"
 #include "FormatFlux.h"
 #include "Icy.h"
 #include "ModuleFFmpeg.h"
@@ -340,22 +341,24 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
     AnnoncerMeta(std::string(meta));
     return true;
   });
-  const auto* octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
+  auto* octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
   if (!d.Decodeur) {
-    const bool mp3 = d.Format == TFormatFlux::Mp3;
-    if (!mp3) {
+    TFormatFlux format = d.Format;
+    if (format != TFormatFlux::Mp3 && format != TFormatFlux::Wav) {
+      // No type that says: the first bytes tell, else the module takes it.
       d.Reconnaissance.append(d.Audio);
-      if (!RessembleMp3(d.Reconnaissance)) {
+      format = FormatDesOctets(d.Reconnaissance);
+      if (format == TFormatFlux::Autre) {
         d.PourLeModule = d.Reconnaissance.size() >= kOctetsReconnaissance;
         return !d.PourLeModule;
       }
+      d.Audio = std::exchange(d.Reconnaissance, std::string());
+      octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
     }
-    d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
-    if (!mp3) {
-      d.Decodeur->Nourrir(reinterpret_cast<const std::uint8_t*>(d.Reconnaissance.data()), d.Reconnaissance.size());
-      d.Reconnaissance = std::string();
-      return DecoderDisponible();
-    }
+    if (format == TFormatFlux::Wav)
+      d.Decodeur = std::make_unique<TDecodeurWav>(d.TailleFichier < 0);
+    else
+      d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
   }
   d.Decodeur->Nourrir(octets, d.Audio.size());
   return DecoderDisponible();
@@ -368,6 +371,10 @@ bool TFlux::DecoderDisponible() {
     TFormatDecode format;
     const TResultatDecodage resultat = d.Decodeur->Decoder(d.Trames, format);
     if (resultat == TResultatDecodage::Besoin) break;
+    if (resultat == TResultatDecodage::Refus) {
+      d.Refuse = true;
+      break;
+    }
     if (resultat == TResultatDecodage::Erreur) {
       // A stream of nothing but garbage gives up rather than spin forever.
       if (++d.ErreursDecodage >= 2000) d.Refuse = true;

@@ -48,6 +48,7 @@ TFormatFlux FormatDuType(std::string_view type) {
   const std::string t = TypeSimple(type);
   if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg" || t == "audio/mpg")
     return TFormatFlux::Mp3;
+  if (t == "audio/wav" || t == "audio/x-wav" || t == "audio/wave" || t == "audio/vnd.wave") return TFormatFlux::Wav;
   if (t.rfind("text/", 0) == 0 || t.rfind("application/xhtml", 0) == 0) return TFormatFlux::Page;
   return TFormatFlux::Autre;
 }
@@ -71,4 +72,9 @@ bool RessembleMp3(std::string_view debut) {
     if (trouvees == kTramesDeSuite) return true;
   }
   return false;
+}
+
+TFormatFlux FormatDesOctets(std::string_view debut) {
+  if (debut.size() >= 12 && debut.substr(0, 4) == "RIFF" && debut.substr(8, 4) == "WAVE") return TFormatFlux::Wav;
+  return RessembleMp3(debut) ? TFormatFlux::Mp3 : TFormatFlux::Autre;
 }
