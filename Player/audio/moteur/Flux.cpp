@@ -330,12 +330,17 @@ bool TFlux::RecevoirReponse(const TReponseHttp& r, bool premiere) {
 }
 
 bool TFlux::RecevoirCorps(std::string_view bloc) {
+  // The network deadline counts from the end of this block's work: the time
+  // spent waiting for room in a full buffer (or a paused output) is not the
+  // network's. While playing, a stall longer than three time-outs ends the stream.
+  struct TReArmement {
+    TFlux& Flux;
+    ~TReArmement() {
+      std::lock_guard verrou(Flux.mutex_);
+      Flux.Armer(Flux.pret_ ? 3 * Flux.reglages_.DelaiMs : Flux.reglages_.DelaiMs);
+    }
+  } reArmement{*this};
   TDecodage& d = *decodage_;
-  {
-    std::lock_guard verrou(mutex_);
-    // While playing, a stall longer than three time-outs ends the stream.
-    Armer(pret_ ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
-  }
   d.Audio.clear();
   d.Decoupeur.Decouper(bloc, d.Audio, [&](std::string_view meta) {
     AnnoncerMeta(std::string(meta));
