@@ -5,6 +5,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,41 @@ TEST(TransformeeSpectre, UnSinusPleineEchelleSurUnCentreDeBinLitUnDemi) {
   std::fill(signal.begin(), signal.end(), 0.0f);
   fft.Calculer(signal.data(), sortie.data());
   for (float m : sortie) EXPECT_EQ(m, 0.0f);
+}
+
+// Off-bin tones, a chord and noise: every magnitude is that of the windowed
+// discrete Fourier transform computed term by term in double precision.
+TEST(TransformeeSpectre, DonneLesNiveauxDeLaTransformeeDeFourierDirecte) {
+  constexpr std::size_t n = TTransformeeSpectre::kTaille;
+  TTransformeeSpectre fft;
+  std::vector<float> signal(n);
+  std::vector<float> sortie(n / 2);
+  std::uint32_t graine = 12345;
+  const std::vector<std::function<double(std::size_t)>> signaux = {
+      [](std::size_t i) { return 0.8 * std::sin(2 * M_PI * 46.4 * double(i) / double(n)); },
+      [](std::size_t i) {
+        return 0.3 * std::sin(2 * M_PI * 10.25 * double(i) / double(n)) +
+               0.2 * std::cos(2 * M_PI * 300.7 * double(i) / double(n)) + 0.1;
+      },
+      [&graine](std::size_t) {
+        graine = graine * 1664525u + 1013904223u;
+        return double(graine >> 8) / double(1u << 24) - 0.5;
+      },
+  };
+  for (std::size_t s = 0; s < signaux.size(); ++s) {
+    for (std::size_t i = 0; i < n; ++i) signal[i] = float(signaux[s](i));
+    fft.Calculer(signal.data(), sortie.data());
+    for (std::size_t k = 0; k < n / 2; k += 7) {
+      double re = 0, im = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double x = double(signal[i]) * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n)));
+        re += x * std::cos(2 * M_PI * double(k * i % n) / double(n));
+        im -= x * std::sin(2 * M_PI * double(k * i % n) / double(n));
+      }
+      const double attendu = std::sqrt(re * re + im * im) * 2.0 / double(n);
+      EXPECT_NEAR(sortie[k], attendu, 1e-4 + 1e-3 * attendu) << s << " " << k;
+    }
+  }
 }
 
 // The pace of title announcements: (arrival time, expected wait) in order,

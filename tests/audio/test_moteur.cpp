@@ -445,6 +445,25 @@ TEST_F(Moteur, FluxQuiSInterrompt) {
   EXPECT_FALSE(BASS_ChannelPlay(h, false));
 }
 
+// A pause longer than the network time-out: the stream's thread waits for
+// room in the full buffer meanwhile, which is no network stall, and the
+// stream goes on once resumed.
+TEST_F(Moteur, UnePauseLonguePlusQueLeDelaiReseauNeCoupePasLeFlux) {
+  BASS_SetConfig(MoteurOption::DelaiReseau, 300);
+  serveur_.ajouter("/live", Direct());
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/live").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  ASSERT_TRUE(BASS_ChannelPause(h));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // five time-outs
+  const std::uint64_t avant = BASS_ChannelGetPosition(h, 0);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  // Longer than the one-second buffer held at the pause: only a live connection gives this.
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) >= avant + 2 * kOctetsParSeconde; }, 6000));
+  EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
+  BASS_StreamFree(h);
+}
+
 // Openings through a cancellation object, cancelled from another thread while
 // the server holds back its answer, then while the pre-buffer fills too
 // slowly to ever finish: the opening returns with its own error and the

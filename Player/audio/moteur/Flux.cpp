@@ -1,7 +1,14 @@
 #include "Flux.h"
 
+#include "DecodeurMp3.h"
+#include "DecodeurWav.h"
+#include "FormatFlux.h"
 #include "Icy.h"
+#include "ModuleFFmpeg.h"
+#include "ModulesCharges.h"
 #include "Noms.h"
+#include "Reechantillonneur.h"
+#include "SourceHttp.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,14 +23,6 @@
 
 #include <pthread.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/avstring.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
 
 namespace {
 
@@ -89,92 +88,21 @@ constexpr int kCanauxMax = 64;  // what the resampler handles
 constexpr int kTramesParConversion = 8192;
 
 bool FrequenceAdmise(int frequence) { return frequence >= kFrequenceMin && frequence <= kFrequenceMax; }
-// A station address may only reach the network: no file, pipe or other protocol,
-// and a redirect may only lead to these too.
-const char* const kProtocoles = "http,https,tcp,tls";
-// The containers and decoders of the audio the program plays (and plain PCM
-// in WAV, the simplest of all). Whatever the Content-Type says, no other
-// demuxer opens what a server sends: a playlist format (HLS, for one) would
-// fetch further addresses of its own choosing, and a rich container brings a
-// large parser for nothing.
-const char* const kFormats = "mp3,aac,ogg,flac,wav";
-const char* const kDecodeurs =
-    "mp3float,mp3,aac,aac_fixed,vorbis,libvorbis,opus,libopus,flac,"
-    "pcm_u8,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le";
-
-// The demuxers may open no connection of their own (none of kFormats needs
-// one): every byte comes through the stream's own connection, whose protocols
-// and certificate checks are the engine's.
-int RefuserOuverture(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
-
-// The demuxer named by the response's Content-Type, so that the format is not
-// probed from the data (probing holds back the first sound of a live stream).
-const AVInputFormat* FormatPourType(const char* type) {
-  if (!type) return nullptr;
-  std::string t(type);
-  if (auto p = t.find(';'); p != std::string::npos) t.resize(p);
-  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  const char* nom = nullptr;
-  if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg") nom = "mp3";
-  else if (t == "audio/aac" || t == "audio/aacp" || t == "audio/x-aac") nom = "aac";
-  else if (t == "audio/ogg" || t == "application/ogg" || t == "audio/opus" || t == "audio/vorbis") nom = "ogg";
-  else if (t == "audio/flac" || t == "audio/x-flac") nom = "flac";
-  return nom ? av_find_input_format(nom) : nullptr;
-}
-
-bool EstPageTexte(const char* type) {
-  if (!type) return false;
-  return av_strncasecmp(type, "text/", 5) == 0 || av_strncasecmp(type, "application/xhtml", 17) == 0;
-}
-
-std::string OptionTexte(void* objet, const char* nom) {
-  std::uint8_t* valeur = nullptr;
-  std::string resultat;
-  if (av_opt_get(objet, nom, AV_OPT_SEARCH_CHILDREN, &valeur) >= 0 && valeur)
-    resultat = reinterpret_cast<const char*>(valeur);
-  av_free(valeur);
-  return resultat;
-}
-
 }  // namespace
 
-// FFmpeg state, touched by the stream's thread only.
+// What both paths share, touched by the stream's thread only.
 struct TReseau {
-  AVIOContext* Entree = nullptr;
-  AVFormatContext* Format = nullptr;
-  AVCodecContext* Codec = nullptr;
-  SwrContext* Conversion = nullptr;
-  AVPacket* Paquet = nullptr;
-  AVFrame* Trame = nullptr;
-  int IndexAudio = -1;
-  int ErreursDecodage = 0;
-  std::string DernierBrutMeta;  // the metadata block as the HTTP layer last gave it
+  std::string DernierBrutMeta;  // the metadata block as the network last gave it
   std::string DernierPaquetMeta;
-  std::vector<float> Sortie;
-  // input format the converter was built for
-  int FormatEntree = -1;
-  int FrequenceEntree = 0;
-  AVChannelLayout DispositionEntree{};
-  bool Refuse = false;  // a frame the engine cannot play: the stream ends
-  std::vector<const std::uint8_t*> Tranche;  // input planes of one slice
-  std::exception_ptr ErreurRappel;  // thrown by a metadata callback inside FFmpeg's wait
-
-  ~TReseau() {
-    swr_free(&Conversion);
-    av_frame_free(&Trame);
-    av_packet_free(&Paquet);
-    avcodec_free_context(&Codec);
-    avformat_close_input(&Format);
-    avio_closep(&Entree);
-    av_channel_layout_uninit(&DispositionEntree);
-  }
+  std::exception_ptr ErreurRappel;  // thrown by a metadata callback inside C code
+  std::unique_ptr<IFluxModule> Module;  // the FFmpeg module's stream, when the content needs it
 };
 
 TFlux::TFlux(const TReglages& reglages, std::uint32_t handle)
     : reglages_(reglages),
       handle_(handle),
       capacite_(std::size_t(std::max(reglages.TamponMs, 100)) * kFrequence / 1000),
+      source_(std::make_unique<TSourceHttp>()),
       anneau_(capacite_ * 2),
       historique_(kHistorique * 2, 0.0f) {
   const auto pct = std::clamp(reglages.PrechargementPct, 0, 100);
@@ -233,6 +161,7 @@ void TFlux::Lacher() {
 
 void TFlux::Abandonner() {
   arreter_ = true;
+  source_->Reveiller();
   std::lock_guard verrou(mutex_);
   cv_.notify_all();
 }
@@ -249,25 +178,6 @@ void TFlux::Fermer() {
 void TFlux::Armer(int ms) { echeance_ = MaintenantNs() + std::int64_t(ms) * 1'000'000; }
 
 bool TFlux::Echu() const { return arreter_.load() || MaintenantNs() > echeance_.load(); }
-
-int TFlux::Interrompre(void* moi) {
-  auto* flux = static_cast<TFlux*>(moi);
-  // FFmpeg calls this on the stream's thread before each wait for the
-  // network. A metadata block is parsed at the start of a read, which may
-  // then wait for the server's next data (a tenth of a second with Icecast)
-  // before the demuxer gives a packet: the title is looked for here too, so
-  // that it is announced before that wait. A callback's exception may not
-  // cross FFmpeg's C code: it is kept, the read is interrupted, and the
-  // exception is thrown again once FFmpeg has returned (Relancer).
-  if (flux->reseau_ && flux->reseau_->Entree && !flux->reseau_->ErreurRappel) {
-    try {
-      flux->VerifierMeta();
-    } catch (...) {
-      flux->reseau_->ErreurRappel = std::current_exception();
-    }
-  }
-  return flux->Echu() || (flux->reseau_ && flux->reseau_->ErreurRappel);
-}
 
 void TFlux::Relancer() {
   if (reseau_ && reseau_->ErreurRappel) std::rethrow_exception(std::exchange(reseau_->ErreurRappel, nullptr));
@@ -292,7 +202,7 @@ void TFlux::Executer(std::string adresse) {
   // stream ends, as after a network error.
   try {
     reseau_ = std::make_unique<TReseau>();
-    if (Connecter(adresse)) Boucle();
+    if (!LireParHttp(adresse)) LireParModule(adresse);
   } catch (const std::bad_alloc&) {
     Terminer(MoteurErreur::Memoire);
   } catch (const std::exception&) {
@@ -302,190 +212,303 @@ void TFlux::Executer(std::string adresse) {
     Terminer(MoteurErreur::Inconnue);
   }
   reseau_.reset();
+  decodage_.reset();
 }
 
-bool TFlux::Connecter(const std::string& adresse) {
-  TReseau& r = *reseau_;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", kProtocoles, 0);
-  av_dict_set(&options, "icy", "1", 0);
-  av_dict_set(&options, "user_agent", kNomProgramme, 0);
-  av_dict_set_int(&options, "timeout", std::int64_t(reglages_.DelaiMs) * 1000, 0);  // connect and read, µs
-  // HTTPS, and a redirect to it, is verified against the system's
-  // certificates and the address's host name, as the station link's HTTP
-  // client does (FFmpeg does not check by default). SSL_CERT_FILE, as for
-  // OpenSSL, names another store.
-  av_dict_set(&options, "tls_verify", "1", 0);
-  if (const char* magasin = std::getenv("SSL_CERT_FILE"); magasin && *magasin)
-    av_dict_set(&options, "ca_file", magasin, 0);
-  const AVIOInterruptCB interruption{&TFlux::Interrompre, this};
-  Armer(reglages_.DelaiMs);
-  const int ouvert = avio_open2(&r.Entree, adresse.c_str(), AVIO_FLAG_READ, &interruption, &options);
-  av_dict_free(&options);
-  if (ouvert < 0) {
-    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture);
-    return false;
-  }
-  Journal(depart_, "connexion");
-  const std::string type = OptionTexte(r.Entree, "mime_type");
-  if (EstPageTexte(type.c_str())) {  // a web page, not a stream
-    Terminer(MoteurErreur::Format);
-    return false;
-  }
-  positionnable_ = (r.Entree->seekable & AVIO_SEEKABLE_NORMAL) != 0;
-  const std::int64_t taille = avio_size(r.Entree);
-  {
-    std::lock_guard verrou(mutex_);
-    icy_ = ListeEnTetesIcy(OptionTexte(r.Entree, "icy_metadata_headers"));
-  }
 
-  r.Format = avformat_alloc_context();
-  if (!r.Format) {
-    Terminer(MoteurErreur::Memoire);
-    return false;
-  }
-  r.Format->pb = r.Entree;
-  r.Format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  r.Format->io_open = &RefuserOuverture;
-  r.Format->format_whitelist = av_strdup(kFormats);
-  r.Format->codec_whitelist = av_strdup(kDecodeurs);
-  r.Format->protocol_whitelist = av_strdup(kProtocoles);
-  if (!r.Format->format_whitelist || !r.Format->codec_whitelist || !r.Format->protocol_whitelist) {
-    Terminer(MoteurErreur::Memoire);
-    return false;
-  }
-  r.Format->interrupt_callback = interruption;
-  r.Format->probesize = 64 * 1024;
-  // The demuxer indexes every frame it reads, up to a megabyte: a live stream
-  // cannot seek, and its memory must stay flat for days.
-  if (taille <= 0) r.Format->max_index_size = 4096;
-  // A jump in a file goes straight to its place (from the bit rate, or the
-  // table of contents of a variable-rate MP3) with one range request, rather
-  // than reading everything up to it: an hour-long podcast would be
-  // downloaded up to the jump's target.
-  if (taille > 0) r.Format->flags |= AVFMT_FLAG_FAST_SEEK;
-  r.Format->max_analyze_duration = 500'000;
+// The default path's state, touched by the stream's thread only.
+struct TDecodage {
+  std::unique_ptr<IDecodeur> Decodeur;
+  TReechantillonneur Reechantillonneur;
+  TDecoupeurIcy Decoupeur;
+  TFormatFlux Format = TFormatFlux::Autre;
+  std::int64_t TailleFichier = -1;  // the whole file's bytes; -1 for a live stream
+  bool PourLeModule = false;  // content none of the engine's decoders takes
+  bool Refuse = false;        // audio the engine cannot play: the stream ends
+  bool Page = false;          // a web page, not a stream
+  bool AEuDuSon = false;      // frames were decoded
+  int Frequence = 0;          // of the last frames decoded
+  int ErreursDecodage = 0;
+  std::string Reconnaissance;  // the first bytes of a stream whose type does not say
+  std::string Audio;           // one block's audio bytes
+  std::vector<float> Trames;   // one frame, decoded
+  std::vector<float> Sortie;   // converted
+};
+
+bool TFlux::SautDemande() const {
+  std::lock_guard verrou(mutex_);
+  return sautDemande_;
+}
+
+bool TFlux::LireParHttp(const std::string& adresse) {
+  decodage_ = std::make_unique<TDecodage>();
+  TDecodage& d = *decodage_;
+  bool premiere = true;
+  TSourceHttp::TRappels rappels;
+  // Nothing thrown may cross libcurl's C code: it is kept, the transfer
+  // stops, and it is thrown again once libcurl has returned (Relancer).
+  rappels.Reponse = [&](const TReponseHttp& r) {
+    try {
+      return RecevoirReponse(r, std::exchange(premiere, false));
+    } catch (...) {
+      reseau_->ErreurRappel = std::current_exception();
+      return false;
+    }
+  };
+  rappels.Corps = [&](std::string_view bloc) {
+    try {
+      return RecevoirCorps(bloc);
+    } catch (...) {
+      reseau_->ErreurRappel = std::current_exception();
+      return false;
+    }
+  };
+  rappels.Arreter = [&] {
+    return Echu() || reseau_->ErreurRappel || d.Refuse || d.PourLeModule || d.Page || SautDemande();
+  };
+  std::int64_t debut = 0;
   Armer(reglages_.DelaiMs);
-  if (avformat_open_input(&r.Format, adresse.c_str(), FormatPourType(type.c_str()), nullptr) < 0) {
-    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
-    return false;  // avformat_open_input freed the context on failure
-  }
-  // A file of known size (a podcast) is read ahead a little for its duration;
-  // a live stream goes straight to decoding.
-  bool infos = taille > 0;
-  if (!infos) {
-    for (unsigned i = 0; i < r.Format->nb_streams; ++i)
-      if (r.Format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-          r.Format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE)
-        infos = true;
-  }
-  Journal(depart_, "entete");
-  if (kJournal)
-    std::fprintf(stderr, "moteur: entete lu %lld octets, position %lld\n", static_cast<long long>(r.Entree->bytes_read),
-                 static_cast<long long>(avio_tell(r.Entree)));
-  if (infos) {
+  for (;;) {
+    const TFinHttp fin = source_->Lire(adresse, debut, reglages_.DelaiMs, rappels);
+    Relancer();
+    if (arreter_) return true;
+    if (d.PourLeModule) return false;
+    if (fin == TFinHttp::Complete && !d.Decodeur && !d.Refuse && !d.Page && !d.Reconnaissance.empty())
+      return false;  // a short body of no known format
+    bool saut = SautDemande();
+    if (!saut) {
+      if (fin == TFinHttp::Complete && d.Decodeur) {
+        // The end of the file: what the decoder and the filter still hold.
+        DecoderDisponible();
+        d.Sortie.clear();
+        d.Reechantillonneur.Vider(d.Sortie);
+        if (!d.Sortie.empty()) Pousser(d.Sortie.data(), d.Sortie.size() / 2);
+      }
+      int erreur = MoteurErreur::Format;
+      if (fin == TFinHttp::Statut)
+        erreur = MoteurErreur::Ouverture;
+      else if (fin == TFinHttp::Connexion)
+        erreur = Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture;
+      else if (fin == TFinHttp::Arretee && !d.Refuse && !d.Page && Echu())
+        erreur = MoteurErreur::DelaiDepasse;
+      Terminer(erreur);
+      // Nothing left to read: wait for a jump or the end.
+      std::unique_lock verrou(mutex_);
+      cv_.wait(verrou, [&] { return arreter_.load() || sautDemande_; });
+      if (arreter_) return true;
+    }
+    debut = PlacerSaut();
+    if (debut < 0) {
+      Terminer(MoteurErreur::Position);
+      std::unique_lock verrou(mutex_);
+      cv_.wait(verrou, [&] { return arreter_.load(); });
+      return true;
+    }
     Armer(reglages_.DelaiMs);
-    avformat_find_stream_info(r.Format, nullptr);
-    Journal(depart_, "analyse");
   }
-  // The first audio stream (a live stream's parameters are only known once
-  // its first frame is decoded, which rules out av_find_best_stream).
-  const AVCodec* decodeur = nullptr;
-  for (unsigned i = 0; i < r.Format->nb_streams && r.IndexAudio < 0; ++i) {
-    const AVCodecParameters* p = r.Format->streams[i]->codecpar;
-    if (p->codec_type != AVMEDIA_TYPE_AUDIO || (r.Format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
-      continue;
-    decodeur = avcodec_find_decoder(p->codec_id);
-    if (decodeur) r.IndexAudio = int(i);
+}
+
+bool TFlux::RecevoirReponse(const TReponseHttp& r, bool premiere) {
+  TDecodage& d = *decodage_;
+  if (premiere) {
+    Journal(depart_, "connexion");
+    d.Format = FormatDuType(r.Type);
+    if (d.Format == TFormatFlux::Page) {  // a web page, not a stream
+      d.Page = true;
+      return false;
+    }
+    // A file: its length is known and it has no metadata blocks.
+    if (r.IntervalleMeta == 0 && r.Taille > 0) d.TailleFichier = r.Taille;
+    positionnable_ = r.Plages && d.TailleFichier > 0;
+    std::lock_guard verrou(mutex_);
+    icy_ = ListeEnTetesIcy(r.EnTetesIcy);
+  } else if (r.Debut <= 0 || r.Statut != 206) {
+    return false;  // a range refused: the jump's place is lost (the stream ends)
   }
-  if (r.IndexAudio < 0 || !decodeur) {
-    Terminer(Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
-    return false;
-  }
-  AVStream* flux = r.Format->streams[r.IndexAudio];
-  // A live stream's rate is only known from its first frame, which
-  // DecoderPaquet checks in the same way.
-  const AVCodecParameters* parametres = flux->codecpar;
-  if ((parametres->sample_rate != 0 && !FrequenceAdmise(parametres->sample_rate)) ||
-      parametres->ch_layout.nb_channels > kCanauxMax) {
-    Terminer(MoteurErreur::Format);
-    return false;
-  }
-  for (unsigned i = 0; i < r.Format->nb_streams; ++i)
-    if (int(i) != r.IndexAudio) r.Format->streams[i]->discard = AVDISCARD_ALL;
-  r.Codec = avcodec_alloc_context3(decodeur);
-  r.Paquet = av_packet_alloc();
-  r.Trame = av_frame_alloc();
-  if (!r.Codec || !r.Paquet || !r.Trame || avcodec_parameters_to_context(r.Codec, flux->codecpar) < 0) {
-    Terminer(MoteurErreur::Memoire);
-    return false;
-  }
-  r.Codec->pkt_timebase = flux->time_base;
-  r.Codec->codec_whitelist = av_strdup(kDecodeurs);
-  if (!r.Codec->codec_whitelist) {
-    Terminer(MoteurErreur::Memoire);
-    return false;
-  }
-  if (avcodec_open2(r.Codec, decodeur, nullptr) < 0) {
-    Terminer(MoteurErreur::Format);
-    return false;
-  }
-  if (taille > 0) {
-    double secondes = -1;
-    if (r.Format->duration != AV_NOPTS_VALUE && r.Format->duration > 0)
-      secondes = double(r.Format->duration) / AV_TIME_BASE;
-    else if (flux->duration != AV_NOPTS_VALUE && flux->duration > 0)
-      secondes = double(flux->duration) * av_q2d(flux->time_base);
-    if (secondes > 0) longueurTrames_ = std::int64_t(secondes * kFrequence + 0.5);
-  }
+  d.Decoupeur = TDecoupeurIcy(r.IntervalleMeta);
   return true;
 }
 
+bool TFlux::RecevoirCorps(std::string_view bloc) {
+  // The network deadline counts from the end of this block's work: the time
+  // spent waiting for room in a full buffer (or a paused output) is not the
+  // network's. While playing, a stall longer than three time-outs ends the stream.
+  struct TReArmement {
+    TFlux& Flux;
+    ~TReArmement() {
+      std::lock_guard verrou(Flux.mutex_);
+      Flux.Armer(Flux.pret_ ? 3 * Flux.reglages_.DelaiMs : Flux.reglages_.DelaiMs);
+    }
+  } reArmement{*this};
+  TDecodage& d = *decodage_;
+  d.Audio.clear();
+  d.Decoupeur.Decouper(bloc, d.Audio, [&](std::string_view meta) {
+    AnnoncerMeta(std::string(meta));
+    return true;
+  });
+  auto* octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
+  if (!d.Decodeur) {
+    TFormatFlux format = d.Format;
+    if (format != TFormatFlux::Mp3 && format != TFormatFlux::Wav) {
+      // No type that says: the first bytes tell, else the module takes it.
+      d.Reconnaissance.append(d.Audio);
+      format = FormatDesOctets(d.Reconnaissance);
+      if (format == TFormatFlux::Autre) {
+        d.PourLeModule = d.Reconnaissance.size() >= kOctetsReconnaissance;
+        return !d.PourLeModule;
+      }
+      d.Audio = std::exchange(d.Reconnaissance, std::string());
+      octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
+    }
+    if (format == TFormatFlux::Wav)
+      d.Decodeur = std::make_unique<TDecodeurWav>(d.TailleFichier < 0);
+    else
+      d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
+  }
+  d.Decodeur->Nourrir(octets, d.Audio.size());
+  return DecoderDisponible();
+}
+
+bool TFlux::DecoderDisponible() {
+  TDecodage& d = *decodage_;
+  while (!arreter_ && !d.Refuse) {
+    d.Trames.clear();
+    TFormatDecode format;
+    const TResultatDecodage resultat = d.Decodeur->Decoder(d.Trames, format);
+    if (resultat == TResultatDecodage::Besoin) break;
+    if (resultat == TResultatDecodage::Refus) {
+      d.Refuse = true;
+      break;
+    }
+    if (resultat == TResultatDecodage::Erreur) {
+      // A stream of nothing but garbage gives up rather than spin forever.
+      if (++d.ErreursDecodage >= 2000) d.Refuse = true;
+      continue;
+    }
+    d.ErreursDecodage = 0;
+    if (!FrequenceAdmise(format.Frequence) || format.Canaux <= 0 || format.Canaux > kCanauxMax) {
+      d.Refuse = true;
+      break;
+    }
+    if (!d.AEuDuSon) {
+      d.AEuDuSon = true;
+      if (const std::int64_t longueur = d.Decodeur->Longueur(); longueur > 0 && d.TailleFichier > 0) {
+        std::lock_guard verrou(mutex_);
+        longueurTrames_ = longueur * kFrequence / format.Frequence;
+      }
+    }
+    d.Frequence = format.Frequence;
+    ConvertirEtPousser(d.Trames.data(), d.Trames.size() / std::size_t(format.Canaux), format.Frequence, format.Canaux);
+    if (SautDemande()) return false;
+  }
+  return !arreter_ && !d.Refuse;
+}
+
+void TFlux::ConvertirEtPousser(const float* trames, std::size_t nombre, int frequence, int canaux) {
+  TDecodage& d = *decodage_;
+  d.Sortie.clear();
+  d.Reechantillonneur.Convertir(trames, nombre, frequence, canaux, d.Sortie);
+  if (!d.Sortie.empty()) Pousser(d.Sortie.data(), d.Sortie.size() / 2);
+}
+
+std::int64_t TFlux::PlacerSaut() {
+  TDecodage& d = *decodage_;
+  std::int64_t cible;
+  {
+    std::lock_guard verrou(mutex_);
+    cible = sautCible_;
+    sautEnCours_ = true;
+  }
+  Journal(debutSaut_, "saut: place");
+  // The decoder's frames at its own rate; it starts a little before the
+  // target (the bit reservoir of the frames before it), and what it gives
+  // before the target is dropped, so that what is heard and the position agree.
+  std::int64_t octet = -1;
+  std::int64_t atteinte = 0;
+  const int frequence = d.Decodeur ? d.Frequence : 0;
+  if (frequence > 0) {
+    const std::int64_t avance = std::min(cible, kTramesAvantSaut);
+    octet = d.Decodeur->PreparerSaut((cible - avance) * frequence / kFrequence, atteinte);
+  }
+  if (octet >= 0) d.Reechantillonneur.Reinitialiser();
+  std::lock_guard verrou(mutex_);
+  if (octet >= 0) {
+    const std::int64_t decodee = frequence > 0 ? atteinte * kFrequence / frequence : 0;
+    lecture_ = 0;
+    remplissage_ = 0;
+    trameDecodee_ = decodee;
+    positionLue_ = std::max(cible, decodee);
+    aJeter_ = std::max<std::int64_t>(0, cible - decodee);
+    fin_ = termine_ = false;
+  }
+  sautReussi_ = octet >= 0;
+  sautDemande_ = false;
+  sautEnCours_ = false;
+  sautFait_ = true;
+  cv_.notify_all();
+  return octet;
+}
+
+void TFlux::LireParModule(const std::string& adresse) {
+  Journal(depart_, "module FFmpeg");
+  std::string raison;
+  const TCreerFluxModule creer = ModuleFFmpeg(raison);
+  if (creer) reseau_->Module.reset(creer(*this));
+  if (!reseau_->Module) {
+    // The one line that says why a stream the engine's decoders do not
+    // take fails: the listener sees the ordinary failure.
+    std::fprintf(stderr, "%s: stream not opened, its content needs the FFmpeg module: %s\n", kNomProgramme,
+                 creer ? "out of memory" : raison.c_str());
+    Terminer(MoteurErreur::Format);
+    return;
+  }
+  const IFluxModule::TOuverture ouverture = reseau_->Module->Ouvrir(adresse, reglages_.DelaiMs);
+  Relancer();
+  if (ouverture.Erreur != MoteurErreur::Aucune) {
+    Terminer(ouverture.Erreur);
+    return;
+  }
+  {
+    std::lock_guard verrou(mutex_);
+    longueurTrames_ = ouverture.LongueurTrames;
+  }
+  positionnable_ = ouverture.Positionnable;
+  Boucle();
+}
+
 void TFlux::Boucle() {
+  IFluxModule& module = *reseau_->Module;
   while (!arreter_) {
     TraiterSaut();
+    bool pret;
     {
       std::unique_lock verrou(mutex_);
       if (fin_) {  // nothing left to read: wait for a jump or the end
         cv_.wait(verrou, [&] { return arreter_.load() || sautDemande_; });
         continue;
       }
+      pret = pret_;
     }
-    if (!LirePaquet()) {
-      const bool refuse = reseau_->Refuse;
-      if (!refuse) DecoderPaquet(true);
-      Terminer(!refuse && Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
-    }
+    // While playing, a stall longer than three time-outs ends the stream.
+    Armer(pret ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
+    const IFluxModule::TLecture lecture = module.Lire();
+    if (lecture == IFluxModule::TLecture::Suite) continue;
+    const bool refuse = lecture == IFluxModule::TLecture::Refus;
+    if (!refuse) module.Vider();
+    Terminer(!refuse && Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Format);
   }
 }
 
-bool TFlux::LirePaquet() {
-  TReseau& r = *reseau_;
-  bool pret;
-  {
-    std::lock_guard verrou(mutex_);
-    pret = pret_;
-  }
-  // While playing, a stall longer than three time-outs ends the stream.
-  Armer(pret ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
-  const int lu = av_read_frame(r.Format, r.Paquet);
-  Relancer();
-  if (lu == AVERROR(EAGAIN)) return true;
-  if (lu < 0) return false;
-  VerifierMeta();
-  if (r.Paquet->stream_index == r.IndexAudio) DecoderPaquet(false);
-  av_packet_unref(r.Paquet);
-  // A stream of nothing but garbage gives up rather than spin forever.
-  return r.ErreursDecodage < 2000 && !r.Refuse;
+void TFlux::DefinirEnTetesIcy(const std::string& lignes) {
+  std::lock_guard verrou(mutex_);
+  icy_ = ListeEnTetesIcy(lignes);
 }
 
-void TFlux::VerifierMeta() {
+bool TFlux::Arrete() const { return arreter_.load(); }
+
+void TFlux::AnnoncerMeta(std::string brut) {
   TReseau& r = *reseau_;
-  // After every packet, so that a title is announced as soon as its
-  // metadata block is read (one comes every second or so; looking less often
-  // would add up to the interval to every title). The raw block is compared
-  // first: most packets bring nothing new.
-  std::string brut = OptionTexte(r.Entree, "icy_metadata_packet");
+  // The raw block is compared first: most bring nothing new.
   if (brut == r.DernierBrutMeta) return;
   r.DernierBrutMeta = std::move(brut);
   std::string paquet = PaquetMetaIcy(r.DernierBrutMeta);
@@ -499,84 +522,6 @@ void TFlux::VerifierMeta() {
     appels = syncs_;
   }
   for (const TSync& s : appels) s.Rappel(s.Id, handle_, paquet.c_str(), s.Utilisateur);
-}
-
-void TFlux::DecoderPaquet(bool vider) {
-  TReseau& r = *reseau_;
-  if (avcodec_send_packet(r.Codec, vider ? nullptr : r.Paquet) < 0 && !vider) {
-    ++r.ErreursDecodage;
-    return;
-  }
-  while (!arreter_) {
-    const int recu = avcodec_receive_frame(r.Codec, r.Trame);
-    if (recu == AVERROR(EAGAIN) || recu == AVERROR_EOF) break;
-    if (recu < 0) {
-      ++r.ErreursDecodage;
-      break;
-    }
-    r.ErreursDecodage = 0;
-    AVFrame* t = r.Trame;
-    if (!FrequenceAdmise(t->sample_rate) || t->ch_layout.nb_channels > kCanauxMax || t->nb_samples < 0) {
-      av_frame_unref(t);
-      r.Refuse = true;
-      return;
-    }
-    AVChannelLayout entree{};
-    if (t->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || t->ch_layout.nb_channels == 0)
-      av_channel_layout_default(&entree, std::max(1, t->ch_layout.nb_channels ? t->ch_layout.nb_channels : 2));
-    else
-      av_channel_layout_copy(&entree, &t->ch_layout);
-    if (!r.Conversion || r.FormatEntree != t->format || r.FrequenceEntree != t->sample_rate ||
-        av_channel_layout_compare(&entree, &r.DispositionEntree) != 0) {
-      swr_free(&r.Conversion);
-      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&r.Conversion, &stereo, AV_SAMPLE_FMT_FLT, kFrequence, &entree,
-                              AVSampleFormat(t->format), t->sample_rate, 0, nullptr) < 0 ||
-          swr_init(r.Conversion) < 0) {
-        swr_free(&r.Conversion);
-        av_channel_layout_uninit(&entree);
-        av_frame_unref(t);
-        ++r.ErreursDecodage;
-        continue;
-      }
-      r.FormatEntree = t->format;
-      r.FrequenceEntree = t->sample_rate;
-      av_channel_layout_uninit(&r.DispositionEntree);
-      av_channel_layout_copy(&r.DispositionEntree, &entree);
-    }
-    av_channel_layout_uninit(&entree);
-    ConvertirTrame(*t);
-    av_frame_unref(t);
-  }
-}
-
-void TFlux::ConvertirTrame(const AVFrame& trame) {
-  TReseau& r = *reseau_;
-  const auto format = AVSampleFormat(trame.format);
-  const bool plans = av_sample_fmt_is_planar(format) != 0;
-  const int canaux = trame.ch_layout.nb_channels > 0 ? trame.ch_layout.nb_channels : r.DispositionEntree.nb_channels;
-  const std::size_t octetsParTrame =
-      std::size_t(av_get_bytes_per_sample(format)) * std::size_t(plans ? 1 : std::max(canaux, 1));
-  // Input frames of one slice, so that its output stays within one call's bound.
-  const int parTranche = std::max(1, int(std::int64_t(kTramesParConversion) * trame.sample_rate / kFrequence));
-  r.Tranche.resize(std::size_t(plans ? canaux : 1));
-  for (int fait = 0; fait < trame.nb_samples && !arreter_;) {
-    const int n = std::min(parTranche, trame.nb_samples - fait);
-    for (std::size_t p = 0; p < r.Tranche.size(); ++p)
-      r.Tranche[p] = trame.extended_data[p] + std::size_t(fait) * octetsParTrame;
-    const int attendu = swr_get_out_samples(r.Conversion, n);
-    if (attendu < 0) break;
-    const int place = std::max(attendu, 1);  // a short slice may give nothing yet: it is kept for the next
-    r.Sortie.resize(std::size_t(place) * 2);
-    auto* sortie = reinterpret_cast<std::uint8_t*>(r.Sortie.data());
-    const int converties = swr_convert(r.Conversion, &sortie, place, r.Tranche.data(), n);
-    if (converties < 0) {
-      ++r.ErreursDecodage;
-      break;
-    }
-    if (converties > 0) Pousser(r.Sortie.data(), std::size_t(converties));
-    fait += n;
-  }
 }
 
 void TFlux::Pousser(const float* trames, std::size_t nombre) {
@@ -634,19 +579,15 @@ void TFlux::TraiterSaut() {
     cible = sautCible_;
     sautEnCours_ = true;
   }
-  TReseau& r = *reseau_;
-  Armer(reglages_.DelaiMs);
   // The decoder starts a little before the target and its first frames are
   // dropped: an MP3 frame takes part of its data from the frames before it
   // (the bit reservoir) and overlaps the previous one, so the first frame
   // decoded after a jump is damaged or silent. What is heard then starts
   // with whole frames, at the target.
   const std::int64_t avance = std::min(cible, kTramesAvantSaut);
-  const std::int64_t ts = av_rescale(cible - avance, AV_TIME_BASE, kFrequence);
   bool reussi = false;
   try {
-    reussi = av_seek_frame(r.Format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
-    Relancer();
+    reussi = reseau_->Module->Placer(cible - avance);
   } catch (...) {
     // A metadata callback threw during the seek's reads: the jump ends
     // (sautEnCours_ cleared below), then the stream, as after a network error.
@@ -659,10 +600,6 @@ void TFlux::TraiterSaut() {
     throw;
   }
   Journal(debutSaut_, "saut: place");
-  if (reussi) {
-    avcodec_flush_buffers(r.Codec);
-    swr_free(&r.Conversion);
-  }
   std::lock_guard verrou(mutex_);
   // Applied even when the caller gave up meanwhile: the demuxer is at the
   // new place, and what is decoded from now on comes from there.

@@ -6,20 +6,23 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "ModuleFFmpeg.h"
 #include "MoteurAudio.h"
 
 struct TReseau;
-struct AVFrame;
+struct TDecodage;
+class TSourceHttp;
 
 // One network stream. Its own thread connects, demuxes, decodes and
 // resamples into a ring buffer of 44100 Hz stereo 16-bit frames; the output
 // thread pulls from that buffer. The ICY headers and the latest metadata
 // packet are kept, and a change of the packet runs the metadata callbacks on
 // the stream's thread.
-class TFlux : public std::enable_shared_from_this<TFlux> {
+class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
  public:
   static constexpr int kFrequence = 44100;
 
@@ -101,20 +104,29 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   };
 
   void Executer(std::string adresse);
-  bool Connecter(const std::string& adresse);
+  // The default path: libcurl, the ICY reader and the engine's own decoders.
+  // False when the content is none of theirs (FFmpeg then opens it).
+  bool LireParHttp(const std::string& adresse);
+  bool RecevoirReponse(const struct TReponseHttp& reponse, bool premiere);
+  bool RecevoirCorps(std::string_view bloc);
+  bool DecoderDisponible();
+  void ConvertirEtPousser(const float* trames, std::size_t nombre, int frequence, int canaux);
+  std::int64_t PlacerSaut();  // the jump asked for: the byte to read from, -1 when it failed
+  bool SautDemande() const;
+  // The FFmpeg module, for content none of the engine's decoders takes.
+  void LireParModule(const std::string& adresse);
   void Boucle();
-  bool LirePaquet();
-  void DecoderPaquet(bool vider);
-  void ConvertirTrame(const AVFrame& trame);
-  void Pousser(const float* trames, std::size_t nombre);
-  void VerifierMeta();
+  // IHoteModule: the module's stream hands its results here (stream thread).
+  bool Echu() const override;  // stopped, or the network deadline passed
+  void Armer(int ms) override;
+  bool Arrete() const override;
+  void DefinirEnTetesIcy(const std::string& lignes) override;
+  void AnnoncerMeta(std::string brut) override;
+  void Pousser(const float* trames, std::size_t nombre) override;
   void TraiterSaut();
   void Terminer(int erreur);
   void Abandonner();  // any thread: the thread stops, an Ouvrir waiting for it returns
-  void Armer(int ms);
-  bool Echu() const;  // stopped, or the network deadline passed
-  static int Interrompre(void* moi);  // FFmpeg's interrupt callback
-  void Relancer();  // throws what a metadata callback threw inside FFmpeg
+  void Relancer();  // throws what a metadata callback threw inside C code
   void AbandonnerPosition();  // any thread: the caller waiting in Sauter or DecoderJusqua returns
 
   const TReglages reglages_;
@@ -126,6 +138,8 @@ class TFlux : public std::enable_shared_from_this<TFlux> {
   bool positionnable_ = false;   // the server allows ranges
 
   std::unique_ptr<TReseau> reseau_;  // stream thread only
+  std::unique_ptr<TDecodage> decodage_;  // stream thread only
+  const std::unique_ptr<TSourceHttp> source_;  // Lire on the stream thread; Reveiller from any
   std::chrono::steady_clock::time_point depart_;  // stream thread only
   std::thread fil_;
   std::atomic<bool> arreter_{false};

@@ -21,10 +21,6 @@
 #include "Sortie.h"
 #include "Spectre.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace {
 
 constexpr std::uint64_t kOctetsParTrame = 2 * sizeof(float);
@@ -259,8 +255,6 @@ bool BASS_Init(int peripherique, std::uint32_t, std::uint32_t, void*, const void
   TMoteur& m = LeMoteur();
   std::lock_guard verrou(m.Mutex);
   if (m.Peripherique) return Echec(MoteurErreur::DejaInit);
-  // Broken streams are part of the job: FFmpeg stays quiet unless asked.
-  av_log_set_level(std::getenv("AMP_JOURNAL_AUDIO") ? AV_LOG_INFO : AV_LOG_QUIET);
   std::unique_ptr<ISortie> sortie;
   const auto t0 = std::chrono::steady_clock::now();
   if (peripherique != 0) sortie = OuvrirSortiePulse(TFlux::kFrequence, kNomProgramme, kDelaiServeurSon);

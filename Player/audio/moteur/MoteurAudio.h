@@ -99,7 +99,7 @@ bool BASS_StreamFree(std::uint32_t handle);
 // opening in progress through this object (if any) is interrupted at once:
 // MoteurStreamCreateURLAnnulable returns 0 with MoteurErreur::Annulee
 // without waiting for the stream's thread, whose network wait ends within
-// FFmpeg's own polling of its interrupt (about a tenth of a second; a host
+// the network wait's own polling (about a tenth of a second; a host
 // name still being resolved holds the thread until the resolver answers,
 // and the thread then ends by itself); every later opening through it fails
 // at once the same way. The object must outlive the openings made through it.

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstddef>
+#include <vector>
 
-struct AVTXContext;
+struct kiss_fftr_state;
 
 // Magnitudes of a 2048-sample real FFT: the input is a mono signal, a Hann
 // window is applied, and each of the 1024 outputs is |X[k]| * 2 / N, so a
-// full-scale sine centred on a bin reads 0.5.
+// full-scale sine centred on a bin reads 0.5. Owned by one thread at a time.
 class TTransformeeSpectre {
  public:
   static constexpr std::size_t kTaille = 2048;
@@ -19,9 +20,8 @@ class TTransformeeSpectre {
   void Calculer(const float* entree, float* sortie);
 
  private:
-  AVTXContext* contexte_ = nullptr;
-  void (*transformer_)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
-  float* fenetre_ = nullptr;    // Hann coefficients
-  float* travail_ = nullptr;    // windowed input (aligned)
-  float* resultat_ = nullptr;   // (N/2 + 1) complex values (aligned)
+  kiss_fftr_state* plan_ = nullptr;  // kissfft's real transform of kTaille points
+  std::vector<float> fenetre_;       // Hann coefficients
+  std::vector<float> travail_;       // windowed input
+  std::vector<float> resultat_;      // (N/2 + 1) complex values, re/im interleaved
 };

@@ -1,0 +1,425 @@
+// The engine's default path piece by piece: the ICY splitter, the format
+// recognition, the MP3 decoder with the resampler (real files made by the
+// ffmpeg command), and the HTTP source against a real server on loopback.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DecodeurMp3.h"
+#include "DecodeurWav.h"
+#include "FormatFlux.h"
+#include "Icy.h"
+#include "Reechantillonneur.h"
+#include "ServeurEssai.h"
+#include "SourceHttp.h"
+#include "Spectre.h"
+
+namespace {
+
+// Octets of a file that the ffmpeg command makes from a lavfi source, with
+// `options` for the encoder; empty when it failed.
+std::string Fabriquer(const QString& source, const QStringList& options, const QString& nom) {
+  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-decodeurs-") + nom;
+  QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                           QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                           QStringLiteral("-i"), source};
+  arguments += options;
+  arguments << chemin;
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  std::string octets = f.readAll().toStdString();
+  f.remove();
+  return octets;
+}
+
+// A time-coded tone: second n is a sine of 300 + 100 n Hz.
+QString TonaliteHoraire(int frequence, int secondes) {
+  return QStringLiteral("aevalsrc=0.5*sin(2*PI*(300+100*floor(t))*t):s=%1:d=%2").arg(frequence).arg(secondes);
+}
+
+// The frequency of the loudest spectrum bin of 2048 frames (stereo, 44.1 kHz).
+double FrequenceDominante(const float* stereo) {
+  TTransformeeSpectre fft;
+  std::vector<float> mono(TTransformeeSpectre::kTaille);
+  std::vector<float> niveaux(TTransformeeSpectre::kTaille / 2);
+  for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (stereo[i * 2] + stereo[i * 2 + 1]);
+  fft.Calculer(mono.data(), niveaux.data());
+  const auto pic = std::max_element(niveaux.begin(), niveaux.end()) - niveaux.begin();
+  return double(pic) * 44100.0 / double(TTransformeeSpectre::kTaille);
+}
+
+// Everything `decodeur` gives for what it was fed, at 44.1 kHz stereo.
+std::vector<float> ToutDecoder(IDecodeur& decodeur, TReechantillonneur& conversion, TFormatDecode& format) {
+  std::vector<float> sortie, trames;
+  for (;;) {
+    trames.clear();
+    const TResultatDecodage r = decodeur.Decoder(trames, format);
+    if (r == TResultatDecodage::Besoin) break;
+    if (r == TResultatDecodage::Trames)
+      conversion.Convertir(trames.data(), trames.size() / std::size_t(format.Canaux), format.Frequence,
+                           format.Canaux, sortie);
+  }
+  return sortie;
+}
+
+// An ICY body: `audio` with a metadata block of `titres[i]` after every
+// `intervalle` bytes (an empty title: the "no change" block of one zero byte).
+std::string CorpsIcy(const std::string& audio, std::size_t intervalle, const std::vector<std::string>& titres) {
+  std::string corps;
+  std::size_t t = 0;
+  for (std::size_t i = 0; i < audio.size(); i += intervalle) {
+    corps += audio.substr(i, intervalle);
+    if (i + intervalle > audio.size()) break;  // a block comes after a whole interval only
+    const std::string titre = t < titres.size() ? titres[t++] : std::string();
+    const std::size_t blocs = (titre.size() + 15) / 16;
+    corps.push_back(char(blocs));
+    corps += titre;
+    corps.append(blocs * 16 - titre.size(), '\0');
+  }
+  return corps;
+}
+
+TEST(DecoupeurIcy, SepareLAudioDesTitresQuelQueSoitLeDecoupageDuReseau) {
+  std::string audio(1000, '\0');
+  for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = char('a' + i % 26);
+  struct Cas {
+    std::size_t intervalle;
+    std::vector<std::string> titres;
+  };
+  const std::vector<Cas> cas = {
+      {100, {"StreamTitle='Un';", "", "StreamTitle='Deux - Trois';", ""}},
+      {1, {"StreamTitle='x';", "", "", "StreamTitle='y';"}},
+      {999, {std::string(255 * 16, 'z')}},  // the largest block
+      {0, {}},                              // no metadata at all
+  };
+  for (const Cas& c : cas) {
+    const std::string corps = c.intervalle ? CorpsIcy(audio, c.intervalle, c.titres) : audio;
+    std::vector<std::string> attendus;
+    for (const std::string& t : c.titres)
+      if (!t.empty()) attendus.push_back(t + std::string((16 - t.size() % 16) % 16, '\0'));
+    for (std::size_t morceau : {std::size_t(1), std::size_t(7), std::size_t(4096), corps.size()}) {
+      SCOPED_TRACE(testing::Message() << c.intervalle << " par " << morceau);
+      TDecoupeurIcy decoupeur(c.intervalle);
+      std::string lu;
+      std::vector<std::string> metas;
+      for (std::size_t i = 0; i < corps.size(); i += morceau)
+        ASSERT_TRUE(decoupeur.Decouper(std::string_view(corps).substr(i, morceau), lu, [&](std::string_view m) {
+          metas.emplace_back(m);
+          return true;
+        }));
+      EXPECT_EQ(lu, audio);
+      EXPECT_EQ(metas, attendus);
+    }
+  }
+  // A listener's refusal stops the split at that block.
+  TDecoupeurIcy decoupeur(100);
+  std::string lu;
+  EXPECT_FALSE(decoupeur.Decouper(CorpsIcy(audio, 100, {"StreamTitle='Un';"}), lu, [](std::string_view) { return false; }));
+  EXPECT_EQ(lu, audio.substr(0, 100));
+}
+
+TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3) {
+  const std::vector<std::pair<std::string, TFormatFlux>> types = {
+      {"audio/mpeg", TFormatFlux::Mp3},          {"Audio/MPEG; charset=x", TFormatFlux::Mp3},
+      {"audio/mp3", TFormatFlux::Mp3},           {"text/html; charset=utf-8", TFormatFlux::Page},
+      {"application/xhtml+xml", TFormatFlux::Page}, {"audio/aac", TFormatFlux::Autre},
+      {"application/ogg", TFormatFlux::Autre},   {"audio/x-wav", TFormatFlux::Wav},   {"application/octet-stream", TFormatFlux::Autre},
+      {"", TFormatFlux::Autre},
+  };
+  for (const auto& [type, format] : types) EXPECT_EQ(FormatDuType(type), format) << type;
+
+  const std::string mp3 = Mp3Sinus(1000, 0.5, 1, QDir::tempPath().toStdString());
+  ASSERT_FALSE(mp3.empty());
+  const std::string mp4 = Fabriquer(QStringLiteral("sine=frequency=1000:duration=1"), {QStringLiteral("-f"), QStringLiteral("mp4")},
+                                    QStringLiteral("son.m4a"));
+  const std::string adts = Fabriquer(QStringLiteral("sine=frequency=1000:duration=1"), {QStringLiteral("-f"), QStringLiteral("adts")},
+                                     QStringLiteral("son.aac"));
+  ASSERT_FALSE(mp4.empty());
+  ASSERT_FALSE(adts.empty());
+  std::mt19937 hasard(7);
+  std::string bruit(kOctetsReconnaissance, '\0');
+  for (char& c : bruit) c = char(hasard());
+  const std::vector<std::pair<std::string, bool>> debuts = {
+      {mp3.substr(0, kOctetsReconnaissance), true},
+      {"xx" + mp3.substr(1000, kOctetsReconnaissance), true},  // joined mid-frame, as a live stream is
+      {std::string("ID3\x04\x00\x00\x00\x00\x01\x00", 10), true},
+      {mp3.substr(0, 300), false},  // not yet three frames
+      {mp4.substr(0, kOctetsReconnaissance), false},
+      {adts.substr(0, kOctetsReconnaissance), false},
+      {"#EXTM3U\n#EXTINF:10,\nhttp://127.0.0.1/a.mp3\n", false},
+      {"<!DOCTYPE html><html><body>Maintenance</body></html>", false},
+      {bruit, false},
+      {"", false},
+  };
+  for (std::size_t i = 0; i < debuts.size(); ++i) {
+    EXPECT_EQ(RessembleMp3(debuts[i].first), debuts[i].second) << i;
+    EXPECT_EQ(FormatDesOctets(debuts[i].first), debuts[i].second ? TFormatFlux::Mp3 : TFormatFlux::Autre) << i;
+  }
+  EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), TFormatFlux::Wav);
+  EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0AVI LIST", 16)), TFormatFlux::Autre);
+}
+
+// Mono at 48 kHz and stereo at 22.05 kHz come out at 44.1 kHz stereo, as
+// long as they last, at their pitch and level.
+TEST(DecodeurMp3, DecodeEtReechantillonneA44100Stereo) {
+  struct Cas {
+    int frequence;
+    int canaux;
+  };
+  for (const Cas c : {Cas{48000, 1}, Cas{22050, 2}, Cas{44100, 2}}) {
+    SCOPED_TRACE(c.frequence);
+    const std::string mp3 = Fabriquer(
+        QStringLiteral("aevalsrc=%1:s=%2:d=3")
+            .arg(c.canaux == 1 ? QStringLiteral("0.5*sin(2*PI*1000*t)")
+                               : QStringLiteral("0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t)"))
+            .arg(c.frequence),
+        {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+         QStringLiteral("-f"), QStringLiteral("mp3")},
+        QStringLiteral("ton.mp3"));
+    ASSERT_FALSE(mp3.empty());
+    TDecodeurMp3 decodeur(std::int64_t(mp3.size()));
+    TReechantillonneur conversion;
+    decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(mp3.data()), mp3.size());
+    TFormatDecode format;
+    std::vector<float> sortie = ToutDecoder(decodeur, conversion, format);
+    conversion.Vider(sortie);
+    EXPECT_EQ(format.Frequence, c.frequence);
+    EXPECT_EQ(format.Canaux, c.canaux);
+    EXPECT_NEAR(double(sortie.size() / 2), 3.0 * 44100, 0.02 * 44100);
+    EXPECT_NEAR(double(decodeur.Longueur()) / c.frequence, 3.0, 0.05);
+    ASSERT_GT(sortie.size(), 2 * 44100u + 4096);
+    const float* milieu = sortie.data() + 2 * 44100;
+    EXPECT_NEAR(FrequenceDominante(milieu), 1000.0, 44100.0 / 2048);
+    float crete = 0;
+    for (std::size_t i = 0; i < 4096; ++i) crete = std::max(crete, std::fabs(milieu[i]));
+    EXPECT_NEAR(crete, 0.5f, 0.05f);
+    for (std::size_t i = 0; i < 4096; i += 2) EXPECT_EQ(milieu[i], milieu[i + 1]);
+  }
+}
+
+// A jump asks for the input's byte to read from; fed from there, the decoder
+// gives the second asked for (the time-coded tone's pitch), on a constant and
+// on a variable bit rate file.
+TEST(DecodeurMp3, UnSautDonneLOctetDOuLireEtTombeSurLaBonneSeconde) {
+  const std::vector<std::pair<const char*, QStringList>> encodages = {
+      {"constant", {QStringLiteral("-b:a"), QStringLiteral("128k")}},
+      {"variable", {QStringLiteral("-q:a"), QStringLiteral("4")}},
+  };
+  for (const auto& [nom, options] : encodages) {
+    SCOPED_TRACE(nom);
+    const bool constant = nom == std::string("constant");
+    QStringList tout = {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+    tout += options;
+    tout << QStringLiteral("-f") << QStringLiteral("mp3");
+    const std::string mp3 = Fabriquer(TonaliteHoraire(44100, 20), tout, QStringLiteral("horaire.mp3"));
+    ASSERT_FALSE(mp3.empty());
+    TDecodeurMp3 decodeur(std::int64_t(mp3.size()));
+    TReechantillonneur conversion;
+    TFormatDecode format;
+    decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(mp3.data()), 32 * 1024);
+    ASSERT_FALSE(ToutDecoder(decodeur, conversion, format).empty());
+    for (int seconde : {13, 4, 17}) {
+      const std::int64_t cible = std::int64_t(seconde) * 44100 + 22050;  // the middle of that second
+      std::int64_t atteinte = -1;
+      const std::int64_t octet = decodeur.PreparerSaut(cible, atteinte);
+      ASSERT_GE(octet, 0) << seconde;
+      EXPECT_LT(octet, std::int64_t(mp3.size()));
+      // Placed within one frame on a constant bit rate, within the table of
+      // contents' step on a variable one.
+      EXPECT_NEAR(double(atteinte), double(cible), constant ? 1152.0 : 0.5 * 44100);
+      conversion.Reinitialiser();
+      decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(mp3.data()) + octet,
+                       std::min<std::size_t>(64 * 1024, mp3.size() - std::size_t(octet)));
+      const std::vector<float> sortie = ToutDecoder(decodeur, conversion, format);
+      ASSERT_GT(sortie.size(), 2 * (std::size_t(std::max<std::int64_t>(0, cible - atteinte)) + 2048)) << seconde;
+      // On a variable bit rate the first frames from an estimated place can
+      // be silent (their bit reservoir was not read): the pitch is read a
+      // tenth of a second on, which still tells a landing within half a
+      // second of the middle of the second aimed at.
+      const std::size_t ici = (std::size_t(std::max<std::int64_t>(0, cible - atteinte)) + (constant ? 0 : 4608)) * 2;
+      EXPECT_NEAR(FrequenceDominante(sortie.data() + ici), 300.0 + 100.0 * seconde, 2 * 44100.0 / 2048) << seconde;
+    }
+  }
+}
+
+
+// A WAV header: `code` 1 integers, 3 floats, 0xFFFE extensible (with that
+// sub-format), `bloc` the declared bytes per frame.
+std::string EnTeteWav(std::uint16_t code, std::uint16_t canaux, std::uint32_t frequence, std::uint16_t bits,
+                      std::uint16_t bloc, std::uint32_t octetsDonnees, std::uint16_t sousFormat = 0) {
+  std::string w = "RIFF";
+  auto mot32 = [&w](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(char(v >> (8 * i)));
+  };
+  auto mot16 = [&w](std::uint16_t v) {
+    w.push_back(char(v));
+    w.push_back(char(v >> 8));
+  };
+  mot32(0);
+  w += "WAVELIST";
+  mot32(3);
+  w += "abc";
+  w.push_back('\0');  // an odd chunk, padded
+  w += "fmt ";
+  mot32(code == 0xFFFE ? 40 : 16);
+  mot16(code);
+  mot16(canaux);
+  mot32(frequence);
+  mot32(frequence * bloc);
+  mot16(bloc);
+  mot16(bits);
+  if (code == 0xFFFE) {
+    mot16(22);
+    mot16(bits);
+    mot32(3);
+    mot16(sousFormat);
+    w.append(14, '\0');
+  }
+  w += "data";
+  mot32(octetsDonnees);
+  return w;
+}
+
+TEST(DecodeurWav, LitChaqueCodageEtRefuseLesEnTetesIncoherents) {
+  struct Cas {
+    const char* nom;
+    std::uint16_t code, canaux, bits, bloc, sousFormat;
+    std::string echantillons;  // -0.5 then 0.25, once per channel
+    bool lisible;
+  };
+  const std::vector<Cas> cas = {
+      {"u8", 1, 1, 8, 1, 0, std::string("\x40\xA0", 2), true},
+      {"s16", 1, 2, 16, 4, 0, std::string("\x00\xC0\x00\xC0\x00\x20\x00\x20", 8), true},
+      {"s24", 1, 1, 24, 3, 0, std::string("\x00\x00\xC0\x00\x00\x20", 6), true},
+      {"s32", 1, 1, 32, 4, 0, std::string("\x00\x00\x00\xC0\x00\x00\x00\x20", 8), true},
+      {"f32", 3, 1, 32, 4, 0, std::string("\x00\x00\x00\xBF\x00\x00\x80\x3E", 8), true},
+      {"f64", 3, 1, 64, 8, 0, std::string("\0\0\0\0\0\0\xE0\xBF\0\0\0\0\0\0\xD0\x3F", 16), true},
+      {"extensible s16", 0xFFFE, 1, 16, 2, 1, std::string("\x00\xC0\x00\x20", 4), true},
+      {"bloc faux", 1, 2, 16, 2, 0, std::string(8, '\0'), false},
+      {"aucun canal", 1, 0, 16, 0, 0, std::string(8, '\0'), false},
+      {"12 bits", 1, 1, 12, 2, 0, std::string(8, '\0'), false},
+      {"ADPCM", 2, 1, 4, 1, 0, std::string(8, '\0'), false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string wav =
+        EnTeteWav(c.code, c.canaux, 22050, c.bits, c.bloc, std::uint32_t(c.echantillons.size()), c.sousFormat) +
+        c.echantillons;
+    TDecodeurWav decodeur(false);
+    std::vector<float> trames;
+    TFormatDecode format;
+    TResultatDecodage r = TResultatDecodage::Besoin;
+    for (std::size_t i = 0; i < wav.size() && r != TResultatDecodage::Refus; ++i) {  // a byte at a time
+      decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(&wav[i]), 1);
+      do r = decodeur.Decoder(trames, format);
+      while (r == TResultatDecodage::Trames);
+    }
+    if (!c.lisible) {
+      EXPECT_EQ(r, TResultatDecodage::Refus);
+      continue;
+    }
+    EXPECT_EQ(r, TResultatDecodage::Besoin);
+    EXPECT_EQ(format.Frequence, 22050);
+    EXPECT_EQ(format.Canaux, c.canaux);
+    EXPECT_EQ(decodeur.Longueur(), 2);
+    ASSERT_EQ(trames.size(), 2u * c.canaux);
+    for (std::size_t i = 0; i < trames.size(); ++i)
+      EXPECT_NEAR(trames[i], i < c.canaux ? -0.5f : 0.25f, 1.0f / 128) << i;
+  }
+  // Data before any format, and a header that never ends, are refused.
+  for (const std::string& entete : {std::string("RIFF\0\0\0\0WAVEdata\x04\0\0\0", 20),
+                                    std::string("RIFF\0\0\0\0WAVEjunk\0\0\x20\0", 20)}) {
+    TDecodeurWav decodeur(false);
+    decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(entete.data()), entete.size());
+    std::vector<float> trames;
+    TFormatDecode format;
+    EXPECT_EQ(decodeur.Decoder(trames, format), TResultatDecodage::Refus);
+  }
+}
+
+TEST(SourceHttp, DonneLesEnTetesLesPlagesEtLesErreursDuServeur) {
+  ServeurEssai serveur;
+  const std::string fichier = Mp3Sinus(1000, 0.5, 2, QDir::tempPath().toStdString());
+  ASSERT_FALSE(fichier.empty());
+  ServeurEssai::Route plages;
+  plages.corps = fichier;
+  plages.plages = true;
+  serveur.ajouter("/plages.mp3", plages);
+  ServeurEssai::Route direct;
+  direct.genre = ServeurEssai::Genre::Direct;
+  direct.corps = fichier;
+  direct.nomIcy = "Radio Essai";
+  direct.metaint = 4000;
+  direct.rafale = 20000;
+  serveur.ajouter("/direct", direct);
+  serveur.definirTitre("/direct", "Artiste - Titre");
+  ServeurEssai::Route muet;
+  muet.genre = ServeurEssai::Genre::Muet;
+  serveur.ajouter("/muet", muet);
+
+  TSourceHttp source;
+  std::string corps;
+  TReponseHttp reponse;
+  std::chrono::steady_clock::time_point limite = std::chrono::steady_clock::time_point::max();
+  std::size_t assez = SIZE_MAX;
+  TSourceHttp::TRappels rappels;
+  rappels.Reponse = [&](const TReponseHttp& r) {
+    reponse = r;
+    return true;
+  };
+  rappels.Corps = [&](std::string_view bloc) {
+    corps.append(bloc);
+    return corps.size() < assez;
+  };
+  rappels.Arreter = [&] { return std::chrono::steady_clock::now() > limite; };
+
+  // A range from the middle of a file.
+  EXPECT_EQ(source.Lire(serveur.adresse("/plages.mp3"), 1000, 2000, rappels), TFinHttp::Complete);
+  EXPECT_EQ(reponse.Statut, 206);
+  EXPECT_TRUE(reponse.Plages);
+  EXPECT_EQ(reponse.Debut, 1000);
+  EXPECT_EQ(reponse.Taille, std::int64_t(fichier.size()));
+  EXPECT_EQ(corps, fichier.substr(1000));
+
+  // A live stream: its icy headers as "name: value" lines, its metadata interval.
+  corps.clear();
+  assez = 30000;
+  EXPECT_EQ(source.Lire(serveur.adresse("/direct"), 0, 2000, rappels), TFinHttp::Arretee);
+  EXPECT_EQ(reponse.Statut, 200);
+  EXPECT_EQ(reponse.IntervalleMeta, 4000u);
+  EXPECT_NE(reponse.EnTetesIcy.find("icy-name: Radio Essai\r\n"), std::string::npos) << reponse.EnTetesIcy;
+  EXPECT_EQ(reponse.Taille, -1);
+  TDecoupeurIcy decoupeur(reponse.IntervalleMeta);
+  std::string audio, titre;
+  decoupeur.Decouper(corps, audio, [&](std::string_view m) {
+    titre = PaquetMetaIcy(m);
+    return true;
+  });
+  EXPECT_EQ(titre, "StreamTitle='Artiste - Titre';");
+
+  // A missing page, nothing listening, a server that never answers (stopped by the caller).
+  assez = SIZE_MAX;
+  EXPECT_EQ(source.Lire(serveur.adresse("/absent"), 0, 2000, rappels), TFinHttp::Statut);
+  EXPECT_EQ(source.Reponse().Statut, 404);
+  EXPECT_EQ(source.Lire("http://127.0.0.1:1/", 0, 2000, rappels), TFinHttp::Connexion);
+  EXPECT_EQ(source.Lire("file:///etc/passwd", 0, 2000, rappels), TFinHttp::Connexion);
+  limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  const auto debut = std::chrono::steady_clock::now();
+  EXPECT_EQ(source.Lire(serveur.adresse("/muet"), 0, 2000, rappels), TFinHttp::Arretee);
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(3));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The FFmpeg module seen from the engine, built twice: with the module beside
+// the program, and with it missing (AMP_SANS_MODULE names a path where there
+// is none). The station's MP3 never loads it; an Ogg stream needs it: it
+// plays with it and fails as undecodable without it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Attente.h"
+#include "MoteurAudio.h"
+#include "ServeurEssai.h"
+
+#ifdef AMP_SANS_MODULE
+#define AMP_SUITE_MODULE ModuleFFmpegAbsent
+constexpr bool kModule = false;
+#else
+#define AMP_SUITE_MODULE ModuleFFmpegPresent
+constexpr bool kModule = true;
+#endif
+
+namespace {
+
+using amp::test::attendreQue;
+
+// Whether a library whose file name contains `nom` is mapped in this process.
+bool BibliothequeChargee(const std::string& nom) {
+  std::ifstream cartes("/proc/self/maps");
+  std::string ligne;
+  while (std::getline(cartes, ligne))
+    if (ligne.find(nom) != std::string::npos) return true;
+  return false;
+}
+
+std::string OggVorbis() {
+  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-module-son.ogg");
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=44100:d=5"),
+                QStringLiteral("-c:a"), QStringLiteral("libvorbis"), chemin});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  std::string octets = f.readAll().toStdString();
+  f.remove();
+  return octets;
+}
+
+TEST(AMP_SUITE_MODULE, LeMp3NeLeChargeJamaisEtLOggEnDepend) {
+#ifdef AMP_SANS_MODULE
+  ::setenv("AMP_MODULE_FFMPEG", "/nonexistent/amp-essai/ampliphonie-ffmpeg.so", 1);
+#endif
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
+  const std::string ogg = OggVorbis();
+  ASSERT_FALSE(ogg.empty()) << "ffmpeg could not make the Ogg file";
+  ServeurEssai serveur;
+  ServeurEssai::Route mp3;
+  mp3.genre = ServeurEssai::Genre::Direct;
+  mp3.corps = Mp3Sinus(1000, 0.5, 2, QDir::tempPath().toStdString());
+  mp3.metaint = 8000;
+  mp3.rafale = 32000;
+  serveur.ajouter("/direct.mp3", mp3);
+  ServeurEssai::Route vorbis;
+  vorbis.corps = ogg;
+  vorbis.type = "application/ogg";
+  serveur.ajouter("/son.ogg", vorbis);
+
+  ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr));
+  BASS_SetConfig(MoteurOption::DelaiReseau, 2000);
+  BASS_SetConfig(MoteurOption::TamponReseau, 1000);
+  const std::uint32_t direct = BASS_StreamCreateURL(serveur.adresse("/direct.mp3").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(direct, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(direct, false));
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(direct, 0) > 44100 * 8 / 4; }, 5000));
+  EXPECT_FALSE(BibliothequeChargee("ampliphonie-ffmpeg"));
+  EXPECT_FALSE(BibliothequeChargee("libavcodec"));
+  EXPECT_FALSE(BibliothequeChargee("libavformat"));
+  BASS_StreamFree(direct);
+
+  const std::uint32_t h = BASS_StreamCreateURL(serveur.adresse("/son.ogg").c_str(), 0, 0, nullptr, nullptr);
+  if (kModule) {
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    EXPECT_TRUE(BibliothequeChargee("ampliphonie-ffmpeg"));
+    EXPECT_TRUE(BibliothequeChargee("libavcodec"));
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    std::vector<float> fft(1024);
+    EXPECT_TRUE(attendreQue(
+        [&] {
+          BASS_ChannelGetData(h, fft.data(), MoteurDonnees::Fft2048);
+          const auto pic = std::max_element(fft.begin(), fft.end()) - fft.begin();
+          return std::abs(double(pic) - 46.4) < 1.0 && fft[std::size_t(pic)] > 0.15f;
+        },
+        3000));
+    BASS_StreamFree(h);
+  } else {
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Format);
+    EXPECT_FALSE(BibliothequeChargee("libavcodec"));
+  }
+  // The engine goes on playing its own formats either way.
+  const std::uint32_t encore = BASS_StreamCreateURL(serveur.adresse("/direct.mp3").c_str(), 0, 0, nullptr, nullptr);
+  EXPECT_NE(encore, 0u);
+  BASS_Free();
+}
+
+}  // namespace
