@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -39,6 +40,8 @@ void RequeteSite() {
 }
 
 }  // namespace
+
+void AnnoncerEntreeBureau() { QGuiApplication::setDesktopFileName(IdentifiantBureau()); }
 
 QString TitreLogicielDe(const QString& programme) {
   QString version;

@@ -19,6 +19,11 @@ struct TContexteDemarrage {
   std::unique_ptr<TPreferences> Preferences;
 };
 
+// Tells the desktop which desktop entry is this application's (its
+// reverse-DNS id), where taskbars and Wayland compositors find its name and
+// icon. Main thread, before the first window.
+void AnnoncerEntreeBureau();
+
 // "Ampliphonie le Player " followed by the program's two-part version.
 QString TitreLogicielDe(const QString& programme);
 

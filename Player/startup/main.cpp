@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication application(argc, argv);
+  AnnoncerEntreeBureau();
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   return LancerProgramme(arguments);

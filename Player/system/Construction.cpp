@@ -27,3 +27,4 @@ QString MailAuteur() { return QStringLiteral(AMP_MAIL_AUTEUR); }
 QString MailGraphiste() { return QStringLiteral(AMP_MAIL_GRAPHISTE); }
 QString SiteAuteur() { return QStringLiteral(AMP_SITE_AUTEUR); }
 QString CleChiffre() { return QString::fromUtf8(AMP_CLE_CHIFFRE); }
+QString IdentifiantBureau() { return QStringLiteral(AMP_ID_BUREAU); }

@@ -14,3 +14,6 @@ QString MailGraphiste();
 QString SiteAuteur();
 // Key text of the settings cipher.
 QString CleChiffre();
+// The program's reverse-DNS id on the desktop ("fr.ampliphonie.Player"): its
+// desktop entry is "<id>.desktop", its icon "<id>".
+QString IdentifiantBureau();

@@ -190,7 +190,13 @@ QString CheminProgramme() {
   char tampon[4096];
   const ssize_t n = ::readlink("/proc/self/exe", tampon, sizeof(tampon) - 1);
   if (n <= 0) return QString();
-  return QFile::decodeName(QByteArray(tampon, static_cast<qsizetype>(n)));
+  QByteArray chemin(tampon, static_cast<qsizetype>(n));
+  // A program file replaced or removed while it runs (a package upgrade)
+  // reads as "<path> (deleted)": the program is still the one at <path>.
+  static constexpr char kEfface[] = " (deleted)";
+  if (chemin.endsWith(kEfface) && !QFileInfo::exists(QFile::decodeName(chemin)))
+    chemin.chop(qsizetype(sizeof(kEfface) - 1));
+  return QFile::decodeName(chemin);
 }
 
 QString VersionFichier(const QString& fichier, int nombre) {

@@ -76,7 +76,8 @@ QString Supprimer(const QString& cherche, const QString& s);
 // file without version information.
 QString VersionFichier(const QString& fichier, int nombre);
 
-// The path of the running program.
+// The path of the running program; where its file was replaced or removed
+// since it started, the path it was started from.
 QString CheminProgramme();
 
 QString NomOrdinateur();

@@ -27,13 +27,14 @@ class Generateur : public ::testing::Test {
     f.write(contenu);
   }
 
-  Resultat Lancer(const QByteArray& liste) {
+  Resultat Lancer(const QByteArray& liste, const QStringList& autres = {}) {
     Ecrire(QStringLiteral("peau.liste"), liste);
     QProcess p;
     p.start(QStringLiteral(AMP_GENERATEUR),
-            {QStringLiteral("--liste"), dossier.filePath(QStringLiteral("peau.liste")),
-             QStringLiteral("--sources"), dossier.path(), QStringLiteral("--sortie"),
-             dossier.filePath(QStringLiteral("sortie"))});
+            QStringList{QStringLiteral("--liste"), dossier.filePath(QStringLiteral("peau.liste")),
+                        QStringLiteral("--sources"), dossier.path(), QStringLiteral("--sortie"),
+                        dossier.filePath(QStringLiteral("sortie"))} +
+                autres);
     Resultat r;
     if (!p.waitForFinished(60000)) {
       p.kill();
@@ -79,6 +80,34 @@ TEST_F(Generateur, RendChaqueEtatAvecSesCouleurs) {
   const QImage grand = Sortie(QStringLiteral("a/grand.png"));
   ASSERT_EQ(grand.size(), QSize(16, 12));
   EXPECT_EQ(grand.pixel(8, 6), qRgba(0, 255, 0, 255));
+}
+
+TEST_F(Generateur, UneSecondeListeDessineAvecLesCouleursDeLaPremiereEtEcritLeDessinRempli) {
+  Ecrire(QStringLiteral("carre.svg"), Carre);
+  Ecrire(QStringLiteral("couleurs.liste"), "etat rouge FOND=#ff0000\nnon/rendu.png carre.svg 8x6 etat=rouge\n");
+  const Resultat r = Lancer("d/carre.svg carre.svg 8x6 etat=rouge\nd/carre.png carre.svg 16x12 libre etat=rouge\n",
+                            {QStringLiteral("--etats"), dossier.filePath(QStringLiteral("couleurs.liste"))});
+  ASSERT_EQ(r.code, 0) << qPrintable(r.erreurs);
+  // The first list gives its colours only, none of its pictures.
+  EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("sortie/non/rendu.png"))));
+  QFile dessin(dossier.filePath(QStringLiteral("sortie/d/carre.svg")));
+  ASSERT_TRUE(dessin.open(QIODevice::ReadOnly));
+  EXPECT_EQ(dessin.readAll(), QByteArray(Carre).replace("{FOND}", "#ff0000"));
+  const QImage image = Sortie(QStringLiteral("d/carre.png"));
+  ASSERT_EQ(image.size(), QSize(16, 12));
+  EXPECT_EQ(image.pixel(8, 6), qRgba(255, 0, 0, 255));
+
+  // A mistake in the colours' list names that list's line; a drawing whose
+  // colours are unknown is not written.
+  Ecrire(QStringLiteral("couleurs.liste"), "etat rouge FOND=#ff0000\netat bleu FOND\n");
+  const Resultat faute = Lancer("e/carre.svg carre.svg 8x6 etat=rouge\n",
+                                {QStringLiteral("--etats"), dossier.filePath(QStringLiteral("couleurs.liste"))});
+  EXPECT_NE(faute.code, 0);
+  EXPECT_TRUE(faute.erreurs.contains(QLatin1String("couleurs.liste:2: bad colour FOND"))) << qPrintable(faute.erreurs);
+  EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("sortie/e/carre.svg"))));
+  const Resultat inconnue = Lancer("f/carre.svg carre.svg 8x6\n");
+  EXPECT_NE(inconnue.code, 0);
+  EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("sortie/f/carre.svg"))));
 }
 
 TEST_F(Generateur, LesCurseursNOntQueSeizeCouleursEtDesBordsFrancs) {

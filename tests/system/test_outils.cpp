@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include <elf.h>
@@ -111,6 +114,35 @@ TEST(Noms, OrdinateurEtUtilisateur) {
   EXPECT_FALSE(NomOrdinateur().contains('.'));
   EXPECT_EQ(NomUtilisateur(), qEnvironmentVariable("USER", NomUtilisateur()));
   EXPECT_FALSE(NomUtilisateur().isEmpty());
+}
+
+// A package upgrade renames a new file over the running program, a removal
+// unlinks it: the running copy still names the path it was started from
+// (its start-up entry must not point at "<path> (deleted)").
+TEST(CheminProgramme, LeFichierRemplaceOuSupprimePendantQuIlTourneGardeSonChemin) {
+  const QString source = amp::test::CheminConstruit("tests/system/amp_chemin_programme");
+  for (const bool remplace : {false, true}) {
+    SCOPED_TRACE(remplace ? "replaced" : "removed");
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString programme = dossier.filePath("programme");
+    ASSERT_TRUE(QFile::copy(source, programme));
+    QProcess p;
+    p.start(programme, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    if (remplace) {
+      ASSERT_TRUE(QFile::copy(source, programme + ".nouveau"));
+      ASSERT_EQ(::rename(QFile::encodeName(programme + ".nouveau").constData(), QFile::encodeName(programme).constData()), 0);
+    } else {
+      ASSERT_TRUE(QFile::remove(programme));
+    }
+    p.write("\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput().trimmed().toStdString(),
+              QFile::encodeName(QFileInfo(dossier.path()).canonicalFilePath() + "/programme").toStdString());
+  }
 }
 
 TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {

@@ -15,8 +15,12 @@
 //   vga16      the 16 colours of the standard VGA palette, with hard edges
 //              and a transparent background (the cursors)
 //   grain=N    adds a fixed, seeded grain of N levels to opaque pixels
+// An output ending in ".svg" is the drawing itself with its colours filled
+// in (the desktop's scalable icon), checked to be a valid drawing.
 // Lines starting with # are comments. Any error stops the build with a
-// message that names the line.
+// message that names the line. `--etats FILE` reads the colour sets of
+// another list without rendering its pictures, so that a second list draws
+// with the skin's colours.
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
@@ -169,6 +173,14 @@ void Rendre(const Ligne& l, const QString& dossierSources, const QString& dossie
                 .arg(l.taille.width())
                 .arg(l.taille.height()));
   }
+  const QString chemin = dossierSortie + u'/' + l.sortie;
+  QDir().mkpath(QFileInfo(chemin).absolutePath());
+  if (QFileInfo(chemin).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(svg) != svg.size() || !f.flush())
+      Echouer(QStringLiteral("cannot write %1").arg(chemin));
+    return;
+  }
   QImage img(l.taille, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
@@ -183,8 +195,6 @@ void Rendre(const Ligne& l, const QString& dossierSources, const QString& dossie
   if (l.vga16) img = EnVga16(img);
   if (!l.blanc && !l.vga16) img = img.convertToFormat(QImage::Format_ARGB32);
 
-  const QString chemin = dossierSortie + u'/' + l.sortie;
-  QDir().mkpath(QFileInfo(chemin).absolutePath());
   const QByteArray format = QFileInfo(chemin).suffix().toUpper().toLatin1();
   if (!img.save(chemin, format.constData())) Echouer(QStringLiteral("cannot write %1").arg(chemin));
 }
@@ -209,39 +219,18 @@ Ligne LireLigneImage(const QStringList& champs) {
   return l;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  QString liste, sources, sortie;
-  QStringList polices;
-  for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--liste")) liste = args[i + 1];
-    else if (args[i] == QLatin1String("--sources")) sources = args[i + 1];
-    else if (args[i] == QLatin1String("--sortie")) sortie = args[i + 1];
-    else if (args[i] == QLatin1String("--police")) polices << args[i + 1];
-  }
-  if (liste.isEmpty() || sources.isEmpty() || sortie.isEmpty()) {
-    std::fprintf(stderr, "usage: %s --liste FILE --sources DIR --sortie DIR [--police FILE]...\n", argv[0]);
-    return 2;
-  }
-  for (const QString& p : polices) {
-    if (QFontDatabase::addApplicationFont(p) < 0) {
-      std::fprintf(stderr, "%s: cannot load font %s\n", argv[0], qPrintable(p));
-      return 1;
-    }
-  }
-
-  QHash<QString, QHash<QString, QString>> etats;
-  int numero = 0;
+// Reads a list: its colour sets into `etats`, and renders its pictures when
+// `rendre` is set. False after printing the error and the line it is on.
+bool LireListe(const QString& liste, const QString& sources, const QString& sortie,
+               QHash<QString, QHash<QString, QString>>& etats, bool rendre) {
   QString texte;
   try {
     texte = QString::fromUtf8(LireFichier(liste));
   } catch (const Erreur& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], qPrintable(e.message));
-    return 1;
+    std::fprintf(stderr, "%s\n", qPrintable(e.message));
+    return false;
   }
+  int numero = 0;
   for (const QString& brute : texte.split(u'\n')) {
     ++numero;
     const QString ligne = brute.trimmed();
@@ -256,13 +245,45 @@ int main(int argc, char** argv) {
           if (egal <= 0) Echouer(QStringLiteral("bad colour %1").arg(c));
           couleurs.insert(c.left(egal), c.mid(egal + 1));
         }
-      } else {
+      } else if (rendre) {
         Rendre(LireLigneImage(champs), sources, sortie, etats);
       }
     } catch (const Erreur& e) {
       std::fprintf(stderr, "%s:%d: %s\n", qPrintable(liste), numero, qPrintable(e.message));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  QString liste, sources, sortie;
+  QStringList polices, listesEtats;
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == QLatin1String("--liste")) liste = args[i + 1];
+    else if (args[i] == QLatin1String("--sources")) sources = args[i + 1];
+    else if (args[i] == QLatin1String("--sortie")) sortie = args[i + 1];
+    else if (args[i] == QLatin1String("--police")) polices << args[i + 1];
+    else if (args[i] == QLatin1String("--etats")) listesEtats << args[i + 1];
+  }
+  if (liste.isEmpty() || sources.isEmpty() || sortie.isEmpty()) {
+    std::fprintf(stderr, "usage: %s --liste FILE --sources DIR --sortie DIR [--etats FILE]... [--police FILE]...\n", argv[0]);
+    return 2;
+  }
+  for (const QString& p : polices) {
+    if (QFontDatabase::addApplicationFont(p) < 0) {
+      std::fprintf(stderr, "%s: cannot load font %s\n", argv[0], qPrintable(p));
       return 1;
     }
   }
-  return 0;
+
+  QHash<QString, QHash<QString, QString>> etats;
+  for (const QString& f : listesEtats) {
+    if (!LireListe(f, sources, sortie, etats, false)) return 1;
+  }
+  return LireListe(liste, sources, sortie, etats, true) ? 0 : 1;
 }
