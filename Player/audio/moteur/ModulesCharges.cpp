@@ -28,9 +28,17 @@ TChargement Charger() {
   if (const char* impose = std::getenv("AMP_MODULE_FFMPEG")) {
     chemins.emplace_back(impose);
   } else {
-    if (const std::string dossier = DossierDuProgramme(); !dossier.empty())
+    // Beside the program, then in the installed modules' folder relative to
+    // it; the build tree's folder only for a program of the build tree, so
+    // that an installed program never loads code from a build folder.
+    if (const std::string dossier = DossierDuProgramme(); !dossier.empty()) {
       chemins.push_back(dossier + "/" + kNomModuleFFmpeg);
-    chemins.push_back(std::string(AMP_DOSSIER_MODULES) + "/" + kNomModuleFFmpeg);
+      chemins.push_back(dossier + "/" + AMP_DOSSIER_MODULES_INSTALLES + "/" + kNomModuleFFmpeg);
+      const std::string arbre = AMP_ARBRE_CONSTRUCTION;
+      if (dossier.compare(0, arbre.size(), arbre) == 0 &&
+          (dossier.size() == arbre.size() || dossier[arbre.size()] == '/'))
+        chemins.push_back(std::string(AMP_DOSSIER_MODULES_CONSTRUCTION) + "/" + kNomModuleFFmpeg);
+    }
   }
   TChargement resultat;
   for (const std::string& chemin : chemins) {
