@@ -59,17 +59,28 @@ Unites UnitesDe(const QFont& police) {
 QString LegendeParDefaut(TMsgDlgBtn genre) {
   // The platform's own caption, used only when the program's texts are missing.
   switch (genre) {
-    case mbYes: return QStringLiteral("&Yes");
-    case mbNo: return QStringLiteral("&No");
-    case mbOK: return QStringLiteral("OK");
-    case mbCancel: return QStringLiteral("Cancel");
-    case mbAbort: return QStringLiteral("Abort");
-    case mbRetry: return QStringLiteral("&Retry");
-    case mbIgnore: return QStringLiteral("&Ignore");
-    case mbAll: return QStringLiteral("&All");
-    case mbNoToAll: return QStringLiteral("N&o to All");
-    case mbYesToAll: return QStringLiteral("Yes to &All");
-    case mbHelp: return QStringLiteral("&Help");
+    case mbYes:
+      return QStringLiteral("&Yes");
+    case mbNo:
+      return QStringLiteral("&No");
+    case mbOK:
+      return QStringLiteral("OK");
+    case mbCancel:
+      return QStringLiteral("Cancel");
+    case mbAbort:
+      return QStringLiteral("Abort");
+    case mbRetry:
+      return QStringLiteral("&Retry");
+    case mbIgnore:
+      return QStringLiteral("&Ignore");
+    case mbAll:
+      return QStringLiteral("&All");
+    case mbNoToAll:
+      return QStringLiteral("N&o to All");
+    case mbYesToAll:
+      return QStringLiteral("Yes to &All");
+    case mbHelp:
+      return QStringLiteral("&Help");
   }
   return {};
 }
@@ -148,11 +159,20 @@ void TDialogueMessage::showEvent(QShowEvent* e) {
 QPixmap IconeDialogue(TMsgDlgType type) {
   const char* nom = nullptr;
   switch (type) {
-    case TMsgDlgType::mtWarning: nom = "avertissement"; break;
-    case TMsgDlgType::mtError: nom = "erreur"; break;
-    case TMsgDlgType::mtInformation: nom = "information"; break;
-    case TMsgDlgType::mtConfirmation: nom = "confirmation"; break;
-    case TMsgDlgType::mtCustom: return {};
+    case TMsgDlgType::mtWarning:
+      nom = "avertissement";
+      break;
+    case TMsgDlgType::mtError:
+      nom = "erreur";
+      break;
+    case TMsgDlgType::mtInformation:
+      nom = "information";
+      break;
+    case TMsgDlgType::mtConfirmation:
+      nom = "confirmation";
+      break;
+    case TMsgDlgType::mtCustom:
+      return {};
   }
   QSvgRenderer rendu(QStringLiteral(":/MyDialogs/%1.svg").arg(QLatin1String(nom)));
   QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -284,9 +304,9 @@ void ArrangeButtons(QDialog& dialogue) {
   }
 }
 
-std::unique_ptr<TDialogueMessage> PreparerDialogueDontAsk(const QString& caption, const QString& msg,
-                                                          TMsgDlgType type, TMsgDlgButtons boutons,
-                                                          int defaultResult, int helpCtx, QCheckBox** caseACocher) {
+std::unique_ptr<TDialogueMessage> PreparerDialogueDontAsk(const QString& caption, const QString& msg, TMsgDlgType type,
+                                                          TMsgDlgButtons boutons, int defaultResult, int helpCtx,
+                                                          QCheckBox** caseACocher) {
   auto dialogue = CreerDialogueMessage(msg, type, boutons);
   CustomizeDialog(*dialogue, caption, helpCtx, defaultResult);
   auto* boite = new QCheckBox(dialogue.get());

@@ -120,9 +120,9 @@ void CustomizeDialog(TDialogueMessage& dialogue, const QString& caption, int hel
 void ArrangeButtons(QDialog& dialogue);
 
 // Builds the dialog of MessageDlgDontAsk, ready to show, with its check box.
-std::unique_ptr<TDialogueMessage> PreparerDialogueDontAsk(const QString& caption, const QString& msg,
-                                                          TMsgDlgType type, TMsgDlgButtons boutons,
-                                                          int defaultResult, int helpCtx, QCheckBox** caseACocher);
+std::unique_ptr<TDialogueMessage> PreparerDialogueDontAsk(const QString& caption, const QString& msg, TMsgDlgType type,
+                                                          TMsgDlgButtons boutons, int defaultResult, int helpCtx,
+                                                          QCheckBox** caseACocher);
 
 // Asks the question unless DontAsk is already true (then DefaultResult comes
 // back at once). DontAsk receives the state of the check box.

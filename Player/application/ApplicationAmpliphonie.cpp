@@ -32,8 +32,7 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
                                                 [a = annuaire_] { return a->DemandeLancee() && a->DemandeEnCours(); },
                                                 [a = annuaire_] { return a->AnnuaireRecu(); }},
                           this);
-  titreArtiste_ =
-      new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(),
+  titreArtiste_ = new TTitreArtiste(*son_, polices.Titre, QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme(),
                                     HorlogeSysteme(), this);
   lecteurPodcasts_ = new TLecteurPodcasts(*son_, AdresseSite(), this);
   connectes_ = new TConnectes(*son_, polices.Connectes, HorlogeSysteme(), this);
@@ -146,8 +145,10 @@ void TApplicationAmpliphonie::Relier() {
 }
 
 void TApplicationAmpliphonie::Demarrer(bool ecouteAutoDemarrage) {
-  if (ecouteAutoDemarrage) lecture_->DemarrageAutomatique(true);
-  else annuaire_->DemanderAnnuaire(false);
+  if (ecouteAutoDemarrage)
+    lecture_->DemarrageAutomatique(true);
+  else
+    annuaire_->DemanderAnnuaire(false);
   lecture_->Demarrer();
   connectes_->Demarrer();
   titreArtiste_->Demarrer();
@@ -172,9 +173,9 @@ void TApplicationAmpliphonie::Quitter() {
 }
 
 bool TApplicationAmpliphonie::TravailleurRestant() {
-  for (const TReferenceThread& r : {annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(),
-                                    connectes_->ReferenceThread(), dedicaces_->ReferenceThread(),
-                                    newsletter_->ReferenceThread()})
+  for (const TReferenceThread& r :
+       {annuaire_->ReferenceThread(), miseAJour_->ReferenceThread(), connectes_->ReferenceThread(),
+        dedicaces_->ReferenceThread(), newsletter_->ReferenceThread()})
     if (*r.Reference) return true;
   return false;
 }

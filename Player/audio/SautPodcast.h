@@ -25,7 +25,7 @@ class TSautPodcast {
 
   struct TRappels {
     // On the jumps' thread, with the number the jump was asked with.
-    std::function<void(std::uint64_t numero)> Decodage;  // the stream cannot jump: it decodes forward
+    std::function<void(std::uint64_t numero)> Decodage;          // the stream cannot jump: it decodes forward
     std::function<void(std::uint64_t numero, bool reussi)> Fin;  // the jump ended (abandoned ones too)
   };
 
@@ -54,8 +54,8 @@ class TSautPodcast {
   const TRappels rappels_;
   std::mutex mutex_;  // guards the members below; never held while the engine waits
   std::condition_variable reveil_;
-  std::optional<TDemande> demande_;                 // the next jump
-  std::shared_ptr<TAnnulationOuverture> enCours_;   // the jump the engine works on
+  std::optional<TDemande> demande_;                // the next jump
+  std::shared_ptr<TAnnulationOuverture> enCours_;  // the jump the engine works on
   bool arreter_ = false;
   std::thread fil_;  // last: started once everything above is built
 };

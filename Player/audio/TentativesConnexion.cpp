@@ -49,8 +49,7 @@ std::uint32_t TTentativesConnexion::PrendreFlux() {
 
 std::uint32_t TTentativesConnexion::Essayer(TEtat& etat, const TIP& ip) {
   const QByteArray adresse = ip.Adresse.toUtf8();
-  std::uint32_t flux =
-      MoteurStreamCreateURLAnnulable(adresse.constData(), 0, TUniteSon::kOptionsFlux, etat.Annulation);
+  std::uint32_t flux = MoteurStreamCreateURLAnnulable(adresse.constData(), 0, TUniteSon::kOptionsFlux, etat.Annulation);
   if (flux != 0 && ip.VerifierNom && !NomStationValide(BASS_ChannelGetTags(flux, MoteurTag::Icy))) {
     BASS_StreamFree(flux);  // another station: the next address is tried
     flux = 0;

@@ -65,7 +65,7 @@ TUniteSon::~TUniteSon() {
   // this, and a stream that answered meanwhile is freed with them.
   tentatives_.reset();
   ouverturePodcast_.reset();  // cancelled likewise, not waited for
-  sauts_.reset();  // abandons the jump under way and joins its thread
+  sauts_.reset();             // abandons the jump under way and joins its thread
   // Freeing the stream joins its thread: no metadata callback runs after this.
   BASS_StreamFree(fluxAudio_);
   if (finFondu_ == FinFondu::Arret) BASS_Free();  // the stop that was fading out
@@ -151,9 +151,7 @@ void TUniteSon::LibererFlux() {
   }
 }
 
-bool TUniteSon::SonActif() const {
-  return fluxAudio_ != 0 && BASS_ChannelIsActive(fluxAudio_) != MoteurEtat::Arrete;
-}
+bool TUniteSon::SonActif() const { return fluxAudio_ != 0 && BASS_ChannelIsActive(fluxAudio_) != MoteurEtat::Arrete; }
 
 float TUniteSon::VolumeCanal() const {
   float v = 0;
@@ -347,7 +345,8 @@ void TUniteSon::SurNouveauTitre(std::uint32_t, std::uint32_t, const char* texte,
     // a hand-over already pending will carry this title too.
     if (!unite->titreEnAttente_.exchange(true)) {
       try {
-        QMetaObject::invokeMethod(unite, [unite] { unite->TitreArrive(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            unite, [unite] { unite->TitreArrive(); }, Qt::QueuedConnection);
       } catch (...) {
         unite->titreEnAttente_ = false;  // the next title tries again
         throw;
@@ -387,7 +386,7 @@ void TUniteSon::ChangerConnexion(EtatConnexion etat) {
 void TUniteSon::AnnulerConnexion() {
   const EtatConnexion etat = connexion_;
   if (etat == EtatConnexion::Aucune) return;
-  ++generation_;  // the news the attempts posted before this are not heard
+  ++generation_;        // the news the attempts posted before this are not heard
   tentatives_.reset();  // cancelled; returns at once, the thread ends by itself
   if (etat == EtatConnexion::Tentatives) Q_EMIT ErreurConnexionVisible(false);
   ChangerConnexion(EtatConnexion::Aucune);
@@ -450,7 +449,8 @@ void TUniteSon::LancerTentatives(const TListeIP& liste) {
                 Qt::QueuedConnection);
           },
           [this, generation] {
-            QMetaObject::invokeMethod(this, [this, generation] { FinirConnexion(generation); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, generation] { FinirConnexion(generation); }, Qt::QueuedConnection);
           }};
       tentatives_ = std::make_unique<TTentativesConnexion>(liste, std::move(rappels));
       return;
@@ -463,7 +463,8 @@ void TUniteSon::LancerTentatives(const TListeIP& liste) {
   }
   // Nothing to try: the failure follows from the event loop, as every end
   // of the attempts does, so that Connecter has returned before it.
-  QMetaObject::invokeMethod(this, [this, generation] { FinirConnexion(generation); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, generation] { FinirConnexion(generation); }, Qt::QueuedConnection);
 }
 
 void TUniteSon::AnnoncerTentative(quint64 generation, int tentative, qsizetype total) {
@@ -509,7 +510,7 @@ void TUniteSon::FinirConnexion(quint64 generation) {
 
 bool TUniteSon::JouerPodcast(const QString& Adresse) {
   AnnulerConnexion();
-  AnnulerOuverturePodcast();  // a podcast still opening gives way to this one
+  AnnulerOuverturePodcast();           // a podcast still opening gives way to this one
   if (finFondu_ == FinFondu::Arret) {  // the stop finishes its fade first
     podcastApresArret_ = Adresse;
     return false;
@@ -558,20 +559,22 @@ bool TUniteSon::OuvrirPodcast(const QString& Adresse) {
   // thread of its own: a slow or silent server never holds this thread.
   const quint64 generation = ++generationPodcast_;
   try {
-    TTentativesConnexion::TRappels rappels{
-        [](int) {},
-        [this, generation] {
-          QMetaObject::invokeMethod(this, [this, generation] { FinirOuverturePodcast(generation); },
-                                    Qt::QueuedConnection);
-        }};
+    TTentativesConnexion::TRappels rappels{[](int) {},
+                                           [this, generation] {
+                                             QMetaObject::invokeMethod(
+                                                 this, [this, generation] { FinirOuverturePodcast(generation); },
+                                                 Qt::QueuedConnection);
+                                           }};
     ouverturePodcast_ = std::make_unique<TTentativesConnexion>(TListeIP{TIP{Adresse, false}}, std::move(rappels));
   } catch (const std::system_error&) {
     // No thread could be started for the opening: the podcast does not
     // play, announced from the event loop like any outcome of an opening.
-    QMetaObject::invokeMethod(this, [this, generation] { FinirOuverturePodcast(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation] { FinirOuverturePodcast(generation); }, Qt::QueuedConnection);
   } catch (const std::bad_alloc&) {
     // The same, for want of memory.
-    QMetaObject::invokeMethod(this, [this, generation] { FinirOuverturePodcast(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation] { FinirOuverturePodcast(generation); }, Qt::QueuedConnection);
   }
   return false;
 }
@@ -609,7 +612,7 @@ void TUniteSon::FinirOuverturePodcast(quint64 generation) {
 
 void TUniteSon::AnnulerOuverturePodcast() {
   if (!ouverturePodcast_) return;
-  ++generationPodcast_;  // its posted end is not heard
+  ++generationPodcast_;       // its posted end is not heard
   ouverturePodcast_.reset();  // cancelled; returns at once, the thread ends by itself
   Q_EMIT Occupe(false);
 }

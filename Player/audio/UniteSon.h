@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "CadenceTitres.h"
-#include "SonLecture.h"
 #include "../nowplaying/SonTitre.h"
 #include "../services/SonConnectes.h"
+#include "CadenceTitres.h"
+#include "SonLecture.h"
 #include "SonPodcast.h"
 
 // The live stream player: opens the station's stream from a list of
@@ -116,10 +116,10 @@ class TSautPodcast;
 // a new stream and the destructor abandon it (nothing more is announced of
 // it); the engine bounds each jump.
 class TUniteSon : public QObject,
-                  public ISonLecture,     // playback
-                  public ISonTitre,       // the title display
-                  public ISonConnectes,   // the listener count
-                  public ISonPodcast {    // the podcast player
+                  public ISonLecture,    // playback
+                  public ISonTitre,      // the title display
+                  public ISonConnectes,  // the listener count
+                  public ISonPodcast {   // the podcast player
   Q_OBJECT
 
  public:
@@ -132,9 +132,9 @@ class TUniteSon : public QObject,
   static constexpr std::uint32_t kOptionsFlux = 0x800000;  // the engine's options for every stream opened
 
   // --- state
-  std::uint32_t FluxAudio() const override { return fluxAudio_; }  // the open stream; 0 = nothing open
+  std::uint32_t FluxAudio() const override { return fluxAudio_; }   // the open stream; 0 = nothing open
   bool PodcastEnCours() const override { return podcastEnCours_; }  // a podcast whose playback started
-  bool Muet() const { return muet_; }  // paused: the live stream runs silently, a podcast is paused
+  bool Muet() const { return muet_; }                  // paused: the live stream runs silently, a podcast is paused
   bool TamponNormal() const { return tamponNormal_; }  // false: the listener minimised the live delay
   int DureeTampon() const { return dureeTampon_; }     // network buffer, ms, 0..5000
   bool ErreurConnexion() const { return erreurConnexion_; }  // the last connection failed
@@ -305,9 +305,9 @@ class TUniteSon : public QObject,
   // server that changes its title in every metadata block cannot flood the
   // event loop.
   std::atomic<bool> titreEnAttente_{false};
-  TCadenceTitres cadenceTitres_;     // owner's thread
-  QElapsedTimer horlogeTitres_;      // owner's thread
-  QTimer titreDiffere_{this};        // owner's thread: the end of the interval of a burst
+  TCadenceTitres cadenceTitres_;  // owner's thread
+  QElapsedTimer horlogeTitres_;   // owner's thread
+  QTimer titreDiffere_{this};     // owner's thread: the end of the interval of a burst
 };
 
 // --- pure logic

@@ -28,14 +28,15 @@ bool TUniteSon::PositionnerSecondes(int secondes) {
   if (octets == MoteurEchec64) return false;
   try {
     if (!sauts_) {
-      TSautPodcast::TRappels rappels{
-          [this](std::uint64_t numero) {
-            QMetaObject::invokeMethod(this, [this, numero] { AnnoncerDecodage(numero); }, Qt::QueuedConnection);
-          },
-          [this](std::uint64_t numero, bool reussi) {
-            QMetaObject::invokeMethod(this, [this, numero, reussi] { FinirSaut(numero, reussi); },
-                                      Qt::QueuedConnection);
-          }};
+      TSautPodcast::TRappels rappels{[this](std::uint64_t numero) {
+                                       QMetaObject::invokeMethod(
+                                           this, [this, numero] { AnnoncerDecodage(numero); }, Qt::QueuedConnection);
+                                     },
+                                     [this](std::uint64_t numero, bool reussi) {
+                                       QMetaObject::invokeMethod(
+                                           this, [this, numero, reussi] { FinirSaut(numero, reussi); },
+                                           Qt::QueuedConnection);
+                                     }};
       sauts_ = std::make_unique<TSautPodcast>(std::move(rappels));
     }
   } catch (const std::system_error&) {

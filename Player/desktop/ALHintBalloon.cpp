@@ -159,11 +159,14 @@ void TALHintBalloon::Liberer() {
 
 bool TALHintBalloon::event(QEvent* e) {
   switch (e->type()) {
-    case QEvent::WindowActivate: activee_ = true; break;
+    case QEvent::WindowActivate:
+      activee_ = true;
+      break;
     case QEvent::WindowDeactivate:
       if (activee_ && prendreLeFocus_) Liberer();
       break;
-    default: break;
+    default:
+      break;
   }
   return QWidget::event(e);
 }

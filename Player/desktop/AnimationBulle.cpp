@@ -22,17 +22,38 @@ TEtapeAnimation EtapeAnimation(TALHintBalloonAnimationType type, QSize taille, d
   TEtapeAnimation e;
   e.Visible = QRect(0, 0, l, h);
   switch (type) {
-    case batNone: break;
-    case batBlend: e.Opacite = t; break;
-    case batCenter: e.Visible = QRect((l - pl) / 2, (h - ph) / 2, pl, ph); break;
-    case batSlideLeftToRight: e.Decalage = QPoint(pl - l, 0); break;
-    case batSlideRightToLeft: e.Decalage = QPoint(l - pl, 0); break;
-    case batSlideTopToBottom: e.Decalage = QPoint(0, ph - h); break;
-    case batSlideBottomToTop: e.Decalage = QPoint(0, h - ph); break;
-    case batWipeLeftToRight: e.Visible = QRect(0, 0, pl, h); break;
-    case batWipeRightToLeft: e.Visible = QRect(l - pl, 0, pl, h); break;
-    case batWipeTopToBottom: e.Visible = QRect(0, 0, l, ph); break;
-    case batWipeBottomToTop: e.Visible = QRect(0, h - ph, l, ph); break;
+    case batNone:
+      break;
+    case batBlend:
+      e.Opacite = t;
+      break;
+    case batCenter:
+      e.Visible = QRect((l - pl) / 2, (h - ph) / 2, pl, ph);
+      break;
+    case batSlideLeftToRight:
+      e.Decalage = QPoint(pl - l, 0);
+      break;
+    case batSlideRightToLeft:
+      e.Decalage = QPoint(l - pl, 0);
+      break;
+    case batSlideTopToBottom:
+      e.Decalage = QPoint(0, ph - h);
+      break;
+    case batSlideBottomToTop:
+      e.Decalage = QPoint(0, h - ph);
+      break;
+    case batWipeLeftToRight:
+      e.Visible = QRect(0, 0, pl, h);
+      break;
+    case batWipeRightToLeft:
+      e.Visible = QRect(l - pl, 0, pl, h);
+      break;
+    case batWipeTopToBottom:
+      e.Visible = QRect(0, 0, l, ph);
+      break;
+    case batWipeBottomToTop:
+      e.Visible = QRect(0, h - ph, l, ph);
+      break;
   }
   return e;
 }

@@ -5,8 +5,17 @@
 
 // How a balloon comes onto the screen.
 enum TALHintBalloonAnimationType {
-  batNone, batBlend, batCenter, batSlideLeftToRight, batSlideRightToLeft, batSlideTopToBottom,
-  batSlideBottomToTop, batWipeLeftToRight, batWipeRightToLeft, batWipeTopToBottom, batWipeBottomToTop
+  batNone,
+  batBlend,
+  batCenter,
+  batSlideLeftToRight,
+  batSlideRightToLeft,
+  batSlideTopToBottom,
+  batSlideBottomToTop,
+  batWipeLeftToRight,
+  batWipeRightToLeft,
+  batWipeTopToBottom,
+  batWipeBottomToTop
 };
 
 // One step of the appearing animation, for a window of size `taille` at

@@ -71,8 +71,8 @@ void MontrerDansBarreDesTaches(QWidget* fenetre, bool montrer, bool fenetreAffic
     std::vector<xcb_atom_t> etats = EtatsDe(c, w, netWmState);
     std::erase(etats, sauter);
     if (!montrer) etats.push_back(sauter);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32,
-                        static_cast<uint32_t>(etats.size()), etats.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(etats.size()),
+                        etats.data());
   }
   xcb_flush(c);
 }

@@ -93,8 +93,8 @@ class TMoteurIconeSvg : public QIconEngine {
   void paint(QPainter* peintre, const QRect& zone, QIcon::Mode mode, QIcon::State etat) override {
     const QPixmap image = pixmap(zone.size(), mode, etat);
     const QSize taille = image.size().scaled(zone.size(), Qt::KeepAspectRatio);
-    const QRect cible(zone.topLeft() + QPoint((zone.width() - taille.width()) / 2, (zone.height() - taille.height()) / 2),
-                      taille);
+    const QRect cible(
+        zone.topLeft() + QPoint((zone.width() - taille.width()) / 2, (zone.height() - taille.height()) / 2), taille);
     peintre->drawPixmap(cible, image);
   }
 

@@ -187,8 +187,7 @@ void TPiconeBarreTache::AfficherBulle(const QString& titre, const QString& texte
   MontrerMessage(TexteAffiche(ti), TexteAffiche(t), icone);
 }
 
-void TPiconeBarreTache::MontrerMessage(const QString& titre, const QString& texte,
-                                       QSystemTrayIcon::MessageIcon icone) {
+void TPiconeBarreTache::MontrerMessage(const QString& titre, const QString& texte, QSystemTrayIcon::MessageIcon icone) {
   // Left to the desktop: the balloon only shows while the icon is there.
   iconeSysteme_->showMessage(titre, texte, icone);
 }

@@ -69,10 +69,14 @@ QPoint PointAncre(const QRect& ancre, TALHintBalloonArrowPosition position) {
   const int haut = ancre.y();
   const int bas = ancre.y() + std::max(0, ancre.height());
   switch (position) {
-    case AboveLeft: return {gauche, haut};
-    case AboveRight: return {droite, haut};
-    case BelowLeft: return {gauche, bas};
-    case BelowRight: return {droite, bas};
+    case AboveLeft:
+      return {gauche, haut};
+    case AboveRight:
+      return {droite, haut};
+    case BelowLeft:
+      return {gauche, bas};
+    case BelowRight:
+      return {droite, bas};
   }
   return {gauche, haut};
 }

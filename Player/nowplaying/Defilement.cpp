@@ -13,16 +13,14 @@ QString TexteEnAnneau(const QString& texte, int position) {
 
 QString PrefixeQuiTient(const QString& texte, const QFontMetrics& mesure, int largeur) {
   // Widths are measured on what the label draws, so "&&" counts as one "&".
-  const auto largeurPrefixe = [&](qsizetype n) {
-    return mesure.horizontalAdvance(TexteAffiche(texte.left(n)));
-  };
+  const auto largeurPrefixe = [&](qsizetype n) { return mesure.horizontalAdvance(TexteAffiche(texte.left(n))); };
   // A prefix is never narrower than a shorter one, so the first prefix wider
   // than largeur is found by halving instead of trying 1, 2, 3... characters:
   // the same answer in a few measures, even for a long text of characters
   // without width (a stream's title is not trusted to be short or visible).
   if (largeurPrefixe(texte.size()) <= largeur) return texte;
-  qsizetype tient = 0;                // largest length known to fit
-  qsizetype deborde = texte.size();   // smallest length known to be wider
+  qsizetype tient = 0;               // largest length known to fit
+  qsizetype deborde = texte.size();  // smallest length known to be wider
   while (deborde - tient > 1) {
     const qsizetype milieu = tient + (deborde - tient) / 2;
     if (largeurPrefixe(milieu) > largeur)
@@ -50,8 +48,7 @@ std::optional<QString> FaireDefiler(TTitreArtisteDefilant& R, const QFont& polic
 }
 
 TLegendesDefilantes PasTitreArtisteDefilant(TTitreArtisteDefilant& defilementTitre, const QFont& policeTitre,
-                                            TTitreArtisteDefilant& defilementArtiste,
-                                            const QFont& policeArtiste) {
+                                            TTitreArtisteDefilant& defilementArtiste, const QFont& policeArtiste) {
   TLegendesDefilantes legendes;
   legendes.Titre = FaireDefiler(defilementTitre, policeTitre);
   legendes.Artiste = FaireDefiler(defilementArtiste, policeArtiste);
@@ -67,8 +64,7 @@ QString LienDuMessage(const QString& valeur) {
   return LienValide(candidat) ? candidat : QString();
 }
 
-TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilant& enCours,
-                                    const QFont& police) {
+TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilant& enCours, const QFont& police) {
   TAffichageMessage affichage;
   const QString texte = Remplacer(QStringLiteral("&"), QStringLiteral("&&"), valeur);
   if (texte == Rogner(enCours.Texte)) {

@@ -77,8 +77,7 @@ struct TLegendesDefilantes {
   std::optional<QString> Artiste;
 };
 TLegendesDefilantes PasTitreArtisteDefilant(TTitreArtisteDefilant& defilementTitre, const QFont& policeTitre,
-                                            TTitreArtisteDefilant& defilementArtiste,
-                                            const QFont& policeArtiste);
+                                            TTitreArtisteDefilant& defilementArtiste, const QFont& policeArtiste);
 
 // The web address of a hosts' message: from the first "http://" (any case) up
 // to the first blank, kept as received (a single "&" stays single), when
@@ -108,8 +107,7 @@ Q_DECLARE_METATYPE(TAffichageMessage)
 
 // AfficherMessage without its label: valeur is the message as received,
 // enCours the record shown, police the label's font.
-TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilant& enCours,
-                                    const QFont& police);
+TAffichageMessage MiseEnPageMessage(const QString& valeur, const TMessageDefilant& enCours, const QFont& police);
 
 // One step of HorlogeMessageDefilant: Position := (Position + 1) modulo the
 // length, and the caption rotated left by Position characters. An empty

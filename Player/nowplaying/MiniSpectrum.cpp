@@ -32,8 +32,7 @@ TMiniSpectrum::TMiniSpectrum(QWidget* owner) : QWidget(owner) {
   barre_ = QImage(kLargeurBarre, kHauteurBarre, QImage::Format_RGB32);
   for (int y = 0; y < kHauteurBarre; ++y) {
     const bool rangeeNoire = (kHauteurBarre - 1 - y) % 3 == 2;
-    for (int x = 0; x < kLargeurBarre; ++x)
-      barre_.setPixel(x, y, rangeeNoire || x >= 3 ? kNoir : CouleurRangee(y));
+    for (int x = 0; x < kLargeurBarre; ++x) barre_.setPixel(x, y, rangeeNoire || x >= 3 ? kNoir : CouleurRangee(y));
   }
   // Black is the transparent colour: the bars are copied with their black
   // already transparent, so the back buffer needs no colour key per paint.

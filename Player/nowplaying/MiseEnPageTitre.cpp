@@ -97,15 +97,14 @@ QFont PoliceALaTaille(const QFont& police, int taillePixels) {
 }
 
 TMiseEnPageTitre MiseEnPageTitre(const QString& artiste, const QString& titre, bool podcastEnCours,
-                                 const QString& baseInfoBulle, const QFont& police,
-                                 const TGeometrieBande& bande) {
+                                 const QString& baseInfoBulle, const QFont& police, const TGeometrieBande& bande) {
   TMiseEnPageTitre page;
   const int largeur = bande.Largeur();
 
   // The upper line first; the lower one stays at least 3 pixels smaller.
   const int tailleHaut = TailleLigne(TexteAffiche(artiste), police, largeur, INT_MAX, kHauteurTexteMaxTitre);
-  const int tailleBas = TailleLigne(TexteAffiche(titre), police, largeur,
-                                    tailleHaut - kEcartTaillesLignes + 1, kHauteurTexteMaxArtiste);
+  const int tailleBas =
+      TailleLigne(TexteAffiche(titre), police, largeur, tailleHaut - kEcartTaillesLignes + 1, kHauteurTexteMaxArtiste);
   page.Titre = Ligne(artiste, tailleHaut, police, bande);
   page.Artiste = Ligne(titre, tailleBas, police, bande);
 
@@ -144,8 +143,8 @@ TMiseEnPageTitre MiseEnPageTitre(const QString& artiste, const QString& titre, b
   }
   page.InfoBulle = baseInfoBulle;
   if (!infos.isEmpty())
-    page.InfoBulle = baseInfoBulle + QStringLiteral("\r\r") +
-                     Remplacer(QStringLiteral("&&"), QStringLiteral("&&&"), infos);
+    page.InfoBulle =
+        baseInfoBulle + QStringLiteral("\r\r") + Remplacer(QStringLiteral("&&"), QStringLiteral("&&&"), infos);
   page.CopierActif = true;
   return page;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QColor>
-#include <QMetaType>
 #include <QFont>
+#include <QMetaType>
 #include <QString>
 
 #include "Defilement.h"
@@ -101,8 +101,7 @@ struct TMiseEnPageTitre {
 // without a title ("Ampliphonie le Player 1.2.0.7"), police the labels' font
 // (face and style; its size is chosen here).
 TMiseEnPageTitre MiseEnPageTitre(const QString& artiste, const QString& titre, bool podcastEnCours,
-                                 const QString& baseInfoBulle, const QFont& police,
-                                 const TGeometrieBande& bande = {});
+                                 const QString& baseInfoBulle, const QFont& police, const TGeometrieBande& bande = {});
 
 // The idle state (nothing open): empty captions and records, no hints, no
 // menu, no scrolling, the tray tip back to its base (unless the countdown of

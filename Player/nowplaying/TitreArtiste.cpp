@@ -3,8 +3,8 @@
 #include "Horloge.h"
 #include "SonTitre.h"
 
-TTitreArtiste::TTitreArtiste(ISonTitre& son, const QFont& police, const QString& baseInfoBulle,
-                             const IHorloge& horloge, QObject* parent)
+TTitreArtiste::TTitreArtiste(ISonTitre& son, const QFont& police, const QString& baseInfoBulle, const IHorloge& horloge,
+                             QObject* parent)
     : QObject(parent),
       son_(son),
       horloge_(horloge),

@@ -96,7 +96,7 @@ class TTitreArtiste : public QObject {
   QTimer* horlogeTitreArtisteDefilant_;
   bool demarre_ = false;
   bool decompteEnCours_ = false;
-  bool repos_ = false;  // the idle state is shown
+  bool repos_ = false;   // the idle state is shown
   bool montree_ = true;  // the window draws the lines
   bool relanceSilencieuse_ = false;
   QString titre_;

@@ -19,11 +19,9 @@ QString AstuceDecompte(const QString& version, int secondes) {
 TDecompteDemarrage::TDecompteDemarrage(std::function<QPoint()> positionSouris, QObject* parent)
     : QObject(parent),
       positionSouris_(std::move(positionSouris)),
-      horlogeDemarrageAutomatique_(
-          CreerHorloge(this, "HorlogeDemarrageAutomatique", kIntervalleHorlogeParDefautMs)) {
+      horlogeDemarrageAutomatique_(CreerHorloge(this, "HorlogeDemarrageAutomatique", kIntervalleHorlogeParDefautMs)) {
   setObjectName(QStringLiteral("DecompteDemarrage"));
-  connect(horlogeDemarrageAutomatique_, &QTimer::timeout, this,
-          &TDecompteDemarrage::HorlogeDemarrageAutomatiqueTimer);
+  connect(horlogeDemarrageAutomatique_, &QTimer::timeout, this, &TDecompteDemarrage::HorlogeDemarrageAutomatiqueTimer);
 }
 
 bool TDecompteDemarrage::EnCours() const { return horlogeDemarrageAutomatique_->isActive(); }

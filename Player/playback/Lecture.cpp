@@ -296,9 +296,7 @@ void TLecture::PreparerEcouteAuLancement() {
   QTimer::singleShot(0, this, &TLecture::PremiereInactivite);
 }
 
-bool TLecture::AnnuaireEnCours() const {
-  return environnement_.AnnuaireEnCours && environnement_.AnnuaireEnCours();
-}
+bool TLecture::AnnuaireEnCours() const { return environnement_.AnnuaireEnCours && environnement_.AnnuaireEnCours(); }
 
 bool TLecture::AnnuaireRecu() const { return !environnement_.AnnuaireRecu || environnement_.AnnuaireRecu(); }
 

@@ -51,7 +51,8 @@ QPolygon Triangle(const QRect& bouton, int sens) {
   const int y0 = carre.top() + (carre.height() - w) / 2;
   const int gauche = carre.left() + (carre.width() - h) / 2;
   const int sommetY = y0 + w / 2;
-  if (sens == 2) return QPolygon({QPoint(gauche, sommetY), QPoint(gauche + h - 1, y0), QPoint(gauche + h - 1, y0 + w - 1)});
+  if (sens == 2)
+    return QPolygon({QPoint(gauche, sommetY), QPoint(gauche + h - 1, y0), QPoint(gauche + h - 1, y0 + w - 1)});
   return QPolygon({QPoint(gauche, y0), QPoint(gauche + h - 1, sommetY), QPoint(gauche, y0 + w - 1)});
 }
 

@@ -21,9 +21,7 @@ TBarrePodcast::TBarrePodcast(QWidget* owner) : QSlider(Qt::Horizontal, owner) {
   setToolTip(QString());
 }
 
-QRect TBarrePodcast::Piste() const {
-  return {0, (height() - kHauteurPiste) / 2, width(), kHauteurPiste};
-}
+QRect TBarrePodcast::Piste() const { return {0, (height() - kHauteurPiste) / 2, width(), kHauteurPiste}; }
 
 int TBarrePodcast::PlaceCurseur() const {
   const QRect piste = Piste();

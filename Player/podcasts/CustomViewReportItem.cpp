@@ -61,8 +61,7 @@ void TCustomViewReportItem::paint(QPainter* painter, const QStyleOptionViewItem&
   const QString type = index.data(TModelePodcasts::RoleType).toString();
   const int numero = type == QLatin1String("I") ? 1 : type == QLatin1String("L") ? 2 : 0;
   const QPixmap& icone = icones_[std::size_t(numero)];
-  if (!icone.isNull())
-    painter->drawPixmap(t.left() + 5, (t.top() + t.top() + t.height() - icone.height()) / 2, icone);
+  if (!icone.isNull()) painter->drawPixmap(t.left() + 5, (t.top() + t.top() + t.height() - icone.height()) / 2, icone);
 
   // R: the row less 5 pixels on each side, the text 44 pixels from its left.
   const int gauche = t.left() + 44;

@@ -43,9 +43,8 @@ void TLecteurPodcasts::RemplirListePodcasts(const TPodcasts& podcasts, const QDa
   datePodcasts_ = date;
   Q_EMIT ListeDisponibleChange(!podcasts_.isEmpty());
   const QModelIndex focus = selection_->currentIndex();
-  const QString cle = selection_->hasSelection() && focus.isValid()
-                          ? focus.data(TModelePodcasts::RoleCle).toString()
-                          : QString();
+  const QString cle =
+      selection_->hasSelection() && focus.isValid() ? focus.data(TModelePodcasts::RoleCle).toString() : QString();
   {
     // The selection model follows the rows through the update; what it
     // says meanwhile (a removed row's neighbour made current) is not news:

@@ -100,8 +100,8 @@ class TLecteurPodcasts : public QObject {
   void PoserPosition(int position);
   void PoserTextes(const QString& position, const QString& fin);
   void PoserChargement(bool visible);
-  int PositionCanal() const;  // Round(t + 0.5), ties to even
-  void SuivreCanal();  // the timer's step that follows the channel
+  int PositionCanal() const;       // Round(t + 0.5), ties to even
+  void SuivreCanal();              // the timer's step that follows the channel
   void DefilerTexte(bool defile);  // HorlogeTextePodcast runs while a row scrolls and is drawn
 
   ISonPodcast& son_;
@@ -120,8 +120,8 @@ class TLecteurPodcasts : public QObject {
   int positionBarre_ = 500;
   bool barreActive_ = true;
   bool chargementVisible_ = false;
-  bool montree_ = true;         // the window draws the list
-  bool texteDefile_ = false;    // a row is focused: HorlogeTextePodcast has work
+  bool montree_ = true;       // the window draws the list
+  bool texteDefile_ = false;  // a row is focused: HorlogeTextePodcast has work
   QString textePosition_ = QStringLiteral("00:00:00");
   QString texteFin_ = QStringLiteral("00:00:00");
 };

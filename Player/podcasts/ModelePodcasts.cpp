@@ -11,9 +11,7 @@ constexpr int kPauseDebut = 15;  // ticks a line waits at its start
 
 TModelePodcasts::TModelePodcasts(QObject* parent) : QAbstractListModel(parent) {}
 
-int TModelePodcasts::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(lignes_.size());
-}
+int TModelePodcasts::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(lignes_.size()); }
 
 QVariant TModelePodcasts::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};

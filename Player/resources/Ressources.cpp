@@ -81,9 +81,8 @@ QIcon IconeProgramme(int tailleMax) {
 }
 
 PolicesProgramme EnregistrerPolices() {
-  static const PolicesProgramme polices{
-      Enregistrer({":/fonts/ComicNeue-Bold.otf", ":/fonts/ComicNeue-Regular.otf"}),
-      Enregistrer({":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"})};
+  static const PolicesProgramme polices{Enregistrer({":/fonts/ComicNeue-Bold.otf", ":/fonts/ComicNeue-Regular.otf"}),
+                                        Enregistrer({":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"})};
   return polices;
 }
 

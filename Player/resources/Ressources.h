@@ -14,6 +14,7 @@
 // transparent (the colour of the bottom-left pixel); "miniicone" is a bitmap
 // on white too.
 
+// clang-format off
 // Every picture of the skin: X(name, extension).
 #define AMP_IMAGES_PEAU(X)                                                          \
   X(lecteur, png)                                                                   \
@@ -37,6 +38,7 @@
   X(pauseOFF, png) X(pauseON, png)                                                  \
   X(homeMiniOFF, png) X(homeMiniON, png) X(homeMiniNO, png)                         \
   X(miniicone, bmp)
+// clang-format on
 
 namespace Ressources {
 
@@ -70,9 +72,8 @@ inline constexpr const char* Icones[] = {":/icons/Icones0.png", ":/icons/Icones1
 // Pictures of the tray menu (16×16): 0 open, 1 play, 2 pause, 3 stop,
 // 4 close, 5 stop greyed, 6 copy (the title's menu).
 inline constexpr const char* ImageList4[] = {
-    ":/icons/ImageList4_0.png", ":/icons/ImageList4_1.png", ":/icons/ImageList4_2.png",
-    ":/icons/ImageList4_3.png", ":/icons/ImageList4_4.png", ":/icons/ImageList4_5.png",
-    ":/icons/ImageList4_6.png"};
+    ":/icons/ImageList4_0.png", ":/icons/ImageList4_1.png", ":/icons/ImageList4_2.png", ":/icons/ImageList4_3.png",
+    ":/icons/ImageList4_4.png", ":/icons/ImageList4_5.png", ":/icons/ImageList4_6.png"};
 
 // Pictures of the podcast rows (32×32): 0 news, 1 interview, 2 live.
 inline constexpr const char* IconesPng[] = {":/icons/IconesPng0.png", ":/icons/IconesPng1.png",

@@ -41,8 +41,8 @@ class TConnectes : public QObject {
   ~TConnectes() override;
 
   // Values; the program keeps the defaults, tests set them.
-  QString AdresseBase;                     // the station server; default: the build's station
-  QString Version;                         // the program's four-part version
+  QString AdresseBase;  // the station server; default: the build's station
+  QString Version;      // the program's four-part version
   int DelaiLecture = 5000;
   TLimitesDocument Limites;
 

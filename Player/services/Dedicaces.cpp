@@ -6,10 +6,7 @@
 #include "ThreadFormulaire.h"
 
 TDedicaces::TDedicaces(TPreferences& preferences, QString adresseStation, QString cle, QObject* parent)
-    : QObject(parent),
-      preferences_(preferences),
-      adresseStation_(std::move(adresseStation)),
-      cle_(std::move(cle)) {
+    : QObject(parent), preferences_(preferences), adresseStation_(std::move(adresseStation)), cle_(std::move(cle)) {
   setObjectName(QStringLiteral("Dedicaces"));
 }
 

@@ -87,7 +87,8 @@ bool Egal(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 
 // The key and raw value of a "key=value" line, or nullopt for other lines.
 std::optional<std::pair<QString, QString>> CleValeur(const QString& texte) {
-  if (texte.isEmpty() || texte.startsWith(u';') || texte.startsWith(u'#') || texte.startsWith(u'[')) return std::nullopt;
+  if (texte.isEmpty() || texte.startsWith(u';') || texte.startsWith(u'#') || texte.startsWith(u'['))
+    return std::nullopt;
   const qsizetype egal = texte.indexOf(u'=');
   if (egal <= 0) return std::nullopt;
   QString cle = texte.left(egal).trimmed();
@@ -136,9 +137,7 @@ QString UneLigne(QString texte) {
   return texte;
 }
 
-Ligne NouvelleLigne(const QString& texte, const QByteArray& fin) {
-  return Ligne{texte.toUtf8(), fin, texte.trimmed()};
-}
+Ligne NouvelleLigne(const QString& texte, const QByteArray& fin) { return Ligne{texte.toUtf8(), fin, texte.trimmed()}; }
 
 // The value of a key, unquoted, or nullopt.
 std::optional<QString> Valeur(const Contenu& contenu, const QString& section, const QString& cle) {
@@ -211,7 +210,8 @@ bool Effacer(Contenu& contenu, const QString& section) {
   const auto e = TrouverSection(contenu, section);
   if (!e) return false;
   auto& lignes = contenu.lignes;
-  lignes.erase(lignes.begin() + static_cast<std::ptrdiff_t>(e->debut), lignes.begin() + static_cast<std::ptrdiff_t>(e->fin));
+  lignes.erase(lignes.begin() + static_cast<std::ptrdiff_t>(e->debut),
+               lignes.begin() + static_cast<std::ptrdiff_t>(e->fin));
   return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <array>
@@ -151,8 +151,8 @@ class TPreferences : public QObject {
   QStringList secours_;  // the same for "*Secours*"
   std::vector<TOperation> enAttente_;
   bool infoFirewallSession_ = false;
-  QTimer horlogeEcriture_;  // coalesces the writes
-  QTimer horlogeVerrou_;    // tries the lock again
+  QTimer horlogeEcriture_;                        // coalesces the writes
+  QTimer horlogeVerrou_;                          // tries the lock again
   std::optional<QDeadlineTimer> echeanceVerrou_;  // while the lock is tried again
   QFileSystemWatcher* surveillance_ = nullptr;
   // The file as this room last read or wrote it (inode, size, modification

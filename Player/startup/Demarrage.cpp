@@ -5,9 +5,9 @@
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "InstanceUnique.h"
-#include "Outils.h"
 #include "MyDialogs.h"
 #include "Noms.h"
+#include "Outils.h"
 #include "Preferences.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 
 // Values fixed at start-up and read everywhere.
 struct TContexteDemarrage {
-  QString TitreLogiciel;   // "Ampliphonie le Player " + two-part version
+  QString TitreLogiciel;    // "Ampliphonie le Player " + two-part version
   QString DossierReglages;  // ends with "/"
   QString FichierIni;
   // Listens for the wake-up of a second copy from the single-instance test

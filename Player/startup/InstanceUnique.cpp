@@ -6,13 +6,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -43,7 +43,8 @@ bool PairEstCeProgramme(int descripteur, pid_t& pid) {
   socklen_t taille = sizeof(cred);
   if (::getsockopt(descripteur, SOL_SOCKET, SO_PEERCRED, &cred, &taille) != 0) return false;
   if (cred.pid <= 0 || cred.uid != ::getuid() || cred.pid == ::getpid()) return false;
-  struct stat lui {}, moi {};
+  struct stat lui {
+  }, moi{};
   const QByteArray exe = "/proc/" + QByteArray::number(cred.pid) + "/exe";
   if (::stat(exe.constData(), &lui) != 0 || ::stat("/proc/self/exe", &moi) != 0) return false;
   if (lui.st_dev != moi.st_dev || lui.st_ino != moi.st_ino) return false;
@@ -298,7 +299,8 @@ void TServeurReveil::Arreter() {
 void TServeurReveil::SurReveil(std::function<void()> reveil) {
   reveil_ = std::move(reveil);
   for (; reveilsEnAttente_ > 0; --reveilsEnAttente_)
-    QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
 }
 
 void TServeurReveil::Servir() {
@@ -347,7 +349,9 @@ void TServeurReveil::Servir() {
         // Answered first, so the other copy never waits on what the wake-up does.
         const bool reveil = EnvoyerAtome(c.fd);
         ::close(c.fd);
-        if (reveil) QMetaObject::invokeMethod(this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
+        if (reveil)
+          QMetaObject::invokeMethod(
+              this, [this] { ReveilRecu(); }, Qt::QueuedConnection);
       }
       enAttenteDuPouls.clear();
     }
@@ -370,7 +374,8 @@ void TServeurReveil::Servir() {
     clients = std::move(restants);
     if (!enAttenteDuPouls.empty() && !poulsDemande) {
       poulsDemande = true;
-      QMetaObject::invokeMethod(this, [this] { Battre(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { Battre(); }, Qt::QueuedConnection);
     }
 
     if ((attente[0].revents & POLLIN) != 0) {

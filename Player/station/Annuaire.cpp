@@ -36,9 +36,7 @@ TAnnuaire::~TAnnuaire() {
   LibererThread(threadAnnuaire_);
 }
 
-bool TAnnuaire::DemandeEnCours() const {
-  return threadAnnuaire_ && threadAnnuaire_->Etat < 2;
-}
+bool TAnnuaire::DemandeEnCours() const { return threadAnnuaire_ && threadAnnuaire_->Etat < 2; }
 
 void TAnnuaire::ChargerSecours() {
   dateSecours_ = preferences_.DateSecours();

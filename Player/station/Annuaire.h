@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QTimer>
 
-
 class TPreferences;
 
 // The directory worker: one GET of the directory script, the answer read on
@@ -34,7 +33,7 @@ class TAnnuaire : public QObject {
   ~TAnnuaire() override;
 
   // Values; the program keeps the defaults, tests shorten them.
-  QString AdresseAnnuaire;                  // default: station + "/~antenne/ips.php"
+  QString AdresseAnnuaire;  // default: station + "/~antenne/ips.php"
   int DelaiLecture = 5000;
   int IntervalleRelance = 30000;
   int IntervalleRafraichissement = 36000000;

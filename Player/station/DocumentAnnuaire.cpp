@@ -38,8 +38,10 @@ void TDocumentAnnuaire::Appliquer(const TDocumentLu& document) {
         break;
       case TNom::Podcasts:
         datePodcasts_ = QDateTime::currentDateTime();
-        if (ligne.Effet == TEffetPodcasts::Vider) podcasts_.clear();
-        else if (ligne.Effet == TEffetPodcasts::Remplacer) podcasts_ = ligne.Podcasts;
+        if (ligne.Effet == TEffetPodcasts::Vider)
+          podcasts_.clear();
+        else if (ligne.Effet == TEffetPodcasts::Remplacer)
+          podcasts_ = ligne.Podcasts;
         Q_EMIT PodcastsChange(podcasts_, datePodcasts_);
         break;
     }

@@ -1,8 +1,8 @@
 #include "LectureAnnuaire.h"
 
 #include "Decodage.h"
-#include "Texte.h"
 #include "ReductionDocument.h"
+#include "Texte.h"
 #include "XMLParser.h"
 
 #include <QSet>
@@ -159,8 +159,8 @@ TDocumentLu LireDocument(const QString& texte, const TLimitesDocument& limites,
       ligne.Nom = TNom::Newsletter;
       // The value reads as a number: one longer than a number can be
       // written is kept as the number it reads as, not carried whole.
-      ligne.Valeur = valeur.size() <= kLongueurMaxNombre ? valeur.toString()
-                                                         : QString::number(LireEntier(Rogner(valeur), -1));
+      ligne.Valeur =
+          valeur.size() <= kLongueurMaxNombre ? valeur.toString() : QString::number(LireEntier(Rogner(valeur), -1));
     } else if (est("season")) {
       ligne.Nom = TNom::Saison;
       ligne.Entier = LireEntier(valeur, -1);
@@ -178,8 +178,8 @@ TDocumentLu LireDocument(const QString& texte, const TLimitesDocument& limites,
   if (reduction.RangPodcasts() >= 0) {
     Reste reste{limites.TailleMaxOctets, limites.TravailMax};
     TLigneDocument podcasts = LignePodcastsReduite(reduction, reste, interrompre);
-    const auto place = std::find_if(lignes.begin(), lignes.end(),
-                                    [&](const auto& l) { return l.first > reduction.RangPodcasts(); });
+    const auto place =
+        std::find_if(lignes.begin(), lignes.end(), [&](const auto& l) { return l.first > reduction.RangPodcasts(); });
     lignes.insert(place, {reduction.RangPodcasts(), std::move(podcasts)});
     document.LimiteAtteinte = reste.atteint;
   }
@@ -223,7 +223,8 @@ bool LirePodcasts(const QString& xml, TPodcasts& podcasts, qsizetype travailMax,
     e.UrlSite = AdresseSansControle(Rogner(TexteEnfant(c, QStringLiteral("url_site"))));
     e.UrlAudio = AdresseSansControle(Rogner(TexteEnfant(c, QStringLiteral("url_audio"))));
 
-    const bool typeValide = e.Type == QLatin1String("N") || e.Type == QLatin1String("I") || e.Type == QLatin1String("L");
+    const bool typeValide =
+        e.Type == QLatin1String("N") || e.Type == QLatin1String("I") || e.Type == QLatin1String("L");
     if (e.Id == 0 || !typeValide || e.Date <= 0 || e.Nom.isEmpty() || e.UrlAudio.isEmpty()) continue;
     e.Cle = e.Type.toUpper() + QString::number(e.Id);
     if (cles.contains(e.Cle)) continue;

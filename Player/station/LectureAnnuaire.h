@@ -85,8 +85,8 @@ TDocumentLu LireDocument(const QString& texte, const TLimitesDocument& limites =
 // `travailMax` caps the XML reader's work (negative: its own cap); when the
 // cap is reached the text counts as unreadable: `limiteAtteinte` is set and
 // false returned. `travailFait` receives the work done.
-bool LirePodcasts(const QString& xml, TPodcasts& podcasts, qsizetype travailMax = -1,
-                  bool* limiteAtteinte = nullptr, qsizetype* travailFait = nullptr);
+bool LirePodcasts(const QString& xml, TPodcasts& podcasts, qsizetype travailMax = -1, bool* limiteAtteinte = nullptr,
+                  qsizetype* travailFait = nullptr);
 
 // Lines ended by CR, LF or CR LF.
 QStringList LignesTexte(const QString& texte);

@@ -68,7 +68,7 @@ class TReductionDocument {
     QVector<TRangee> Lignes() const;
 
    private:
-    QVector<TRangee> derniers_;        // at most 3, modes differ from one to the next
+    QVector<TRangee> derniers_;         // at most 3, modes differ from one to the next
     std::optional<TRangee> fermeture_;  // a closing older than derniers_
   };
 

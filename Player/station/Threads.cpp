@@ -39,8 +39,8 @@ TThreadIndy::TThreadIndy(const QString& url, int delaiLecture, QObject* parent)
 #ifdef AMP_TSAN
   // Emitted by the worker itself once run() has returned: its last writes
   // are handed to whoever waits for its end (AttendreThread).
-  connect(this, &QThread::finished, this, [this] { AMP_TSAN_LIBERER(static_cast<QThread*>(this)); },
-          Qt::DirectConnection);
+  connect(
+      this, &QThread::finished, this, [this] { AMP_TSAN_LIBERER(static_cast<QThread*>(this)); }, Qt::DirectConnection);
 #endif
 }
 

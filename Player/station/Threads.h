@@ -75,10 +75,13 @@ class TThreadLecture final : public TThreadIndy {
 
  protected:
   void run() override {
-    Lecture(etapes_.Rogner, [this](const QString& reponse) {
-      const TLu lu = etapes_.Lire(reponse, [this] { return isInterruptionRequested(); });
-      if (!isInterruptionRequested()) Synchroniser([this, &lu] { etapes_.Appliquer(lu); });
-    }, [this] { etapes_.Echec(Etat); }, [this] { etapes_.Fin(*this); });
+    Lecture(
+        etapes_.Rogner,
+        [this](const QString& reponse) {
+          const TLu lu = etapes_.Lire(reponse, [this] { return isInterruptionRequested(); });
+          if (!isInterruptionRequested()) Synchroniser([this, &lu] { etapes_.Appliquer(lu); });
+        },
+        [this] { etapes_.Echec(Etat); }, [this] { etapes_.Fin(*this); });
   }
 
  private:

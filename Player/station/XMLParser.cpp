@@ -108,8 +108,10 @@ void TXMLParser::LireAttributs(TXMLTag* balise, QStringView texteBrut) {
   QVarLengthArray<qsizetype, 16> egals;
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = texte[i];
-    if (c == u'"') guillemets.push_back(i);
-    else if (c == u'=') egals.push_back(i);
+    if (c == u'"')
+      guillemets.push_back(i);
+    else if (c == u'=')
+      egals.push_back(i);
   }
   // The last blank before each "=", found going forward: 1-based, 0 = none.
   qsizetype blanc = 0;

@@ -10,8 +10,8 @@ namespace {
 // thread.
 class ReserveBalises {
  public:
-  static constexpr std::size_t kTaille = (sizeof(TXMLTag) + alignof(std::max_align_t) - 1) /
-                                         alignof(std::max_align_t) * alignof(std::max_align_t);
+  static constexpr std::size_t kTaille =
+      (sizeof(TXMLTag) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
   static constexpr std::size_t kParBloc = 1024;
 
   void* Prendre() {

@@ -149,8 +149,10 @@ TTimeZoneInformation InformationsFuseau() {
     if (tz.startsWith(u':')) tz.remove(0, 1);
     const bool sur = !tz.contains(QStringLiteral(".."));
     const QString chemin = QDir::isAbsolutePath(tz) ? tz : QStringLiteral("/usr/share/zoneinfo/") + tz;
-    if (sur && QFile::exists(chemin)) regle = RegleDuFichier(chemin);
-    else regle = tz;
+    if (sur && QFile::exists(chemin))
+      regle = RegleDuFichier(chemin);
+    else
+      regle = tz;
   }
   if (regle) {
     if (const auto zone = LireRegleTZ(*regle)) return *zone;

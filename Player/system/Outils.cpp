@@ -112,8 +112,7 @@ QString DossierExecution() {
   const QByteArray repli = QFile::encodeName(QDir::tempPath()) + "/ampliphonie-" + QByteArray::number(::getuid());
   ::mkdir(repli.constData(), 0700);
   struct stat st {};
-  if (::lstat(repli.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-      (st.st_mode & 077) == 0)
+  if (::lstat(repli.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0)
     return AvecBarre(QFile::decodeName(repli));
   return QString();
 }

@@ -42,8 +42,7 @@ bool DejaLance(const QString& nom);
 // Writes a shortcut: a ".url" name is written as an Internet shortcut (INI),
 // any other as a desktop entry; a name that ends neither in ".desktop",
 // ".lnk" nor ".url" (any case) gets ".desktop" appended. False on failure.
-bool CreerRaccourci(const QString& cible, const QString& fichier, const QString& description,
-                    const QString& arguments);
+bool CreerRaccourci(const QString& cible, const QString& fichier, const QString& description, const QString& arguments);
 
 // One element of a desktop entry: 1 target, 2 arguments, 3 working folder,
 // 4 description, 5 icon, 6 icon index, 7 hot key, 8 show command; an

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -32,11 +32,16 @@ QString CiterArgument(const QString& arg) {
 QString EchapperValeur(const QString& texte) {
   QString sortie;
   for (const QChar c : texte) {
-    if (c == u'\\') sortie.append(QStringLiteral("\\\\"));
-    else if (c == u'\n') sortie.append(QStringLiteral("\\n"));
-    else if (c == u'\r') sortie.append(QStringLiteral("\\r"));
-    else if (c == u'\t') sortie.append(QStringLiteral("\\t"));
-    else sortie.append(c);
+    if (c == u'\\')
+      sortie.append(QStringLiteral("\\\\"));
+    else if (c == u'\n')
+      sortie.append(QStringLiteral("\\n"));
+    else if (c == u'\r')
+      sortie.append(QStringLiteral("\\r"));
+    else if (c == u'\t')
+      sortie.append(QStringLiteral("\\t"));
+    else
+      sortie.append(c);
   }
   return sortie;
 }
@@ -49,11 +54,16 @@ QString DesechapperValeur(const QString& texte) {
       continue;
     }
     const QChar c = texte[++i];
-    if (c == u's') sortie.append(u' ');
-    else if (c == u'n') sortie.append(u'\n');
-    else if (c == u't') sortie.append(u'\t');
-    else if (c == u'r') sortie.append(u'\r');
-    else sortie.append(c);
+    if (c == u's')
+      sortie.append(u' ');
+    else if (c == u'n')
+      sortie.append(u'\n');
+    else if (c == u't')
+      sortie.append(u'\t');
+    else if (c == u'r')
+      sortie.append(u'\r');
+    else
+      sortie.append(c);
   }
   return sortie;
 }
@@ -75,10 +85,14 @@ QStringList DecouperExec(const QString& exec) {
   for (qsizetype i = 0; i < exec.size(); ++i) {
     const QChar c = exec[i];
     if (cite) {
-      if (c == u'\\' && i + 1 < exec.size()) courant.append(exec[++i]);
-      else if (c == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%') courant.append(exec[++i]);
-      else if (c == u'"') cite = false;
-      else courant.append(c);
+      if (c == u'\\' && i + 1 < exec.size())
+        courant.append(exec[++i]);
+      else if (c == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%')
+        courant.append(exec[++i]);
+      else if (c == u'"')
+        cite = false;
+      else
+        courant.append(c);
     } else if (c == u'"') {
       cite = dansArg = true;
     } else if (c == u' ' || c == u'\t') {
@@ -127,7 +141,8 @@ bool CreerRaccourci(const QString& cible, const QString& fichier, const QString&
   }
 
   QString texte = QStringLiteral("[Desktop Entry]\nType=Application\n");
-  texte += QStringLiteral("Name=") + EchapperValeur(description.isEmpty() ? QFileInfo(cible).fileName() : description) + u'\n';
+  texte += QStringLiteral("Name=") + EchapperValeur(description.isEmpty() ? QFileInfo(cible).fileName() : description) +
+           u'\n';
   texte += QStringLiteral("Comment=") + EchapperValeur(description) + u'\n';
   texte += QStringLiteral("Exec=") + LigneExec(cible, arguments) + u'\n';
   texte += QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
@@ -163,14 +178,23 @@ QString LireRaccourci(const QString& fichier, quint16 element) {
     }
   }
   switch (element) {
-    case 1: return cible;
-    case 2: return arguments;
-    case 3: return dossier;
-    case 4: return description;
-    case 5: return icone;
-    case 6: return QStringLiteral("0");   // an entry holds no icon index
-    case 7: return QStringLiteral("00");  // nor a hot key
-    case 8: return QStringLiteral("0");   // nor a show command
-    default: return QString();
+    case 1:
+      return cible;
+    case 2:
+      return arguments;
+    case 3:
+      return dossier;
+    case 4:
+      return description;
+    case 5:
+      return icone;
+    case 6:
+      return QStringLiteral("0");  // an entry holds no icon index
+    case 7:
+      return QStringLiteral("00");  // nor a hot key
+    case 8:
+      return QStringLiteral("0");  // nor a show command
+    default:
+      return QString();
   }
 }

@@ -6,11 +6,11 @@
 // VersionFichier finds it through the section headers, as the system finds a
 // version resource (and by its signature in a file of another kind).
 struct BlocVersion {
-  char signature[16];  // "AMP_VERSIONINFO"
-  std::uint32_t magique;     // 0xFEEF04BD
-  std::uint32_t structure;   // 0x00010000
-  std::uint32_t versionMS;   // major << 16 | minor
-  std::uint32_t versionLS;   // release << 16 | build
+  char signature[16];       // "AMP_VERSIONINFO"
+  std::uint32_t magique;    // 0xFEEF04BD
+  std::uint32_t structure;  // 0x00010000
+  std::uint32_t versionMS;  // major << 16 | minor
+  std::uint32_t versionLS;  // release << 16 | build
 };
 
 constexpr std::uint32_t kMagiqueVersion = 0xFEEF04BD;

@@ -33,8 +33,7 @@ void TFicheAmpliphonie::AfficherLecture(const TAffichageLecture& a) {
   c_.ImagePause->setVisible(a.PauseVisible);
   c_.ImagePause->setReactive(a.PauseReactive);
   c_.ImageStop->setReactive(a.StopReactive);
-  c_.ImageStop->setCurseur(
-      CurseurPeau(a.StopReactive ? Ressources::CurseurClic : Ressources::CurseurNormal));
+  c_.ImageStop->setCurseur(CurseurPeau(a.StopReactive ? Ressources::CurseurClic : Ressources::CurseurNormal));
   const bool pagePodcasts = PageCourante() == 1;
   MontrerMarque(*panneau_, c_.ImagePodcastPlay, a.PodcastPlayVisible, pagePodcasts);
   c_.ImagePodcastPlay->setReactive(a.PodcastPlayReactive);

@@ -17,8 +17,8 @@
 #include "Lecture.h"
 #include "ListePodcasts.h"
 #include "ModelePodcasts.h"
-#include "Panneau.h"
 #include "Outils.h"
+#include "Panneau.h"
 #include "Ressources.h"
 #include "Texte.h"
 #include "UniteSon.h"
@@ -61,7 +61,7 @@ void TFicheAmpliphonie::AfficherListePodcasts(bool disponible) {
 
 void TFicheAmpliphonie::AfficherPodcastChoisi(bool choisi) {
   for (QWidget* c : std::initializer_list<QWidget*>{c_.Podcast_Barre, c_.ImagePodcastPlay, c_.Podcast_Position,
-                                                   c_.Podcast_Fin, c_.ImagePodcastInfo})
+                                                    c_.Podcast_Fin, c_.ImagePodcastInfo})
     MarquerPodcast(c, choisi);
   MarquerPodcast(c_.ImagePodcastPause, false);
   if (!choisi) MarquerPodcast(c_.Podcast_ListeScrollBar, false);  // the list's next paint decides
@@ -110,8 +110,10 @@ void TFicheAmpliphonie::Podcast_ListeAfterPaint() {
   barre->setMax(std::max(0, contenu - liste->height()));
   const int fleche = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const bool besoin = liste->viewport()->height() < contenu - 1 && liste->width() > fleche;
-  if (besoin && barre->isHidden()) MarquerPodcast(barre, true);
-  else if (!besoin && !barre->isHidden()) MarquerPodcast(barre, false);
+  if (besoin && barre->isHidden())
+    MarquerPodcast(barre, true);
+  else if (!besoin && !barre->isHidden())
+    MarquerPodcast(barre, false);
   // The list takes the bar's place when there is no bar.
   const int largeur = besoin ? barre->x() - liste->x() : barre->x() + barre->width() - liste->x();
   if (largeur != liste->width()) liste->resize(largeur, liste->height());

@@ -16,12 +16,12 @@
 #include "Construction.h"
 #include "Dedicaces.h"
 #include "FicheAmpliphonie.h"
-#include "Panneau.h"
 #include "FormulaireNewsletter.h"
 #include "LiensAPropos.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
 #include "Outils.h"
+#include "Panneau.h"
 #include "PiconeBarreTache.h"
 #include "Texte.h"
 
@@ -76,9 +76,7 @@ char16_t CaractereTouche(const QKeyEvent& e) {
   }
 }
 
-bool PeutPrendreFocus(const QWidget* c) {
-  return c->isVisible() && c->isEnabled() && c->focusPolicy() != Qt::NoFocus;
-}
+bool PeutPrendreFocus(const QWidget* c) { return c->isVisible() && c->isEnabled() && c->focusPolicy() != Qt::NoFocus; }
 
 }  // namespace
 
@@ -229,8 +227,8 @@ void TFicheAmpliphonie::NewsLetterEnvoyerClick() {
 }
 
 void TFicheAmpliphonie::CommencerEnvoi() {
-  for (QWidget* c : std::initializer_list<QWidget*>{c_.DediEnvoyer, c_.NewsLetterEnvoyer, c_.DediEdit1, c_.DediEdit2,
-                                                    c_.DediMemo})
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{c_.DediEnvoyer, c_.NewsLetterEnvoyer, c_.DediEdit1, c_.DediEdit2, c_.DediMemo})
     c->setEnabled(false);
   c_.DediInfo->clear();
 }

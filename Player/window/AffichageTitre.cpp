@@ -85,4 +85,3 @@ void TFicheAmpliphonie::AfficherSpectre(const TSpectre& niveaux) {
   // under them).
   c_.Spectre->Actualiser(niveaux);
 }
-

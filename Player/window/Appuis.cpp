@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "Annuaire.h"
-#include "Construction.h"
 #include "Connectes.h"
+#include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "LecteurPodcasts.h"

@@ -46,11 +46,16 @@ void TAstuceRoue::Cacher() {
 bool TAstuceRoue::eventFilter(QObject* objet, QEvent* e) {
   if (objet == roue_) {
     switch (e->type()) {
-      case QEvent::Enter: delai_.start(); break;
+      case QEvent::Enter:
+        delai_.start();
+        break;
       case QEvent::Leave:
       case QEvent::MouseButtonPress:
-      case QEvent::Hide: Cacher(); break;
-      default: break;
+      case QEvent::Hide:
+        Cacher();
+        break;
+      default:
+        break;
     }
   }
   return QObject::eventFilter(objet, e);

@@ -8,7 +8,6 @@
 #include "ALScrollBar.h"
 #include "BarrePodcast.h"
 #include "CaseACocher.h"
-#include "Panneau.h"
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
@@ -16,6 +15,7 @@
 #include "MiniSpectrum.h"
 #include "Noms.h"
 #include "Outils.h"
+#include "Panneau.h"
 #include "Ressources.h"
 #include "Texte.h"
 
@@ -58,7 +58,7 @@ void TFicheAmpliphonie::DisposerPagePodcasts() {
   Curseur(c_.Podcast_Liste->viewport(), CurseurPeau(Ressources::CurseurClic));
 
   c_.Podcast_ListeScrollBar->setGeometry(c_.Podcast_Liste->x() + c_.Podcast_Liste->width(), c_.Podcast_Liste->y(),
-                                      c_.Podcast_ListeScrollBar->width(), c_.Podcast_Liste->height());
+                                         c_.Podcast_ListeScrollBar->width(), c_.Podcast_Liste->height());
   Curseur(c_.Podcast_ListeScrollBar, CurseurPeau(Ressources::CurseurClic));
   c_.Podcast_ListeScrollBar->setLargeChange(5 * TListePodcasts::HauteurLigne);
   c_.Podcast_ListeScrollBar->setSmallChange(TListePodcasts::HauteurLigne);
@@ -72,17 +72,18 @@ void TFicheAmpliphonie::DisposerPagePodcasts() {
   Police(c_.Podcast_Position, -10, false);
   Couleur(c_.Podcast_Position, Qt::white);
   c_.Podcast_Position->resize(60, c_.Podcast_Position->sizeHint().height());
-  c_.Podcast_Position->move(play.x() + play.width() + (barre.x() - play.x() - play.width() - c_.Podcast_Position->width()) / 2,
-                         barre.y() + 1);
+  c_.Podcast_Position->move(
+      play.x() + play.width() + (barre.x() - play.x() - play.width() - c_.Podcast_Position->width()) / 2,
+      barre.y() + 1);
   Police(c_.Podcast_Fin, -10, false);
   Couleur(c_.Podcast_Fin, Qt::white);
   c_.Podcast_Fin->resize(60, c_.Podcast_Fin->sizeHint().height());
   c_.Podcast_Fin->move(barre.x() + barre.width() + c_.Podcast_Position->x() - play.x() - play.width() - 2,
-                    c_.Podcast_Position->y() - 1);
+                       c_.Podcast_Position->y() - 1);
   Police(c_.Podcast_Chargement, -10, false, true);
   c_.Podcast_Chargement->adjustSize();
   c_.Podcast_Chargement->move((barre.width() - c_.Podcast_Chargement->width()) / 2 + barre.x(),
-                           barre.y() + barre.height() - 3);
+                              barre.y() + barre.height() - 3);
   Police(c_.Podcast_Titre, HauteurPolice(12));
   c_.Podcast_Titre->adjustSize();
 }
@@ -133,8 +134,8 @@ void TFicheAmpliphonie::DisposerPageAPropos() {
   Police(c_.AProposDesigner3, -13);
   Legende(c_.AProposDesigner3, QStringLiteral(")"));
   const int ligne = c_.AProposDesigner->y() + 25;
-  c_.AProposDesigner2->move((W - c_.AProposDesigner2->width() - c_.AProposMailDesigner2->width() - c_.AProposDesigner3->width()) / 2,
-                         ligne);
+  c_.AProposDesigner2->move(
+      (W - c_.AProposDesigner2->width() - c_.AProposMailDesigner2->width() - c_.AProposDesigner3->width()) / 2, ligne);
   c_.AProposMailDesigner2->move(c_.AProposDesigner2->x() + c_.AProposDesigner2->width(), ligne);
   c_.AProposDesigner3->move(c_.AProposMailDesigner2->x() + c_.AProposMailDesigner2->width(), ligne);
   Curseur(c_.AProposDesigner2, CurseurPeau(Ressources::CurseurNormal));
@@ -142,12 +143,14 @@ void TFicheAmpliphonie::DisposerPageAPropos() {
   Curseur(c_.AProposDesigner3, CurseurPeau(Ressources::CurseurNormal));
 
   Police(c_.AProposCopyright, -12);
-  Legende(c_.AProposCopyright, c_.AProposCopyright->text() + u' ' + QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme());
+  Legende(c_.AProposCopyright,
+          c_.AProposCopyright->text() + u' ' + QString::fromUtf8(kNomProgramme) + u' ' + VersionProgramme());
   Centrer(c_.AProposCopyright, W, c_.AProposMailDesigner2->y() + 25);
   Curseur(c_.AProposCopyright, CurseurPeau(Ressources::CurseurNormal));
 
   Police(c_.AProposPropriete, -9);
-  Legende(c_.AProposPropriete, QStringLiteral("Ce logiciel est la propriété de la radio Ampliphonie. Tous droits réservés."));
+  Legende(c_.AProposPropriete,
+          QStringLiteral("Ce logiciel est la propriété de la radio Ampliphonie. Tous droits réservés."));
   Centrer(c_.AProposPropriete, W, c_.AProposCopyright->y() + 20);
   Curseur(c_.AProposPropriete, CurseurPeau(Ressources::CurseurNormal));
 }
@@ -184,8 +187,9 @@ void TFicheAmpliphonie::DisposerEtiquettes() {
 }
 
 void TFicheAmpliphonie::DisposerPageDedicaces() {
-  for (QWidget* c : std::initializer_list<QWidget*>{c_.DediLabel1, c_.DediLabel2, c_.DediLabel3, c_.DediInfo, c_.DediEdit1, c_.DediEdit2,
-                                                   c_.DediMemo, c_.DediEnvoyer, c_.NewsLetterEnvoyer})
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{c_.DediLabel1, c_.DediLabel2, c_.DediLabel3, c_.DediInfo, c_.DediEdit1,
+                                       c_.DediEdit2, c_.DediMemo, c_.DediEnvoyer, c_.NewsLetterEnvoyer})
     Police(c, -12);
   Police(c_.DediTitre, -16);
   c_.DediTitre->move(8, 184);
@@ -199,7 +203,7 @@ void TFicheAmpliphonie::DisposerPageDedicaces() {
   Legende(c_.DediInfo, QString());
   Couleur(c_.DediInfo, Qt::white);
   c_.DediInfo->setGeometry(c_.DediLabel2->x(), c_.DediEdit2->y() + c_.DediEdit2->height(),
-                        c_.DediEdit2->x() + c_.DediEdit2->width() - c_.DediLabel2->x(), 40);
+                           c_.DediEdit2->x() + c_.DediEdit2->width() - c_.DediLabel2->x(), 40);
   c_.DediLabel3->adjustSize();
   c_.DediLabel3->move(c_.DediEdit1->x() + c_.DediEdit2->width() + 5, c_.DediEdit1->y() - c_.DediLabel3->height() - 15);
   c_.DediMemo->setGeometry(c_.DediLabel3->x(), c_.DediEdit1->y() - 10, width() - c_.DediLabel3->x() - 10, 75);
@@ -207,7 +211,8 @@ void TFicheAmpliphonie::DisposerPageDedicaces() {
   Curseur(c_.NewsLetterEnvoyer, CurseurPeau(Ressources::CurseurClic));
   c_.NewsLetterEnvoyer->hide();
   etat_.NewsletterProposee = false;
-  c_.DediEnvoyer->move((c_.DediMemo->width() - c_.DediEnvoyer->width()) / 2 + c_.DediMemo->x(), c_.NewsLetterEnvoyer->y());
+  c_.DediEnvoyer->move((c_.DediMemo->width() - c_.DediEnvoyer->width()) / 2 + c_.DediMemo->x(),
+                       c_.NewsLetterEnvoyer->y());
   Curseur(c_.DediEnvoyer, CurseurPeau(Ressources::CurseurClic));
 }
 
@@ -234,16 +239,18 @@ void TFicheAmpliphonie::DirigerLesPressions() {
 }
 
 void TFicheAmpliphonie::ConstruirePagesMenu() {
-  c_.PagesMenu[1] = {c_.Podcast_Liste,
-                  {c_.Podcast_Liste, c_.Podcast_Barre, c_.Podcast_Titre, c_.ImagePodcastPlay, c_.Podcast_Position, c_.Podcast_Fin,
-                   c_.ImagePodcastInfo, c_.Podcast_ListeScrollBar, c_.ImagePodcastPause, c_.Podcast_Chargement, c_.ImageRetenter}};
+  c_.PagesMenu[1] = {
+      c_.Podcast_Liste,
+      {c_.Podcast_Liste, c_.Podcast_Barre, c_.Podcast_Titre, c_.ImagePodcastPlay, c_.Podcast_Position, c_.Podcast_Fin,
+       c_.ImagePodcastInfo, c_.Podcast_ListeScrollBar, c_.ImagePodcastPause, c_.Podcast_Chargement, c_.ImageRetenter}};
   c_.PagesMenu[2] = {c_.DediEdit1,
-                  {c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.NewsLetterEnvoyer, c_.DediEnvoyer, c_.DediInfo, c_.DediLabel1, c_.DediLabel2,
-                   c_.DediLabel3, c_.DediTitre}};
-  c_.PagesMenu[3] = {c_.Option12, {c_.Option12, c_.Option13, c_.Option15, c_.LabelOption12, c_.LabelOption13, c_.LabelOption15}};
+                     {c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.NewsLetterEnvoyer, c_.DediEnvoyer, c_.DediInfo,
+                      c_.DediLabel1, c_.DediLabel2, c_.DediLabel3, c_.DediTitre}};
+  c_.PagesMenu[3] = {c_.Option12,
+                     {c_.Option12, c_.Option13, c_.Option15, c_.LabelOption12, c_.LabelOption13, c_.LabelOption15}};
   c_.PagesMenu[4] = {nullptr,
-                  {c_.AProposCree, c_.AProposMail, c_.AProposCopyright, c_.AProposDesigner, c_.AProposDesigner2, c_.AProposMailDesigner2,
-                   c_.AProposDesigner3, c_.AProposPropriete, c_.ImageSiteAuteur}};
+                     {c_.AProposCree, c_.AProposMail, c_.AProposCopyright, c_.AProposDesigner, c_.AProposDesigner2,
+                      c_.AProposMailDesigner2, c_.AProposDesigner3, c_.AProposPropriete, c_.ImageSiteAuteur}};
   for (int i = 1; i <= 4; ++i)
     for (QWidget* c : c_.PagesMenu[i].controles) {
       c->hide();
@@ -253,8 +260,8 @@ void TFicheAmpliphonie::ConstruirePagesMenu() {
     if (c != c_.DediTitre) c->setEnabled(false);
 
   // Windowed controls are drawn over the skin's pictures and labels.
-  for (QWidget* c : std::initializer_list<QWidget*>{c_.Podcast_Liste, c_.Podcast_ListeScrollBar, c_.Podcast_Barre, c_.Option12,
-                                                   c_.Option13, c_.Option15, c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.DediEnvoyer,
-                                                   c_.NewsLetterEnvoyer})
+  for (QWidget* c : std::initializer_list<QWidget*>{c_.Podcast_Liste, c_.Podcast_ListeScrollBar, c_.Podcast_Barre,
+                                                    c_.Option12, c_.Option13, c_.Option15, c_.DediEdit1, c_.DediEdit2,
+                                                    c_.DediMemo, c_.DediEnvoyer, c_.NewsLetterEnvoyer})
     c->raise();
 }

@@ -113,8 +113,8 @@ void TFicheAmpliphonie::CreerImagesPeau() {
   bouton(c_.ImageLogo, "ImageLogo", aucune, "ampliphonieOFF", "ampliphonieON", "", 3, 8);
   c_.ImageLogo->setCurseur(CurseurPeau(Ressources::CurseurNormal));
   bouton(c_.ImageLeSon, "ImageLeSon",
-         QStringLiteral("Accéder au site pour tout savoir sur les groupes rocks diffusés !"), "lesonOFF", "lesonON",
-         "", 3, 168);
+         QStringLiteral("Accéder au site pour tout savoir sur les groupes rocks diffusés !"), "lesonOFF", "lesonON", "",
+         3, 168);
   c_.ImageLeSon->setCurseur(CurseurPeau(Ressources::CurseurClic));
 
   c_.ImageBarreVolume = CreerImage(QStringLiteral("Volume"), QStringLiteral("barrevolume"), 270, 23);
@@ -138,7 +138,7 @@ void TFicheAmpliphonie::CreerImagesPeau() {
 
   // The gear: two bitmaps on white, white made transparent.
   c_.ImageRoue = CreerImageReactive(QStringLiteral("Montrer les options\r(Alt + O)"), QString(), QString(), QString(),
-                                 W - 65, H - 60, nullptr, true);
+                                    W - 65, H - 60, nullptr, true);
   c_.ImageRoue->setObjectName(QStringLiteral("ImageRoue"));
   const auto& [roueNormale, roueSurvol] = panneau_->ImagesRoue(0);
   c_.ImageRoue->setImageNormale(roueNormale);

@@ -103,9 +103,14 @@ bool TFicheAmpliphonie::FiltreSouris(QObject* objet, QEvent* e) {
       ImageReactiveMouseDown(objet, m->button(), m->modifiers(), p.x(), p.y());
       break;
     }
-    case QEvent::MouseMove: ImageReactiveMouseMove(objet, Global(m)); break;
-    case QEvent::MouseButtonRelease: ImageReactiveMouseUp(objet, m->button(), Global(m)); break;
-    default: break;
+    case QEvent::MouseMove:
+      ImageReactiveMouseMove(objet, Global(m));
+      break;
+    case QEvent::MouseButtonRelease:
+      ImageReactiveMouseUp(objet, m->button(), Global(m));
+      break;
+    default:
+      break;
   }
   return false;
 }

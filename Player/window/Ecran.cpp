@@ -56,7 +56,8 @@ bool TFicheAmpliphonie::eventFilter(QObject* objet, QEvent* e) {
   }
   const bool souris = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
                       e->type() == QEvent::MouseButtonRelease;
-  if (souris && objet->parent() == this && (qobject_cast<QLabel*>(objet) || objet == static_cast<QObject*>(c_.Spectre))) {
+  if (souris && objet->parent() == this &&
+      (qobject_cast<QLabel*>(objet) || objet == static_cast<QObject*>(c_.Spectre))) {
     // Pictures and labels: their mouse goes to the same handlers as the skin buttons'.
     return FiltreSouris(objet, e);
   }

@@ -18,9 +18,9 @@
 #include "Lecture.h"
 #include "MiniSpectrum.h"
 #include "Outils.h"
-#include "Preferences.h"
 #include "Panneau.h"
 #include "PodcastData.h"
+#include "Preferences.h"
 #include "Ressources.h"
 #include "Texte.h"
 #include "UniteSon.h"
@@ -57,8 +57,8 @@ void TFicheAmpliphonie::InstallerApercuClavier() {
 }
 
 bool TFicheAmpliphonie::Touche(int touche, Qt::KeyboardModifiers modificateurs) {
-  const Qt::KeyboardModifiers m = modificateurs & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                                   Qt::MetaModifier);
+  const Qt::KeyboardModifiers m =
+      modificateurs & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   auto appui = [this](QObject* image) { ImageReactiveMouseDown(image, Qt::LeftButton, Qt::NoModifier, -1, -1); };
   if (touche == Qt::Key_Escape && m == Qt::NoModifier) {
     Reduire();
@@ -101,7 +101,8 @@ void TFicheAmpliphonie::LegendeErreurConnexion(const QString& legende) {
 void TFicheAmpliphonie::CurseurOccupe(bool occupe) {
   // Hidden in the notification area, the listener sees no cursor of ours.
   if (occupe && bureau_->ApplicationCachee()) return;
-  if (occupe) QApplication::setOverrideCursor(CurseurPeau(Ressources::CurseurOccupe));
+  if (occupe)
+    QApplication::setOverrideCursor(CurseurPeau(Ressources::CurseurOccupe));
   else
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -1,39 +1,39 @@
 #include "FicheAmpliphonie.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QCloseEvent>
 #include <QResizeEvent>
-#include <QWindowStateChangeEvent>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 
 #include <utility>
 
 #include "Annuaire.h"
 #include "AstuceRoue.h"
-#include "DocumentAnnuaire.h"
+#include "Bureau.h"
 #include "CaseACocher.h"
+#include "Connectes.h"
+#include "Dedicaces.h"
+#include "DocumentAnnuaire.h"
 #include "Geometrie.h"
-#include "Outils.h"
-#include "Texte.h"
 #include "ImageReactive.h"
+#include "LecteurPodcasts.h"
+#include "Lecture.h"
+#include "MiseAJour.h"
+#include "Newsletter.h"
+#include "Noms.h"
+#include "Outils.h"
 #include "Panneau.h"
 #include "PiconeBarreTache.h"
 #include "Preferences.h"
 #include "Ressources.h"
-#include "Bureau.h"
-#include "Connectes.h"
-#include "LecteurPodcasts.h"
+#include "Texte.h"
 #include "TitreArtiste.h"
-#include "Dedicaces.h"
-#include "MiseAJour.h"
-#include "Newsletter.h"
-#include "Lecture.h"
-#include "Noms.h"
 #include "UniteSon.h"
 
 namespace {
@@ -64,7 +64,7 @@ QStringList ImagesDuDemarrage() {
   QStringList chemins;
   for (int taille : Ressources::TaillesIconeProgramme)
     if (taille <= kTailleMaxIcone) chemins << CheminIcone(taille);
-  for (int i : {0, 1, 5, 4}) chemins << QString::fromLatin1(Ressources::ImageList4[i]);  // the tray menu
+  for (int i : {0, 1, 5, 4}) chemins << QString::fromLatin1(Ressources::ImageList4[i]);     // the tray menu
   for (const char* chemin : Ressources::IconesPng) chemins << QString::fromLatin1(chemin);  // the podcast rows
   for (const QString& nom : Ressources::NomsImagesPeau()) {
     const QString chemin = Ressources::CheminImage(nom);
@@ -117,13 +117,14 @@ TFicheAmpliphonie::TFicheAmpliphonie(TApplicationAmpliphonie* application,
   if (applicationPropre_) applicationPropre_->setParent(this);
   imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
   setObjectName(QStringLiteral("FicheAmpliphonie"));
-  panneau_ = std::make_unique<TPanneau>(*this, c_, etat_, preferences_,
-                                        TPanneau::TRappels{[this] { return RetirerInfoBulleRoue(); },
-                                                           [this] { EnregistrerOptions(); }});
+  panneau_ = std::make_unique<TPanneau>(
+      *this, c_, etat_, preferences_,
+      TPanneau::TRappels{[this] { return RetirerInfoBulleRoue(); }, [this] { EnregistrerOptions(); }});
 
   etat_.PositionSourisDemarrage = QCursor::pos();
   const QTime maintenant = QTime::currentTime();
-  etat_.Nuit = Geometrie::EstNuit(maintenant.hour() * 60 + maintenant.minute(), Geometrie::DebutNuit, Geometrie::FinNuit);
+  etat_.Nuit =
+      Geometrie::EstNuit(maintenant.hour() * 60 + maintenant.minute(), Geometrie::DebutNuit, Geometrie::FinNuit);
   // The taskbar entry has no system menu of ours on this desktop.
 
   etat_.LanceParDemarrage = Geometrie::LanceParDemarrage(arguments_);
@@ -180,9 +181,9 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
   if (applicationPropre_) {
     applicationPropre_.reset();
   } else {
-    for (const QObject* piece : std::initializer_list<const QObject*>{son_, annuaire_, &annuaire_->Document(), lecture_,
-                                                          titreArtiste_, lecteurPodcasts_, connectes_, miseAJour_,
-                                                          dedicaces_, newsletter_})
+    for (const QObject* piece :
+         std::initializer_list<const QObject*>{son_, annuaire_, &annuaire_->Document(), lecture_, titreArtiste_,
+                                               lecteurPodcasts_, connectes_, miseAJour_, dedicaces_, newsletter_})
       QObject::disconnect(piece, nullptr, this, nullptr);
   }
 }
@@ -219,7 +220,6 @@ QRect TFicheAmpliphonie::ZoneEcran() {
 }
 
 int TFicheAmpliphonie::PageCourante() const { return panneau_->PageCourante(); }
-
 
 void TFicheAmpliphonie::ChangerSaison(int saison) {
   const unsigned n = static_cast<unsigned>(saison);
@@ -263,8 +263,8 @@ void TFicheAmpliphonie::showEvent(QShowEvent* e) {
 
 void TFicheAmpliphonie::FormShow() {
   horlogeDeplacement_->stop();
-  const QRect travail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 0, 0);
+  const QRect travail =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 0, 0);
   const QPoint centre = Geometrie::PositionCentree(travail, width(), height());
   const QPoint lu(preferences_.Left().value_or(centre.x()), preferences_.Top().value_or(centre.y()));
   move(Geometrie::PlacerDansZone(lu, width(), height(), ZoneEcran()));
@@ -307,8 +307,10 @@ void TFicheAmpliphonie::changeEvent(QEvent* e) {
   const auto avant = static_cast<QWindowStateChangeEvent*>(e)->oldState();
   // Where no notification area exists, Reduire itself minimises the window:
   // that minimising is not a second one.
-  if (isMinimized() && !(avant & Qt::WindowMinimized) && !bureau_->ApplicationCachee()) Reduire();
-  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee()) Ouvrir();
+  if (isMinimized() && !(avant & Qt::WindowMinimized) && !bureau_->ApplicationCachee())
+    Reduire();
+  else if (!isMinimized() && (avant & Qt::WindowMinimized) && bureau_->ApplicationCachee())
+    Ouvrir();
 }
 
 bool TFicheAmpliphonie::RetirerInfoBulleRoue() { return std::exchange(infoBulleRoue_, nullptr) != nullptr; }

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -120,19 +120,19 @@ class TFicheAmpliphonie : public QWidget {
   void DisposerPageDedicaces();
   void DirigerLesPressions();
   void ConstruirePagesMenu();
-  void CreerPieces();             // Relier.cpp: the rooms, from the application
+  void CreerPieces();  // Relier.cpp: the rooms, from the application
   // An event filter that calls back into the window: marked, so that the
   // destructor removes it before the controls go.
   QObject* MarquerFiltre(QObject* filtre);
-  void Relier();                  // Relier.cpp: the rooms wired to the window,
-  void RelierLecture();           //   room by room
+  void Relier();         // Relier.cpp: the rooms wired to the window,
+  void RelierLecture();  //   room by room
   void RelierAnnuaire();
   void RelierAffichage();
   void RelierPodcasts();
   void RelierBureau();
   void RelierServices();
-  void LireReglages();            // ReglagesFenetre.cpp
-  void Demarrer();                // ReglagesFenetre.cpp: the rooms start
+  void LireReglages();  // ReglagesFenetre.cpp
+  void Demarrer();      // ReglagesFenetre.cpp: the rooms start
   static QString VersionProgramme() { return TApplicationAmpliphonie::VersionProgramme(); }
   // The volume (0-100) on the knob and in the sound, the file left as it is.
   void MontrerVolume(int volume);
@@ -145,8 +145,7 @@ class TFicheAmpliphonie : public QWidget {
   void EnregistrerOptions();
 
   TImageReactive* CreerImageReactive(const QString& hint, const QString& normale, const QString& survol,
-                                     const QString& desactive, int left, int top, QWidget* reference,
-                                     bool reactive);
+                                     const QString& desactive, int left, int top, QWidget* reference, bool reactive);
   QLabel* CreerImage(const QString& hint, const QString& ressource, int left, int top);
   // A skin picture; during construction, as the start-up worker decoded it.
   QPixmap ChargerPng(const QString& ressource);

@@ -60,8 +60,10 @@ QRegion ContourFenetre(int w, int h) {
   for (int y = 0; y < h; ++y) {
     int retrait = 0;
     double dy = -1;
-    if (y < rayon) dy = rayon - (y + 0.5);
-    else if (y >= h - rayon) dy = (y + 0.5) - (h - rayon);
+    if (y < rayon)
+      dy = rayon - (y + 0.5);
+    else if (y >= h - rayon)
+      dy = (y + 0.5) - (h - rayon);
     if (dy > 0) {
       const double dx = std::sqrt(std::max(0.0, rayon * rayon - dy * dy));
       retrait = static_cast<int>(std::ceil(rayon - dx - 0.5));

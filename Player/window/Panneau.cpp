@@ -9,8 +9,8 @@
 #include "BarrePodcast.h"
 #include "ControlesFenetre.h"
 #include "FicheAmpliphonie.h"
-#include "Horloge.h"
 #include "Geometrie.h"
+#include "Horloge.h"
 #include "ImageReactive.h"
 #include "Preferences.h"
 #include "Ressources.h"
@@ -20,10 +20,14 @@ namespace {
 
 Roue::Bouton BoutonRoue(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return Roue::Bouton::Gauche;
-    case Qt::RightButton: return Roue::Bouton::Droit;
-    case Qt::MiddleButton: return Roue::Bouton::Milieu;
-    default: return Roue::Bouton::Autre;
+    case Qt::LeftButton:
+      return Roue::Bouton::Gauche;
+    case Qt::RightButton:
+      return Roue::Bouton::Droit;
+    case Qt::MiddleButton:
+      return Roue::Bouton::Milieu;
+    default:
+      return Roue::Bouton::Autre;
   }
 }
 
@@ -72,8 +76,8 @@ std::optional<int> TPanneau::MarquePage(const QWidget* c) const {
 }
 
 bool TPanneau::AppuiRoue(Qt::MouseButton bouton, int x) {
-  const Roue::Decision d = Roue::Appuyer(pageCourante_, BoutonRoue(bouton), x, roue_.position,
-                                         horlogeRoue_->isActive(), changementPage_, roue_.tag);
+  const Roue::Decision d = Roue::Appuyer(pageCourante_, BoutonRoue(bouton), x, roue_.position, horlogeRoue_->isActive(),
+                                         changementPage_, roue_.tag);
   if (d.ignoree) return false;
   roue_.tag = d.tag;
   roue_.tour = d.tour;
@@ -93,8 +97,10 @@ void TPanneau::HorlogeRoueTimer() {
 }
 
 void TPanneau::MontrerSelonMarque(QWidget* c, bool pageVisee) {
-  if (c == c_.NewsLetterEnvoyer && pageVisee) c->setVisible(etat_.NewsletterProposee);
-  else c->setVisible(pageVisee && MarquePage(c).value_or(0) == 0);
+  if (c == c_.NewsLetterEnvoyer && pageVisee)
+    c->setVisible(etat_.NewsletterProposee);
+  else
+    c->setVisible(pageVisee && MarquePage(c).value_or(0) == 0);
 }
 
 void TPanneau::DonnerFocus(int page) {
@@ -183,8 +189,7 @@ void TPanneau::Finir() {
   const auto& pages = c_.PagesMenu;
   if (c.vertical) {
     if (fenetre_.height() != c.vers) fenetre_.setFixedSize(largeur, c.vers);
-    if (fenetre_.y() != c.topDepart)
-      preferences_.setTop(fenetre_.y());
+    if (fenetre_.y() != c.topDepart) preferences_.setTop(fenetre_.y());
     if (c.page == 0)
       for (int i = 1; i <= 4; ++i)
         for (QWidget* w : pages[i].controles) w->hide();
@@ -199,8 +204,7 @@ void TPanneau::Finir() {
 
   if (c.ancienne == 2) c_.DediInfo->clear();
   if (c.page == 2 && etat_.NewsletterProposee)
-    c_.DediInfo->setText(
-        TexteAffiche(QStringLiteral("Clique sur \"M'inscrire\" pour\rt'abonner à notre newsletter")));
+    c_.DediInfo->setText(TexteAffiche(QStringLiteral("Clique sur \"M'inscrire\" pour\rt'abonner à notre newsletter")));
   changementPage_ = false;
   pageCourante_ = c.page;
   if (c.vertical) rappels_.PanneauChange();

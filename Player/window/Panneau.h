@@ -95,12 +95,12 @@ class TPanneau {
     int page = 0;
     bool vertical = false;
     bool suivreSouris = false;
-    int pas = 0;     // steps done
-    int n = 1;       // steps to do
-    int de = 0;      // vertical: heights
+    int pas = 0;  // steps done
+    int n = 1;    // steps to do
+    int de = 0;   // vertical: heights
     int vers = 0;
     int topDepart = 0;
-    int sens = 0;    // horizontal: direction and step in pixels
+    int sens = 0;  // horizontal: direction and step in pixels
     int dx = 0;
     int ancienne = 0;
   } changement_;

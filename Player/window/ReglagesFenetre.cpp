@@ -3,17 +3,17 @@
 #include <QLabel>
 
 #include "Annuaire.h"
-#include "Bureau.h"
-#include "Connectes.h"
-#include "Lecture.h"
-#include "Panneau.h"
-#include "TitreArtiste.h"
 #include "AstuceRoue.h"
+#include "Bureau.h"
 #include "CaseACocher.h"
+#include "Connectes.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
+#include "Lecture.h"
 #include "Outils.h"
+#include "Panneau.h"
 #include "Preferences.h"
+#include "TitreArtiste.h"
 #include "UniteSon.h"
 
 void TFicheAmpliphonie::LireReglages() {

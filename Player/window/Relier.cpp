@@ -55,7 +55,7 @@ void TFicheAmpliphonie::Relier() {
   RelierServices();
 
   InstallerApercuClavier();
-  connectes_->Reinitialiser(); // the label starts in the listener-count state
+  connectes_->Reinitialiser();  // the label starts in the listener-count state
 }
 
 // Playback: the window draws what the room and the sound unit announce.
@@ -65,17 +65,12 @@ void TFicheAmpliphonie::RelierLecture() {
   using L = TLecture;
   connect(lecture_, &L::AffichageChange, this, &F::AfficherLecture);
   connect(lecture_, &L::SpectreActifChange, this, &F::AfficherSpectreActif);
-  connect(lecture_, &L::ErreurConnexionVisible, this,
-          &F::AfficherErreurConnexion);
-  connect(lecture_, &L::LegendeErreurConnexion, this,
-          &F::LegendeErreurConnexion);
-  connect(lecture_, &L::AideErreurConnexionChange, this,
-          &F::AideErreurConnexion);
+  connect(lecture_, &L::ErreurConnexionVisible, this, &F::AfficherErreurConnexion);
+  connect(lecture_, &L::LegendeErreurConnexion, this, &F::LegendeErreurConnexion);
+  connect(lecture_, &L::AideErreurConnexionChange, this, &F::AideErreurConnexion);
   connect(lecture_, &L::Occupe, this, &F::CurseurOccupe);
-  connect(lecture_, &L::AstuceIconeChange, c_.PIcone,
-          &TPiconeBarreTache::setHint);
-  connect(lecture_, &L::AnimationIconeChange, c_.PIcone,
-          &TPiconeBarreTache::setAnimation);
+  connect(lecture_, &L::AstuceIconeChange, c_.PIcone, &TPiconeBarreTache::setHint);
+  connect(lecture_, &L::AnimationIconeChange, c_.PIcone, &TPiconeBarreTache::setAnimation);
   lecture_->DefinirNuit(etat_.Nuit, etat_.PositionSourisDemarrage);
   // The sound unit's outcome on the screen.
   connect(son_, &S::Occupe, this, &F::CurseurOccupe);
@@ -87,9 +82,8 @@ void TFicheAmpliphonie::RelierLecture() {
 void TFicheAmpliphonie::RelierAnnuaire() {
   using F = TFicheAmpliphonie;
   using D = TDocumentAnnuaire;
-  const D *document = &annuaire_->Document();
-  connect(annuaire_, &TAnnuaire::RetenterReactiveChange, c_.ImageRetenter,
-          &TImageReactive::setReactive);
+  const D* document = &annuaire_->Document();
+  connect(annuaire_, &TAnnuaire::RetenterReactiveChange, c_.ImageRetenter, &TImageReactive::setReactive);
   connect(document, &D::SaisonChange, this, &F::ChangerSaison);
 }
 
@@ -99,31 +93,25 @@ void TFicheAmpliphonie::RelierAffichage() {
   using F = TFicheAmpliphonie;
   using T = TTitreArtiste;
   using C = TConnectes;
-  connect(titreArtiste_, &T::MiseEnPageChange, this,
-          &F::AppliquerMiseEnPageTitre);
+  connect(titreArtiste_, &T::MiseEnPageChange, this, &F::AppliquerMiseEnPageTitre);
   connect(titreArtiste_, &T::CouleurChange, this, &F::AppliquerCouleurTitre);
   // A scroll step only changes the caption: the line keeps the width its
   // layout gave it.
   connect(titreArtiste_, &T::LegendeTitreChange, c_.Titre,
-          [this](const QString &l) { c_.Titre->setText(TexteAffiche(l)); });
+          [this](const QString& l) { c_.Titre->setText(TexteAffiche(l)); });
   connect(titreArtiste_, &T::LegendeArtisteChange, c_.Artiste,
-          [this](const QString &l) { c_.Artiste->setText(TexteAffiche(l)); });
+          [this](const QString& l) { c_.Artiste->setText(TexteAffiche(l)); });
   connect(titreArtiste_, &T::InfoBulleChange, this, &F::AppliquerInfoBulle);
   connect(c_.Copier, &QAction::triggered, this, &F::CopierClick);
-  for (QLabel *ligne : {c_.Titre, c_.Artiste})
+  for (QLabel* ligne : {c_.Titre, c_.Artiste})
     connect(ligne, &QWidget::customContextMenuRequested, c_.MenuCopier,
-            [this, ligne](const QPoint &p) {
-              c_.MenuCopier->popup(ligne->mapToGlobal(p));
-            });
+            [this, ligne](const QPoint& p) { c_.MenuCopier->popup(ligne->mapToGlobal(p)); });
 
-  connect(connectes_, &C::ConnectesReinitialises, this,
-          &F::AfficherReinitialisationConnectes);
+  connect(connectes_, &C::ConnectesReinitialises, this, &F::AfficherReinitialisationConnectes);
   connect(connectes_, &C::NombreChange, this, &F::MontrerNombreConnectes);
   connect(connectes_, &C::MessageChange, this, &F::MontrerMessage);
-  connect(connectes_, &C::LegendeMessageChange, this,
-          &F::MontrerNombreConnectes);
-  connect(connectes_, &C::CouleurMessageChange, this,
-          &F::ColorerNombreConnectes);
+  connect(connectes_, &C::LegendeMessageChange, this, &F::MontrerNombreConnectes);
+  connect(connectes_, &C::CouleurMessageChange, this, &F::ColorerNombreConnectes);
   SurveillerAffichage();
 
   // Playback's side: the levels of each tick drawn.
@@ -135,7 +123,7 @@ void TFicheAmpliphonie::RelierAffichage() {
 void TFicheAmpliphonie::RelierPodcasts() {
   using F = TFicheAmpliphonie;
   using P = TLecteurPodcasts;
-  P *p = lecteurPodcasts_;
+  P* p = lecteurPodcasts_;
   PreparerListePodcasts();
   connect(p, &P::ListeDisponibleChange, this, &F::AfficherListePodcasts);
   connect(p, &P::PodcastChoisiChange, this, &F::AfficherPodcastChoisi);
@@ -144,25 +132,18 @@ void TFicheAmpliphonie::RelierPodcasts() {
   connect(p, &P::TextePositionChange, c_.Podcast_Position, &QLabel::setText);
   connect(p, &P::TexteFinChange, c_.Podcast_Fin, &QLabel::setText);
   connect(p, &P::ChargementChange, this, &F::AfficherChargementPodcast);
-  connect(p, &P::LigneAMontrer, c_.Podcast_Liste,
-          &TListePodcasts::MontrerLigne);
+  connect(p, &P::LigneAMontrer, c_.Podcast_Liste, &TListePodcasts::MontrerLigne);
   connect(p, &P::FocusListeDemande, c_.Podcast_Liste, [this] {
-    if (isVisible() && c_.Podcast_Liste->isVisible() &&
-        c_.Podcast_Liste->isEnabled())
-      c_.Podcast_Liste->setFocus();
+    if (isVisible() && c_.Podcast_Liste->isVisible() && c_.Podcast_Liste->isEnabled()) c_.Podcast_Liste->setFocus();
   });
   connect(c_.Podcast_Barre, &QSlider::valueChanged, p, [this](int position) {
-    if (!c_.Podcast_Barre->MiseAJour)
-      lecteurPodcasts_->Podcast_BarreChange(position);
+    if (!c_.Podcast_Barre->MiseAJour) lecteurPodcasts_->Podcast_BarreChange(position);
   });
-  connect(
-      c_.Podcast_ListeScrollBar, &TALScrollBar::OnScroll, this,
-      [this](int, int position) { Podcast_ListeScrollBarScroll(position); });
-  connect(c_.Podcast_Liste, &TListePodcasts::Defilement, this,
-          &F::Podcast_ListeScroll);
-  connect(c_.Podcast_Liste, &TListePodcasts::ApresPeinture, this,
-          &F::Podcast_ListeAfterPaint);
-  p->RemplirListePodcasts({}, {}); // the page as it is before any directory
+  connect(c_.Podcast_ListeScrollBar, &TALScrollBar::OnScroll, this,
+          [this](int, int position) { Podcast_ListeScrollBarScroll(position); });
+  connect(c_.Podcast_Liste, &TListePodcasts::Defilement, this, &F::Podcast_ListeScroll);
+  connect(c_.Podcast_Liste, &TListePodcasts::ApresPeinture, this, &F::Podcast_ListeAfterPaint);
+  p->RemplirListePodcasts({}, {});  // the page as it is before any directory
 }
 
 // The window's behaviour, the desktop (tray, start-up entry), the options
@@ -170,22 +151,17 @@ void TFicheAmpliphonie::RelierPodcasts() {
 void TFicheAmpliphonie::RelierBureau() {
   using F = TFicheAmpliphonie;
   InstallerComportement();
-  connect(bureau_, &TBureau::EntreeDemarrageChange, c_.Option12,
-          &TCaseACocher::setChecked);
-  connect(c_.PIcone, &TPiconeBarreTache::OnMouseDown, lecture_,
-          [this] { lecture_->DemarrageAutomatique(false); });
-  connect(c_.PIcone, &TPiconeBarreTache::OnMouseUp, this,
-          [this](TPiconeBarreTache *, Qt::MouseButton bouton) {
-            if (bouton == Qt::LeftButton)
-              Ouvrir();
-          });
+  connect(bureau_, &TBureau::EntreeDemarrageChange, c_.Option12, &TCaseACocher::setChecked);
+  connect(c_.PIcone, &TPiconeBarreTache::OnMouseDown, lecture_, [this] { lecture_->DemarrageAutomatique(false); });
+  connect(c_.PIcone, &TPiconeBarreTache::OnMouseUp, this, [this](TPiconeBarreTache*, Qt::MouseButton bouton) {
+    if (bouton == Qt::LeftButton) Ouvrir();
+  });
   connect(c_.MenuOuvrir, &QAction::triggered, this, &F::Ouvrir);
   connect(c_.MenuPlayPause, &QAction::triggered, this, &F::MenuPlayPauseClick);
   connect(c_.MenuStop, &QAction::triggered, this, &F::MenuStopClick);
   connect(c_.MenuQuitter, &QAction::triggered, this, &F::MenuQuitterClick);
-  for (TCaseACocher *boite : {c_.Option12, c_.Option13, c_.Option15})
-    connect(boite, &QAbstractButton::clicked, this,
-            [this, boite] { OptionsClick(boite); });
+  for (TCaseACocher* boite : {c_.Option12, c_.Option13, c_.Option15})
+    connect(boite, &QAbstractButton::clicked, this, [this, boite] { OptionsClick(boite); });
   c_.LeBalloonHint->AnimationType = batNone;
   c_.LeBalloonHint->AnimationSpeed = 300;
   c_.LeBalloonHint->AnimationPossible = &F::AnimationPossible;
@@ -195,14 +171,10 @@ void TFicheAmpliphonie::RelierBureau() {
 // about links.
 void TFicheAmpliphonie::RelierServices() {
   using F = TFicheAmpliphonie;
-  connect(miseAJour_, &TMiseAJour::EtiquetteChange, this,
-          &F::AfficherNouvelleVersion);
-  connect(miseAJour_, &TMiseAJour::NouvelleVersionTrouvee, this,
-          &F::MontrerBulleMiseAJour);
-  connect(dedicaces_, &TDedicaces::BoiteChange, this,
-          &F::AfficherBoiteDedicace);
-  connect(newsletter_, &TNewsletter::PropositionChange, this,
-          &F::AfficherNewsletter);
+  connect(miseAJour_, &TMiseAJour::EtiquetteChange, this, &F::AfficherNouvelleVersion);
+  connect(miseAJour_, &TMiseAJour::NouvelleVersionTrouvee, this, &F::MontrerBulleMiseAJour);
+  connect(dedicaces_, &TDedicaces::BoiteChange, this, &F::AfficherBoiteDedicace);
+  connect(newsletter_, &TNewsletter::PropositionChange, this, &F::AfficherNewsletter);
   connect(dedicaces_, &TDedicaces::EnvoiCommence, this, &F::CommencerEnvoi);
   connect(dedicaces_, &TDedicaces::EnvoiTermine, this, &F::TerminerEnvoi);
   connect(newsletter_, &TNewsletter::EnvoiCommence, this, &F::CommencerEnvoi);

@@ -16,10 +16,21 @@ Decision Appuyer(int page, Bouton bouton, int x, int positionRoue, bool roueTour
     // Close the panel and bring the gear back to rest the shortest way.
     d.cible = 0;
     switch (positionRoue) {
-      case 1: d.tag = 4; d.tour = 1; break;
-      case 2: d.tag = -4; d.tour = 2; break;
-      case 3: d.tag = -4; d.tour = 1; break;
-      default: d.tour = 0; break;
+      case 1:
+        d.tag = 4;
+        d.tour = 1;
+        break;
+      case 2:
+        d.tag = -4;
+        d.tour = 2;
+        break;
+      case 3:
+        d.tag = -4;
+        d.tour = 1;
+        break;
+      default:
+        d.tour = 0;
+        break;
     }
   } else if (bouton == Bouton::Gauche || bouton == Bouton::Milieu) {
     d.tag = -4;
@@ -30,8 +41,10 @@ Decision Appuyer(int page, Bouton bouton, int x, int positionRoue, bool roueTour
     d.tag = 4;
     d.tour = 1;
     d.cible = page - 1;
-    if (d.cible < 0) d.cible = 1;
-    else if (d.cible == 0) d.cible = 4;
+    if (d.cible < 0)
+      d.cible = 1;
+    else if (d.cible == 0)
+      d.cible = 4;
   }
   d.sens = (d.tag > 0) - (d.tag < 0);
   d.suivreSouris = x >= 0;

@@ -11,10 +11,10 @@ enum class Bouton { Gauche, Droit, Milieu, Autre };
 // What a press on the gear decides.
 struct Decision {
   bool ignoree = true;
-  int cible = 0;    // the page to show, 0 = panel closed
-  int tag = 0;      // ticks of the turn, negative = clockwise
-  float tour = 0;   // size of the turn in quarter turns: 0, 1 or 2
-  int sens = 0;     // slide direction: the sign of tag
+  int cible = 0;   // the page to show, 0 = panel closed
+  int tag = 0;     // ticks of the turn, negative = clockwise
+  float tour = 0;  // size of the turn in quarter turns: 0, 1 or 2
+  int sens = 0;    // slide direction: the sign of tag
   bool suivreSouris = false;
 };
 

@@ -11,9 +11,12 @@ int TStyleMenu::pixelMetric(PixelMetric metrique, const QStyleOption* option, co
   switch (metrique) {
     case PM_MenuPanelWidth:
     case PM_MenuHMargin:
-    case PM_MenuVMargin: return 0;
-    case PM_SmallIconSize: return 16;
-    default: return QProxyStyle::pixelMetric(metrique, option, widget);
+    case PM_MenuVMargin:
+      return 0;
+    case PM_SmallIconSize:
+      return 16;
+    default:
+      return QProxyStyle::pixelMetric(metrique, option, widget);
   }
 }
 
@@ -22,8 +25,10 @@ QSize TStyleMenu::sizeFromContents(ContentsType type, const QStyleOption* option
   QSize resultat = QProxyStyle::sizeFromContents(type, option, taille, widget);
   if (type == CT_MenuItem) {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (item && item->menuItemType == QStyleOptionMenuItem::Separator) resultat.setHeight(5);
-    else resultat.setHeight(std::max(resultat.height(), 22));
+    if (item && item->menuItemType == QStyleOptionMenuItem::Separator)
+      resultat.setHeight(5);
+    else
+      resultat.setHeight(std::max(resultat.height(), 22));
     resultat.setWidth(resultat.width() + LargeurIcone);
   }
   return resultat;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -12,11 +11,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include "ApplicationQt.h"
 
 #include "MyDialogs.h"
 
 namespace {
-
 
 QList<QPushButton*> Boutons(QWidget& dialogue) {
   QList<QPushButton*> boutons;
@@ -51,9 +50,9 @@ void QuandLeDialogueSOuvre(std::function<void(TDialogueMessage&)> action) {
 
 TEST(TextesDialogues, LaRessourceDonneLaTableDesLegendes) {
   const QStringList attendues = {
-      QStringLiteral("&Oui"),        QStringLiteral("&Non"),     QStringLiteral("&OK"),
-      QStringLiteral("&Annuler"),    QStringLiteral("A&bandonner"), QStringLiteral("&Retenter"),
-      QStringLiteral("&Ignorer"),    QStringLiteral("&Tout"),    QString::fromUtf8("Non à tout"),
+      QStringLiteral("&Oui"),          QStringLiteral("&Non"),        QStringLiteral("&OK"),
+      QStringLiteral("&Annuler"),      QStringLiteral("A&bandonner"), QStringLiteral("&Retenter"),
+      QStringLiteral("&Ignorer"),      QStringLiteral("&Tout"),       QString::fromUtf8("Non à tout"),
       QString::fromUtf8("Oui à tout"), QStringLiteral("A&ide")};
   EXPECT_EQ(ButtonCaptions(), attendues);
   EXPECT_EQ(TextesDialogues().nePlusDemander, QStringLiteral("Ne plus demander"));
@@ -90,14 +89,14 @@ TEST(TextesDialogues, UneRessourceAbimeeEstRefusee) {
 }
 
 TEST(ModalResultToBtn, ChaqueResultatTrouveSaLigneEtUnInconnuDonneAide) {
-  const int resultats[kNombreBoutons] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry,
+  const int resultats[kNombreBoutons] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                          mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
   for (int i = 0; i < kNombreBoutons; ++i) EXPECT_EQ(ModalResultToBtn(resultats[i]), i);
 
   static QString rapport;
   rapport.clear();
-  const QtMessageHandler avant = qInstallMessageHandler(
-      [](QtMsgType, const QMessageLogContext&, const QString& m) { rapport += m; });
+  const QtMessageHandler avant =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { rapport += m; });
   EXPECT_EQ(ModalResultToBtn(42), 10);
   EXPECT_EQ(ModalResultToBtn(-1), 10);
   qInstallMessageHandler(avant);
@@ -163,7 +162,10 @@ TEST(ArrangeButtons, LargeursEgalesCentreesEtElargissement) {
       {"legendes courtes", 400, 75, 6, {QStringLiteral("&OK"), QStringLiteral("&Non")}},
       {"une legende longue", 400, 75, 6, {QStringLiteral("&OK"), QStringLiteral("Une legende vraiment longue")}},
       {"un seul bouton", 300, 75, 0, {QStringLiteral("Oui à tout, vraiment à tout")}},
-      {"ne tiennent pas", 120, 75, 6,
+      {"ne tiennent pas",
+       120,
+       75,
+       6,
        {QStringLiteral("Abandonner tout"), QStringLiteral("Recommencer plus tard"), QStringLiteral("Ignorer ceci")}},
   };
   for (const CasDisposition& c : cas) {
@@ -233,8 +235,8 @@ TEST(MessageDlgDontAsk, FermerParLaCaseDeFermetureRepondAnnulerEtRapporteLaCase)
     d.close();
   });
   bool dontAsk = false;
-  EXPECT_EQ(MessageDlgDontAsk(QString(), QStringLiteral("Quitter ?"), TMsgDlgType::mtConfirmation, mbYes | mbNo,
-                              mrYes, 0, dontAsk),
+  EXPECT_EQ(MessageDlgDontAsk(QString(), QStringLiteral("Quitter ?"), TMsgDlgType::mtConfirmation, mbYes | mbNo, mrYes,
+                              0, dontAsk),
             mrCancel);
   EXPECT_TRUE(dontAsk);
 
@@ -266,12 +268,12 @@ TEST(MessageDlgDontAsk, FermerParLaCaseDeFermetureRepondAnnulerEtRapporteLaCase)
 
 TEST(IconeDialogue, UneIcone32x32ParType) {
   QList<QImage> images;
-  for (auto type : {TMsgDlgType::mtWarning, TMsgDlgType::mtError, TMsgDlgType::mtInformation,
-                    TMsgDlgType::mtConfirmation}) {
+  for (auto type :
+       {TMsgDlgType::mtWarning, TMsgDlgType::mtError, TMsgDlgType::mtInformation, TMsgDlgType::mtConfirmation}) {
     const QPixmap p = IconeDialogue(type);
     ASSERT_EQ(p.size(), QSize(32, 32));
     const QImage i = p.toImage();
-    EXPECT_EQ(i.pixelColor(0, 0).alpha(), 0);     // transparent corner
+    EXPECT_EQ(i.pixelColor(0, 0).alpha(), 0);      // transparent corner
     EXPECT_EQ(i.pixelColor(16, 18).alpha(), 255);  // drawn centre
     for (const QImage& autre : images) EXPECT_NE(i, autre);
     images << i;

@@ -4,11 +4,11 @@
 // countdown, and the workers released when the application quits.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include <cstdlib>
 #include <memory>
@@ -16,7 +16,6 @@
 
 #include "Annuaire.h"
 #include "ApplicationAmpliphonie.h"
-#include "Preferences.h"
 #include "Connectes.h"
 #include "Dedicaces.h"
 #include "IniFile.h"
@@ -26,6 +25,7 @@
 #include "ModelePodcasts.h"
 #include "MoteurAudio.h"
 #include "Newsletter.h"
+#include "Preferences.h"
 #include "Reglages.h"
 #include "Ressources.h"
 #include "StationDemo.h"
@@ -84,11 +84,10 @@ class Application : public ::testing::Test {
   }
   // Every worker reference of the program, in its order.
   std::vector<TThreadIndy*> Travailleurs() const {
-    return {*application_->Annuaire().ReferenceThread().Reference,
-            *application_->MiseAJour().ReferenceThread().Reference,
-            *application_->Connectes().ReferenceThread().Reference,
-            *application_->Dedicaces().ReferenceThread().Reference,
-            *application_->Newsletter().ReferenceThread().Reference};
+    return {
+        *application_->Annuaire().ReferenceThread().Reference, *application_->MiseAJour().ReferenceThread().Reference,
+        *application_->Connectes().ReferenceThread().Reference, *application_->Dedicaces().ReferenceThread().Reference,
+        *application_->Newsletter().ReferenceThread().Reference};
   }
   // The application quits from its event loop.
   static void Quitter() {
@@ -109,23 +108,29 @@ TEST_F(Application, PlayJoueLeDirectSonTitreEtLeNombreDeConnectesPuisStopArrete)
   // count and sets the count's interval to minutes, which a connection
   // ending later brings back to a second.
   application_->Demarrer(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000))
       << "application_->Connectes().Nombre()";
   Lecture().Play(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000)) << "Lecture().Mode()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000))
+      << "Lecture().Mode()";
   // The stream's title, through the sound unit, reaches the title display.
   TTitreArtiste& titre = application_->TitreArtiste();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000)) << "titre.LegendeTitre()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000))
+      << "titre.LegendeTitre()";
   EXPECT_EQ(titre.LegendeArtiste(), QStringLiteral("Rock && Roll"));
   EXPECT_EQ(titre.TexteACopier(), QStringLiteral("Les Volts - Rock & Roll"));
   // The listener count is asked a second after the connection; its document
   // goes through the directory's document back to the count.
   ASSERT_TRUE(station_.AttendreRequetes(QStringLiteral("/~antenne/checkip.php"), 1, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000)) << "application_->Connectes().Nombre()";
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000))
+      << "application_->Connectes().Nombre()";
 
   Lecture().Stop();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::Arrete; }, 5000)) << "Lecture().Mode()";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Son().FluxAudio() == 0u; }, 5000)) << "application_->Son().FluxAudio()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Son().FluxAudio() == 0u; }, 5000))
+      << "application_->Son().FluxAudio()";
   ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre().isEmpty(); }, 5000));
 }
 
@@ -133,10 +138,12 @@ TEST_F(Application, UnPodcastChoisiDansLAnnuaireSeJoueEtStopLArrete) {
   TLecteurPodcasts& podcasts = application_->LecteurPodcasts();
   application_->Annuaire().DemanderAnnuaire(true);
   // The directory's podcasts fill the list.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return podcasts.Modele()->rowCount() == 1; }, 20000)) << "podcasts.Modele()->rowCount()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return podcasts.Modele()->rowCount() == 1; }, 20000))
+      << "podcasts.Modele()->rowCount()";
   podcasts.ChoisirPodcast(podcasts.Modele()->Donnees(0));
   Lecture().CommandePodcast();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::PodcastEnCours; }, 20000)) << "Lecture().Mode()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::PodcastEnCours; }, 20000))
+      << "Lecture().Mode()";
   EXPECT_TRUE(application_->Son().PodcastEnCours());
 
   Lecture().Stop();
@@ -156,8 +163,10 @@ TEST_F(Application, LeDecompteDuDemarrageTientLaBulleDemandeLAnnuaireEtEcouteLeD
   for (int tic = 0; tic < 100 && !application_->Annuaire().DemandeLancee(); ++tic)
     Lecture().HorlogeDemarrageAutomatiqueTimer();
   EXPECT_TRUE(application_->Annuaire().DemandeLancee());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000)) << "Lecture().Mode()";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000)) << "titre.LegendeTitre()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000))
+      << "Lecture().Mode()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000))
+      << "titre.LegendeTitre()";
 }
 
 TEST_F(Application, QuitterArreteLesHorlogesEtLibereLesTravailleurs) {
@@ -177,12 +186,13 @@ TEST_F(Application, UneDemandeNeePendantLaLiberationEstLibereeAussi) {
   ASSERT_TRUE(station_.Modifier(R"({"document": {"dedi": 0}, "dedicaces": {"code": 5},
                                     "pannes": {"/~antenne/dedicaces.php": {"type": "retard", "ms": 1500}}})"));
   application_->Demarrer(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return application_->Connectes().Nombre() == QStringLiteral("12 connectés"); }, 20000));
   Lecture().Play(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Lecture().Mode() == TModeLecture::DirectEnCours; }, 30000));
   QSignalSpy redemande(&application_->Dedicaces(), &TDedicaces::DocumentARedemander);
   application_->Dedicaces().DediEnvoyerClick(QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"),
-                                              QStringLiteral("Bonjour"));
+                                             QStringLiteral("Bonjour"));
   ASSERT_TRUE(application_->Dedicaces().EnvoiEnCours());
   Quitter();
   EXPECT_EQ(redemande.count(), 1);

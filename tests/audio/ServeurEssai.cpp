@@ -248,8 +248,8 @@ void ServeurEssai::servir(int client) {
   reponse += "\r\n";
   if (!envoyer(client, reponse.data(), reponse.size()) || route.corps.empty()) return;
   const auto depart = Horloge::now();
-  std::size_t envoye = 0;         // body bytes sent
-  std::size_t position = 0;       // in the looped body
+  std::size_t envoye = 0;    // body bytes sent
+  std::size_t position = 0;  // in the looped body
   std::size_t avantMeta = route.metaint;
   std::string dernierTitre = "\x01";  // nothing sent yet
   std::size_t blocs = 0;              // metadata blocks sent
@@ -296,8 +296,8 @@ QString FichierMp3Sinus(double frequence, double amplitude, double secondes, con
   if (!QFile::exists(chemin)) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                  QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("aevalsrc=%1*sin(2*PI*%2*t)|%1*sin(2*PI*%2*t):s=44100:d=%3")
                       .arg(amplitude)
                       .arg(frequence)

@@ -29,16 +29,16 @@ class ServeurEssai {
     std::string corps;
     std::string type = "audio/mpeg";
     bool plages = false;
-    std::string nomIcy;             // "icy-name" header when not empty
-    std::size_t metaint = 0;        // metadata interval for listeners that ask for it
+    std::string nomIcy;       // "icy-name" header when not empty
+    std::size_t metaint = 0;  // metadata interval for listeners that ask for it
     double octetsParSeconde = 16000;
     std::size_t rafale = 0;
-    std::size_t coupure = 0;        // the connection drops after this many body bytes; 0 = never
-    std::size_t retenue = 0;        // after this many body bytes (and the metadata block due there), a
-                                    // route sends nothing more and keeps the connection; 0 = never
-    double debit = 0;               // a file's pace after `rafale`, bytes a second; 0 = at once
-    std::size_t titresEnRafale = 0; // the first this many metadata blocks of a live route each bring a
-                                    // new title ("Rafale - <n>"), the later ones the route's title
+    std::size_t coupure = 0;         // the connection drops after this many body bytes; 0 = never
+    std::size_t retenue = 0;         // after this many body bytes (and the metadata block due there), a
+                                     // route sends nothing more and keeps the connection; 0 = never
+    double debit = 0;                // a file's pace after `rafale`, bytes a second; 0 = at once
+    std::size_t titresEnRafale = 0;  // the first this many metadata blocks of a live route each bring a
+                                     // new title ("Rafale - <n>"), the later ones the route's title
   };
 
   ServeurEssai();

@@ -1,5 +1,5 @@
-#include "Attente.h"
 #include "ServeursReels.h"
+#include "Attente.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ using amp::test::Horloge;
 
 // Runs a short command; true when it exits with 0 within the bound.
 bool TenterAdresses(const QString& programme, const QStringList& arguments, QByteArray* sortie = nullptr,
-              int ms = 5000) {
+                    int ms = 5000) {
   QProcess p;
   p.start(programme, arguments);
   if (!p.waitForStarted(ms)) return false;
@@ -101,7 +101,8 @@ PulseEssai::PulseEssai() {
   if (!daemon_->waitForStarted(10000)) return;
   ::setenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit().constData(), 1);
   pret_ = attendreQue(
-      [&] { return daemon_->state() == QProcess::Running && TenterAdresses(QStringLiteral("pactl"), {"info"}); }, 20000);
+      [&] { return daemon_->state() == QProcess::Running && TenterAdresses(QStringLiteral("pactl"), {"info"}); },
+      20000);
 }
 
 PulseEssai::~PulseEssai() {
@@ -176,7 +177,7 @@ IcecastEssai::IcecastEssai() {
       [&] {
         return serveur_->state() == QProcess::Running &&
                TenterAdresses(QStringLiteral("curl"), {"-s", "-f", "--max-time", "2", "-u", "admin:admin-essai",
-                                                 QStringLiteral("http://127.0.0.1:%1/admin/stats").arg(port_)});
+                                                       QStringLiteral("http://127.0.0.1:%1/admin/stats").arg(port_)});
       },
       20000);
 }
@@ -215,9 +216,9 @@ bool IcecastEssai::alimenter(const QString& point, const QString& fichierMp3, co
         QByteArray liste;
         return p->state() == QProcess::Running &&
                TenterAdresses(QStringLiteral("curl"),
-                        {"-s", "-f", "--max-time", "2", "-u", "admin:admin-essai",
-                         QStringLiteral("http://127.0.0.1:%1/admin/listmounts").arg(port_)},
-                        &liste) &&
+                              {"-s", "-f", "--max-time", "2", "-u", "admin:admin-essai",
+                               QStringLiteral("http://127.0.0.1:%1/admin/listmounts").arg(port_)},
+                              &liste) &&
                liste.contains(("mount=\"" + point + "\"").toUtf8());
       },
       20000);

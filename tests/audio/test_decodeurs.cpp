@@ -30,9 +30,9 @@ namespace {
 // `options` for the encoder; empty when it failed.
 std::string Fabriquer(const QString& source, const QStringList& options, const QString& nom) {
   const QString chemin = QDir::tempPath() + QStringLiteral("/amp-decodeurs-") + nom;
-  QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                           QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                           QStringLiteral("-i"), source};
+  QStringList arguments = {
+      QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+      QStringLiteral("-f"),       QStringLiteral("lavfi"),     QStringLiteral("-i"),    source};
   arguments += options;
   arguments << chemin;
   QProcess ffmpeg;
@@ -69,8 +69,8 @@ std::vector<float> ToutDecoder(IDecodeur& decodeur, TReechantillonneur& conversi
     const TResultatDecodage r = decodeur.Decoder(trames, format);
     if (r == TResultatDecodage::Besoin) break;
     if (r == TResultatDecodage::Trames)
-      conversion.Convertir(trames.data(), trames.size() / std::size_t(format.Canaux), format.Frequence,
-                           format.Canaux, sortie);
+      conversion.Convertir(trames.data(), trames.size() / std::size_t(format.Canaux), format.Frequence, format.Canaux,
+                           sortie);
   }
   return sortie;
 }
@@ -127,26 +127,32 @@ TEST(DecoupeurIcy, SepareLAudioDesTitresQuelQueSoitLeDecoupageDuReseau) {
   // A listener's refusal stops the split at that block.
   TDecoupeurIcy decoupeur(100);
   std::string lu;
-  EXPECT_FALSE(decoupeur.Decouper(CorpsIcy(audio, 100, {"StreamTitle='Un';"}), lu, [](std::string_view) { return false; }));
+  EXPECT_FALSE(
+      decoupeur.Decouper(CorpsIcy(audio, 100, {"StreamTitle='Un';"}), lu, [](std::string_view) { return false; }));
   EXPECT_EQ(lu, audio.substr(0, 100));
 }
 
 TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3) {
   const std::vector<std::pair<std::string, TFormatFlux>> types = {
-      {"audio/mpeg", TFormatFlux::Mp3},          {"Audio/MPEG; charset=x", TFormatFlux::Mp3},
-      {"audio/mp3", TFormatFlux::Mp3},           {"text/html; charset=utf-8", TFormatFlux::Page},
-      {"application/xhtml+xml", TFormatFlux::Page}, {"audio/aac", TFormatFlux::Autre},
-      {"application/ogg", TFormatFlux::Autre},   {"audio/x-wav", TFormatFlux::Wav},   {"application/octet-stream", TFormatFlux::Autre},
+      {"audio/mpeg", TFormatFlux::Mp3},
+      {"Audio/MPEG; charset=x", TFormatFlux::Mp3},
+      {"audio/mp3", TFormatFlux::Mp3},
+      {"text/html; charset=utf-8", TFormatFlux::Page},
+      {"application/xhtml+xml", TFormatFlux::Page},
+      {"audio/aac", TFormatFlux::Autre},
+      {"application/ogg", TFormatFlux::Autre},
+      {"audio/x-wav", TFormatFlux::Wav},
+      {"application/octet-stream", TFormatFlux::Autre},
       {"", TFormatFlux::Autre},
   };
   for (const auto& [type, format] : types) EXPECT_EQ(FormatDuType(type), format) << type;
 
   const std::string mp3 = Mp3Sinus(1000, 0.5, 1, QDir::tempPath().toStdString());
   ASSERT_FALSE(mp3.empty());
-  const std::string mp4 = Fabriquer(QStringLiteral("sine=frequency=1000:duration=1"), {QStringLiteral("-f"), QStringLiteral("mp4")},
-                                    QStringLiteral("son.m4a"));
-  const std::string adts = Fabriquer(QStringLiteral("sine=frequency=1000:duration=1"), {QStringLiteral("-f"), QStringLiteral("adts")},
-                                     QStringLiteral("son.aac"));
+  const std::string mp4 = Fabriquer(QStringLiteral("sine=frequency=1000:duration=1"),
+                                    {QStringLiteral("-f"), QStringLiteral("mp4")}, QStringLiteral("son.m4a"));
+  const std::string adts = Fabriquer(QStringLiteral("sine=frequency=1000:duration=1"),
+                                     {QStringLiteral("-f"), QStringLiteral("adts")}, QStringLiteral("son.aac"));
   ASSERT_FALSE(mp4.empty());
   ASSERT_FALSE(adts.empty());
   std::mt19937 hasard(7);
@@ -181,14 +187,13 @@ TEST(DecodeurMp3, DecodeEtReechantillonneA44100Stereo) {
   };
   for (const Cas c : {Cas{48000, 1}, Cas{22050, 2}, Cas{44100, 2}}) {
     SCOPED_TRACE(c.frequence);
-    const std::string mp3 = Fabriquer(
-        QStringLiteral("aevalsrc=%1:s=%2:d=3")
-            .arg(c.canaux == 1 ? QStringLiteral("0.5*sin(2*PI*1000*t)")
-                               : QStringLiteral("0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t)"))
-            .arg(c.frequence),
-        {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-         QStringLiteral("-f"), QStringLiteral("mp3")},
-        QStringLiteral("ton.mp3"));
+    const std::string mp3 =
+        Fabriquer(QStringLiteral("aevalsrc=%1:s=%2:d=3")
+                      .arg(c.canaux == 1 ? QStringLiteral("0.5*sin(2*PI*1000*t)")
+                                         : QStringLiteral("0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t)"))
+                      .arg(c.frequence),
+                  {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-f"), QStringLiteral("mp3")},
+                  QStringLiteral("ton.mp3"));
     ASSERT_FALSE(mp3.empty());
     TDecodeurMp3 decodeur(std::int64_t(mp3.size()));
     TReechantillonneur conversion;
@@ -254,7 +259,6 @@ TEST(DecodeurMp3, UnSautDonneLOctetDOuLireEtTombeSurLaBonneSeconde) {
     }
   }
 }
-
 
 // A WAV header: `code` 1 integers, 3 floats, 0xFFFE extensible (with that
 // sub-format), `bloc` the declared bytes per frame.
@@ -340,8 +344,8 @@ TEST(DecodeurWav, LitChaqueCodageEtRefuseLesEnTetesIncoherents) {
       EXPECT_NEAR(trames[i], i < c.canaux ? -0.5f : 0.25f, 1.0f / 128) << i;
   }
   // Data before any format, and a header that never ends, are refused.
-  for (const std::string& entete : {std::string("RIFF\0\0\0\0WAVEdata\x04\0\0\0", 20),
-                                    std::string("RIFF\0\0\0\0WAVEjunk\0\0\x20\0", 20)}) {
+  for (const std::string& entete :
+       {std::string("RIFF\0\0\0\0WAVEdata\x04\0\0\0", 20), std::string("RIFF\0\0\0\0WAVEjunk\0\0\x20\0", 20)}) {
     TDecodeurWav decodeur(false);
     decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(entete.data()), entete.size());
     std::vector<float> trames;

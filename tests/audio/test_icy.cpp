@@ -18,9 +18,9 @@ TEST(TagsIcy, LesEnTetesDeviennentUneListeDeLignes) {
       {"icy-name: Radio\r\nicy-genre: Jazz\r\n", "icy-name: Radio\0icy-genre: Jazz\0\0"s},
       {"icy-name: Radio\nicy-pub: 1", "icy-name: Radio\0icy-pub: 1\0\0"s},
       {"", ""},
-      {"\r\n\n\r\n", ""},                                    // nothing but empty lines
+      {"\r\n\n\r\n", ""},                                           // nothing but empty lines
       {"icy-name: A\x01\x7f\x1b[31mB\n", "icy-name: A[31mB\0\0"s},  // control characters left out
-      {"icy-name: \0Radio\n"s, "icy-name: Radio\0\0"s},     // a zero would cut the list
+      {"icy-name: \0Radio\n"s, "icy-name: Radio\0\0"s},             // a zero would cut the list
       {"icy-name:\tRadio \xc3\xa9t\xc3\xa9\n", "icy-name:\tRadio \xc3\xa9t\xc3\xa9\0\0"s},
   };
   for (const Cas& c : cas) EXPECT_EQ(ListeEnTetesIcy(c.brut), c.liste) << c.brut;

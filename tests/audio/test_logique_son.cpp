@@ -17,8 +17,8 @@
 namespace {
 
 TEST(CourbeVolume, DonneLesExemplesEtJamaisZeroPourUnVolumeNonNul) {
-  const std::vector<std::pair<float, int>> cas = {{0, 0},   {1, 1},   {10, 3},   {25, 10},  {50, 30},
-                                                  {75, 60}, {100, 100}, {0.01f, 1}, {2, 1},  {99, 98}};
+  const std::vector<std::pair<float, int>> cas = {{0, 0},   {1, 1},     {10, 3},    {25, 10}, {50, 30},
+                                                  {75, 60}, {100, 100}, {0.01f, 1}, {2, 1},   {99, 98}};
   for (const auto& [v, attendu] : cas) EXPECT_EQ(CourbeVolume(v), attendu) << "V=" << v;
 }
 
@@ -68,7 +68,9 @@ TEST(LireTitre, SuitLaTableDesCas) {
       // UTF-8 and Windows-1252 titles
       {"StreamTitle='Caf\xc3\xa9 - Ol\xc3\xa9';", T0, A0, QStringLiteral("Olé"), QStringLiteral("Café")},
       {"StreamTitle='Caf\xe9 - Ol\xe9';", T0, A0, QStringLiteral("Olé"), QStringLiteral("Café")},
-      {"StreamTitle='\x93" "Guillemets\x94 - \x80uro';", T0, A0, QStringLiteral("€uro"), QStringLiteral("“Guillemets”")},
+      {"StreamTitle='\x93"
+       "Guillemets\x94 - \x80uro';",
+       T0, A0, QStringLiteral("€uro"), QStringLiteral("“Guillemets”")},
   };
   for (const auto& c : cas) {
     QString titre = c.titreAvant;

@@ -9,26 +9,26 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
-#include <mutex>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <unistd.h>
-#include <sched.h>
 
 #include "Attente.h"
 #include "MoteurAudio.h"
@@ -161,7 +161,7 @@ TEST_F(Moteur, FluxDirectSurLaSortieNulle) {
   for (const char* l = icy; *l; l += std::strlen(l) + 1) lignes.emplace_back(l);
   EXPECT_NE(std::find(lignes.begin(), lignes.end(), "icy-name: Radio Ampliphonie"), lignes.end());
 
-  EXPECT_EQ(BASS_ChannelIsActive(h), MoteurEtat::Arrete);  // created, not yet played
+  EXPECT_EQ(BASS_ChannelIsActive(h), MoteurEtat::Arrete);                      // created, not yet played
   EXPECT_EQ(BASS_ChannelGetLength(h, MoteurPosition::Octets), MoteurEchec64);  // live: no length
   ASSERT_TRUE(BASS_ChannelPlay(h, false));
   EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
@@ -247,7 +247,9 @@ TEST_F(Moteur, HandlesPerimesOuNulsSansEffet) {
     EXPECT_FALSE(BASS_ChannelGetAttribute(perime, MoteurAttribut::Volume, &v));
     EXPECT_EQ(BASS_ChannelGetTags(perime, MoteurTag::Icy), nullptr);
     EXPECT_EQ(BASS_ChannelGetTags(perime, MoteurTag::Meta), nullptr);
-    EXPECT_EQ(BASS_ChannelSetSync(perime, MoteurSync::Meta, 0, [](auto, auto, auto, auto) {}, nullptr), 0u);
+    EXPECT_EQ(BASS_ChannelSetSync(
+                  perime, MoteurSync::Meta, 0, [](auto, auto, auto, auto) {}, nullptr),
+              0u);
     BASS_ChannelGetData(perime, fft.data(), MoteurDonnees::Fft2048);
     EXPECT_NE(BASS_ErrorGetCode(), 0);
     EXPECT_LT(MoteurCreteDepuisLecture(perime), 0.0f);
@@ -324,11 +326,11 @@ TEST_F(Moteur, AdressesQuiNeDonnentPasDeSon) {
   const std::vector<std::string> adresses = {
       serveur_.adresse("/page"),
       serveur_.adresse("/page-sans-type"),
-      serveur_.adresse("/muet"),           // never answers: the time-out ends it
+      serveur_.adresse("/muet"),  // never answers: the time-out ends it
       serveur_.adresse("/vide"),
-      serveur_.adresse("/absent"),         // 404
-      "http://127.0.0.1:1/live",           // nothing listens
-      "file:///etc/passwd",                // only network protocols
+      serveur_.adresse("/absent"),  // 404
+      "http://127.0.0.1:1/live",    // nothing listens
+      "file:///etc/passwd",         // only network protocols
       "/etc/passwd",
       "pipe:0",
       "concat:http://127.0.0.1:1/a|file:///etc/passwd",
@@ -350,9 +352,10 @@ TEST_F(Moteur, AdressesQuiNeDonnentPasDeSon) {
 std::string SonFabrique(const QString& entree, const QString& format, const QString& nom) {
   const QString chemin = QDir::tempPath() + QStringLiteral("/amp-moteur-") + nom;
   QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                          QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                          QStringLiteral("-i"), entree, QStringLiteral("-f"), format, chemin});
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), entree, QStringLiteral("-f"),
+                format, chemin});
   if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -369,8 +372,8 @@ TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
   ServeurEssai autre;  // another host, as far as the engine can tell
   ServeurEssai::Route segment = Fichier(false);
   autre.ajouter("/segment.mp3", segment);
-  const std::string mp4 = SonFabrique(QStringLiteral("sine=frequency=1000:duration=2"), QStringLiteral("mp4"),
-                                      QStringLiteral("son.m4a"));
+  const std::string mp4 =
+      SonFabrique(QStringLiteral("sine=frequency=1000:duration=2"), QStringLiteral("mp4"), QStringLiteral("son.m4a"));
   ASSERT_FALSE(mp4.empty());
 
   struct Cas {
@@ -379,8 +382,10 @@ TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
     std::string corps;
     bool joue;
   };
-  const std::string liste = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                            "#EXTINF:10.0,\n" + autre.adresse("/segment.mp3") + "\n#EXT-X-ENDLIST\n";
+  const std::string liste =
+      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+      "#EXTINF:10.0,\n" +
+      autre.adresse("/segment.mp3") + "\n#EXT-X-ENDLIST\n";
   const std::vector<Cas> cas = {
       {"/liste.m3u8", "application/vnd.apple.mpegurl", liste, false},
       {"/liste-sans-type.m3u8", "application/octet-stream", liste, false},
@@ -581,15 +586,15 @@ TEST_F(Moteur, DecoderJusquaSArreteASaBorneOuASonAnnulation) {
     annulation.Annuler();
   });
   debut = Horloge::now();
-  EXPECT_FALSE(MoteurChannelSetPositionAnnulable(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua,
-                                                 annulation));
+  EXPECT_FALSE(
+      MoteurChannelSetPositionAnnulable(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua, annulation));
   EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Annulee);
   EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(2000));
   annuleur.join();
   EXPECT_LT(BASS_ChannelGetPosition(h, 0), cible);
   debut = Horloge::now();
-  EXPECT_FALSE(MoteurChannelSetPositionAnnulable(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua,
-                                                 annulation));
+  EXPECT_FALSE(
+      MoteurChannelSetPositionAnnulable(h, cible, MoteurPosition::Octets | MoteurPosition::DecoderJusqua, annulation));
   EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Annulee);
   EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(100));
   EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);  // it plays on from there
@@ -678,8 +683,8 @@ TEST_F(Moteur, FrequencesHorsDeLAudioReelRefuseesALOuverture) {
     bool Joue;
   };
   const Cas cas[] = {
-      {1, false, false},     {1, true, false},       {3, false, false},   {2'000'000, false, false},
-      {8000, false, true},   {8000, true, true},     {192000, false, true},
+      {1, false, false},   {1, true, false},   {3, false, false},     {2'000'000, false, false},
+      {8000, false, true}, {8000, true, true}, {192000, false, true},
   };
   BASS_SetConfig(MoteurOption::DelaiReseau, 1000);
   const long picAvant = PicMemoireMo();
@@ -843,9 +848,8 @@ TEST_F(Moteur, HttpsVerifieLeCertificatEtLeNomDuServeur) {
   // A throw-away self-signed certificate for "localhost".
   QProcess openssl;
   openssl.start(QStringLiteral("openssl"),
-                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
-                 "-addext", "subjectAltName=DNS:localhost", "-keyout", dossier + "/cle.pem", "-out",
-                 dossier + "/certificat.pem"});
+                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost", "-addext",
+                 "subjectAltName=DNS:localhost", "-keyout", dossier + "/cle.pem", "-out", dossier + "/certificat.pem"});
   ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
       << openssl.readAllStandardError().toStdString();
   QFile mp3(dossier + "/sinus.mp3");

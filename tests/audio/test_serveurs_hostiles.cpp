@@ -124,7 +124,12 @@ TEST_F(ServeursHostiles, LesServeursQuiNeDonnentRienFontEchouerLaConnexionSansFi
     // (After the first failure, a connection starts from a fresh engine: a
     // stop and the error cleared come first.)
     const QStringList fin = {"Legende(Connexion...\r(tentative 1/1))",
-                             "Erreur(1)", "Visible(0)", "Legende()", "EnCours(0)", "Terminee(0,0)", "Occupe(0)"};
+                             "Erreur(1)",
+                             "Visible(0)",
+                             "Legende()",
+                             "EnCours(0)",
+                             "Terminee(0,0)",
+                             "Occupe(0)"};
     EXPECT_EQ(journal_->lignes.mid(std::max<qsizetype>(0, journal_->lignes.size() - fin.size())), fin);
     EXPECT_EQ(journal_->filtre("Terminee").size(), 1);
     // The attempts' thread ends with its attempt, whatever the resolver does.
@@ -193,8 +198,7 @@ TEST_F(ServeursHostiles, UneRafaleDeTitresEstAnnonceeAuRythmeDeLaLecture) {
   duree.start();
   ASSERT_TRUE(connecter(QString::fromStdString(serveur_.adresse("/rafale"))));
   ASSERT_NE(son_->FluxAudio(), 0u);
-  ASSERT_TRUE(attendreEnServant(
-      [&] { return journal_->lignes.last() == QStringLiteral("Titre(Fin|Dernier)"); }, 60000))
+  ASSERT_TRUE(attendreEnServant([&] { return journal_->lignes.last() == QStringLiteral("Titre(Fin|Dernier)"); }, 60000))
       << journal_->filtre("Titre").size() << " titles";
   const QStringList titres = journal_->filtre("Titre");
   // One at the connection, then at most one per interval.

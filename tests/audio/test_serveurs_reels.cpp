@@ -9,8 +9,8 @@
 #include <memory>
 #include <thread>
 
-#include "MoteurAudio.h"
 #include "Attente.h"
+#include "MoteurAudio.h"
 #include "ServeurEssai.h"
 #include "ServeursReels.h"
 #include "SonEssai.h"
@@ -136,8 +136,8 @@ TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
 
   // Icecast turns the title into Latin-1 on an MP3 mount; it must not show as mojibake.
   ASSERT_TRUE(icecast.changerTitre("/live", QStringLiteral("Café & Crème - Olé")));
-  EXPECT_TRUE(attendreEnServant(
-      [&] { return journal_->lignes.contains(QStringLiteral("Titre(Café && Crème|Olé)")); }, 15000));
+  EXPECT_TRUE(
+      attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café && Crème|Olé)")); }, 15000));
   EXPECT_EQ(son_->MusiqueEnCours(), (TMusiqueEnCours{QStringLiteral("Olé"), QStringLiteral("Café && Crème")}));
 
   const std::uint32_t flux = son_->FluxAudio();

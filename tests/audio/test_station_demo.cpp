@@ -63,9 +63,9 @@ TEST_F(StationDemoSon, LeDirectVerifieLeNomPuisAnnonceLeTitre) {
   QSignalSpy fin(son_.get(), &TUniteSon::ConnexionTerminee);
   ASSERT_TRUE(fin.wait(30000));
   ASSERT_NE(son_->FluxAudio(), 0u);
-  EXPECT_EQ(journal_->filtre("Legende(Connexion"), (QStringList{"Legende(Connexion...\r(tentative 1/3))",
-                                                                "Legende(Connexion...\r(tentative 2/3))",
-                                                                "Legende(Connexion...\r(tentative 3/3))"}));
+  EXPECT_EQ(journal_->filtre("Legende(Connexion"),
+            (QStringList{"Legende(Connexion...\r(tentative 1/3))", "Legende(Connexion...\r(tentative 2/3))",
+                         "Legende(Connexion...\r(tentative 3/3))"}));
   EXPECT_EQ(journal_->filtre("Terminee"), QStringList{"Terminee(1,0)"});
   EXPECT_EQ(journal_->lignes.mid(journal_->lignes.size() - 4),
             (QStringList{"Visible(0)", "EnCours(0)", "Terminee(1,0)", "Occupe(0)"}));

@@ -31,8 +31,8 @@ using amp::test::attendreEnServant;
 using amp::test::attendreFinFondu;
 using amp::test::ConnecterEtAttendre;
 using amp::test::JouerPodcastEtAttendre;
-using amp::test::LatenceBoucle;
 using amp::test::JournalSon;
+using amp::test::LatenceBoucle;
 
 // Threads of this process that the system lists under this name.
 int filsNommes(const QString& nom) {
@@ -121,7 +121,8 @@ class UniteSon : public ::testing::Test {
 };
 
 TEST_F(UniteSon, LOrdreFixeEssaieLesAdressesUneAUneEtLesAnnonceDansLOrdre) {
-  son_->DefinirAdresses({adresseMorte(), adresse("/etranger"), adresse("/page")}, {adresse("/live"), adresse("/live2")});
+  son_->DefinirAdresses({adresseMorte(), adresse("/etranger"), adresse("/page")},
+                        {adresse("/live"), adresse("/live2")});
   son_->DefinirVolume(50);
   ASSERT_TRUE(ConnecterEtAttendre(*son_, true));
   ASSERT_NE(son_->FluxAudio(), 0u);
@@ -221,9 +222,9 @@ TEST_F(UniteSon, LaPauseEtLaRepriseFondentSansBloquerLaBoucleDEvenements) {
   ASSERT_TRUE(attendreEnServant([&] { return son_->Muet(); }, 3000));
   EXPECT_EQ(journal_->lignes, (QStringList{"Minuteur0", "Pause"}));
   EXPECT_EQ(son_->VolumeCanal(), 0.0f);
-  EXPECT_TRUE(son_->SonActif());  // the live stream keeps running silently
+  EXPECT_TRUE(son_->SonActif());                             // the live stream keeps running silently
   EXPECT_NE(BASS_ChannelIsActive(flux), MoteurEtat::Pause);  // not paused, only silent
-  son_->AppliquerVolume(80);  // muted: no effect
+  son_->AppliquerVolume(80);                                 // muted: no effect
   EXPECT_EQ(son_->VolumeCanal(), 0.0f);
 
   journal_->lignes.clear();
@@ -400,12 +401,11 @@ TEST_F(UniteSon, LesTitresDuFluxArriventSurLeFilPrincipal) {
   });
   // Icecast sends Latin-1 titles on MP3 mounts.
   serveur_.definirTitre("/live", "Caf\xe9 & Cie - Ol\xe9");
-  ASSERT_TRUE(attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café && Cie|Olé)")); },
-                                8000));
+  ASSERT_TRUE(
+      attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café && Cie|Olé)")); }, 8000));
   EXPECT_EQ(son_->MusiqueEnCours(), (TMusiqueEnCours{QStringLiteral("Olé"), QStringLiteral("Café && Cie")}));
   serveur_.definirTitre("/live", "Caf\xc3\xa9 - Cr\xc3\xa8me");  // UTF-8 from another server
-  ASSERT_TRUE(
-      attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café|Crème)")); }, 8000));
+  ASSERT_TRUE(attendreEnServant([&] { return journal_->lignes.contains(QStringLiteral("Titre(Café|Crème)")); }, 8000));
   EXPECT_FALSE(horsDuFilPrincipal);
 }
 
@@ -455,7 +455,7 @@ TEST_F(UniteSon, LesNiveauxDuSpectreSuiventLeVolumeAudible) {
 }
 
 TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
-  ASSERT_NO_FATAL_FAILURE(ecouter());  // a live stream first: the podcast replaces it
+  ASSERT_NO_FATAL_FAILURE(ecouter());                         // a live stream first: the podcast replaces it
   EXPECT_FALSE(son_->JouerPodcast(adresse("/podcast.mp3")));  // returns at once: it opens off this thread
   EXPECT_TRUE(son_->PodcastEnAttente());
   QSignalSpy lance(son_.get(), &TUniteSon::PodcastLance);
@@ -469,8 +469,9 @@ TEST_F(UniteSon, UnPodcastSeMetEnPauseEtRepartOuIlSEstArrete) {
   EXPECT_TRUE(ouvert[0] == "Ouvert(10)" || ouvert[0] == "Ouvert(11)") << ouvert[0].toStdString();
   EXPECT_EQ(journal_->lignes.first(), "Occupe(1)");
   EXPECT_EQ(journal_->lignes.mid(journal_->lignes.size() - 2), (QStringList{"Lance(1)", "Occupe(0)"}));
-  EXPECT_TRUE(journal_->lignes.contains("Titre(Vous écoutez un podcast.|Pour relancer l'écoute en direct, "
-                                        "cliquez sur l'icône \"Play\" ci-dessus.)"));
+  EXPECT_TRUE(
+      journal_->lignes.contains("Titre(Vous écoutez un podcast.|Pour relancer l'écoute en direct, "
+                                "cliquez sur l'icône \"Play\" ci-dessus.)"));
   // The bar is put back before the new podcast prepares it, then placed.
   const auto ferme = journal_->lignes.lastIndexOf("Ferme");
   const auto position = journal_->lignes.indexOf(QRegularExpression("Position\\(\\d+\\)"));
@@ -549,7 +550,7 @@ TEST_F(UniteSon, LaDestructionLibereLeFluxAussitotMemePendantUnFondu) {
   son_.reset();
   EXPECT_EQ(BASS_ChannelIsActive(flux), MoteurEtat::Arrete);
   EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Handle);  // freed, not only stopped
-  QCoreApplication::processEvents();  // a title posted before the end is dropped with the unit
+  QCoreApplication::processEvents();                     // a title posted before the end is dropped with the unit
 }
 
 // --- the attempts run off the event loop's thread
@@ -590,16 +591,10 @@ TEST_F(UniteSon, LaBoucleDEvenementsTournePendantLesTentatives) {
   EXPECT_EQ(serveur_.requetes("/live"), 0);
   QStringList sansTic = journal_->lignes;
   sansTic.removeAll("Tic");
-  const QStringList attendu = {"Occupe(1)",
-                               "EnCours(1)",
-                               "Visible(1)",
-                               premiere,
-                               "Legende(Connexion...\r(tentative 2/3))",
-                               "Titre(|)",  // the slow route announces no title
-                               "Visible(0)",
-                               "EnCours(0)",
-                               "Terminee(1,0)",
-                               "Occupe(0)"};
+  const QStringList attendu = {
+      "Occupe(1)",  "EnCours(1)", "Visible(1)",    premiere,   "Legende(Connexion...\r(tentative 2/3))",
+      "Titre(|)",  // the slow route announces no title
+      "Visible(0)", "EnCours(0)", "Terminee(1,0)", "Occupe(0)"};
   EXPECT_EQ(sansTic, attendu);
 }
 
@@ -677,7 +672,7 @@ TEST_F(UniteSon, LaDestructionPendantLesTentativesLesAbandonne) {
   ASSERT_TRUE(attendreEnServant([&] { return serveur_.requetes("/muet") == 1; }, 10000));
   EXPECT_EQ(filsNommes(kFilConnexion), 1);
   journal_.reset();
-  son_.reset();  // cancels the attempts, without waiting for their thread
+  son_.reset();                       // cancels the attempts, without waiting for their thread
   QCoreApplication::processEvents();  // what the attempts posted goes with the unit
   EXPECT_TRUE(attendreEnServant([] { return filsNommes(kFilConnexion) == 0; }, 5000));
   EXPECT_TRUE(attendreEnServant([&] { return serveur_.ouvertes("/muet") == 0; }, 5000));  // abandoned
@@ -707,9 +702,9 @@ TEST_F(UniteSon, UnServeurLentOuQuiSArreteNeFigeNiLOuvertureNiLeSaut) {
   struct Cas {
     const char* chemin;
     bool plages;
-    double debit;         // after a burst of 3 s; 0: 3 s at once, then nothing more
-    bool atteint;         // the jump reaches its position
-    qint64 dureeMinMs;    // the jump lasts at least this (the engine's bound for the trickle)
+    double debit;       // after a burst of 3 s; 0: 3 s at once, then nothing more
+    bool atteint;       // the jump reaches its position
+    qint64 dureeMinMs;  // the jump lasts at least this (the engine's bound for the trickle)
   };
   const Cas cas[] = {
       {"/goutte-sans-plages", false, 8000, false, 9500},

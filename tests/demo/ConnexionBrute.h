@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace amp::test {
@@ -91,8 +91,8 @@ class ConnexionBrute {
  private:
   bool Remplir(std::chrono::steady_clock::time_point fin) {
     if (fini_) return false;
-    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           fin - std::chrono::steady_clock::now()).count();
+    const auto reste =
+        std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now()).count();
     if (reste <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(reste)) <= 0) return false;

@@ -56,13 +56,15 @@ class StationDemo {
   // Starts the station with this scenario (JSON text); an empty text starts
   // it with the demo scenario. Waits at most delaiMs for the port. Extra
   // command-line arguments may follow (for example {"--threads", "8"}).
-  bool Demarrer(const QByteArray& scenarioJson = {}, int delaiMs = 30000,
-                const QStringList& autres = {}) {
+  bool Demarrer(const QByteArray& scenarioJson = {}, int delaiMs = 30000, const QStringList& autres = {}) {
     Arreter();
     if (!dossier_.isValid()) return false;
-    QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--port-file"), Fichier(QStringLiteral("port")),
-                             QStringLiteral("--log"), CheminJournal(),
+    QStringList arguments = {QStringLiteral("--port"),
+                             QStringLiteral("0"),
+                             QStringLiteral("--port-file"),
+                             Fichier(QStringLiteral("port")),
+                             QStringLiteral("--log"),
+                             CheminJournal(),
                              QStringLiteral("--exit-with-parent")};
     if (!scenarioJson.isEmpty()) {
       if (!EcrireScenario(scenarioJson)) return false;
@@ -162,8 +164,8 @@ class StationDemo {
   // of the answer goes to *reponse when given.
   // entetes: the header lines sent besides Content-Length, each ending in
   // "\r\n" (by default a loopback Host and a JSON body).
-  int Requete(const QByteArray& methode, const QByteArray& chemin, const QByteArray& corps = {},
-              int delaiMs = 10000, QByteArray* reponse = nullptr,
+  int Requete(const QByteArray& methode, const QByteArray& chemin, const QByteArray& corps = {}, int delaiMs = 10000,
+              QByteArray* reponse = nullptr,
               const QByteArray& entetes = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n") const {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
@@ -177,8 +179,8 @@ class StationDemo {
     QByteArray tout;
     bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     if (ok) {
-      const QByteArray envoi = methode + ' ' + chemin + " HTTP/1.0\r\n" + entetes + "Content-Length: " +
-                               QByteArray::number(corps.size()) + "\r\n\r\n" + corps;
+      const QByteArray envoi = methode + ' ' + chemin + " HTTP/1.0\r\n" + entetes +
+                               "Content-Length: " + QByteArray::number(corps.size()) + "\r\n\r\n" + corps;
       for (qsizetype fait = 0; ok && fait < envoi.size();) {
         const ssize_t n = ::send(s, envoi.constData() + fait, envoi.size() - fait, MSG_NOSIGNAL);
         ok = n > 0;

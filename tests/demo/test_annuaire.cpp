@@ -52,9 +52,7 @@ std::string Gunzip(const std::string& octets) {
 }
 
 std::string Sha1Hex(const std::string& octets) {
-  return QCryptographicHash::hash(QByteArray::fromStdString(octets), QCryptographicHash::Sha1)
-      .toHex()
-      .toStdString();
+  return QCryptographicHash::hash(QByteArray::fromStdString(octets), QCryptographicHash::Sha1).toHex().toStdString();
 }
 
 class StationScripts : public ::testing::Test {
@@ -67,17 +65,15 @@ class StationScripts : public ::testing::Test {
   std::string Port() const { return std::to_string(station.Port()); }
 
   int Dedicace(const std::string& pseudo, const std::string& passemail, const std::string& texte) {
-    const httplib::MultipartFormDataItems champs = {
-        {"pseudo", pseudo, "", "text/plain; charset=utf-8"},
-        {"passemail", passemail, "", "text/plain; charset=utf-8"},
-        {"dedicace", texte, "", "text/plain; charset=utf-8"}};
+    const httplib::MultipartFormDataItems champs = {{"pseudo", pseudo, "", "text/plain; charset=utf-8"},
+                                                    {"passemail", passemail, "", "text/plain; charset=utf-8"},
+                                                    {"dedicace", texte, "", "text/plain; charset=utf-8"}};
     const auto r = client->Post("/~antenne/dedicaces.php", champs);
     if (!r || r->status != 200) return -100;
     return std::stoi(r->body);
   }
   int Newsletter(const std::string& email) {
-    const auto r = client->Post("/~antenne/newsletter.php",
-                                httplib::MultipartFormDataItems{{"email", email, "", ""}});
+    const auto r = client->Post("/~antenne/newsletter.php", httplib::MultipartFormDataItems{{"email", email, "", ""}});
     if (!r || r->status != 200) return -100;
     return std::stoi(r->body);
   }
@@ -98,9 +94,8 @@ TEST_F(StationScripts, DirectoryAnswerIsAddressesStarThenTheWindows1252Document)
   ASSERT_EQ(r->body.substr(r->body.size() - 2), "\r\n");
   const std::string valeur = r->body.substr(attendu.size(), r->body.size() - attendu.size() - 2);
 
-  const std::string gz = QByteArray::fromBase64(QByteArray::fromStdString(valeur),
-                                                QByteArray::AbortOnBase64DecodingErrors)
-                             .toStdString();
+  const std::string gz =
+      QByteArray::fromBase64(QByteArray::fromStdString(valeur), QByteArray::AbortOnBase64DecodingErrors).toStdString();
   ASSERT_GE(gz.size(), 18u);
   EXPECT_EQ(gz.substr(0, 2), "\x1f\x8b");
   const std::string xml = Gunzip(gz);
@@ -151,8 +146,14 @@ TEST_F(StationScripts, CodesDeResultatDesDedicaces) {
     int code;
   };
   const Cas cas[] = {
-      {"account, digest of the Windows-1252 password", nullptr, zoe, Sha1Hex("\xE9t\xE9" "2026"), "Salut !", 0},
-      {"same nickname within the delay", nullptr, zoe, Sha1Hex("\xE9t\xE9" "2026"), "Encore", 3},
+      {"account, digest of the Windows-1252 password", nullptr, zoe,
+       Sha1Hex("\xE9t\xE9"
+               "2026"),
+       "Salut !", 0},
+      {"same nickname within the delay", nullptr, zoe,
+       Sha1Hex("\xE9t\xE9"
+               "2026"),
+       "Encore", 3},
       {"nickname without regard to case", nullptr, "ALICE", Sha1Hex("motdepasse"), "Coucou", 0},
       {"digest of the UTF-8 password", nullptr, "Zo\xE9", Sha1Hex("été2026"), "x", 2},
       {"wrong password", nullptr, "Alice", Sha1Hex("autre"), "x", 2},
@@ -176,7 +177,8 @@ TEST_F(StationScripts, CodesDeResultatDesDedicaces) {
   ASSERT_EQ(journal.size(), static_cast<qsizetype>(std::size(cas)));
   const QJsonObject champs = journal[0].value("form").toObject();
   EXPECT_EQ(champs.value("pseudo").toString(), QStringLiteral("Zoé"));
-  EXPECT_EQ(champs.value("passemail").toString().toStdString(), Sha1Hex("\xE9t\xE9" "2026"));
+  EXPECT_EQ(champs.value("passemail").toString().toStdString(), Sha1Hex("\xE9t\xE9"
+                                                                        "2026"));
   EXPECT_EQ(champs.value("dedicace").toString(), QStringLiteral("Salut !"));
   EXPECT_EQ(journal[0].value("form_types").toObject().value("pseudo").toString(),
             QStringLiteral("text/plain; charset=utf-8"));
@@ -234,7 +236,8 @@ TEST_F(StationScripts, LeControleNAccepteQueDuJsonDUnClientLocal) {
   } const cas[] = {
       {"boucle locale", "POST", "Host: 127.0.0.1\r\n" + json, 200},
       {"localhost et le port", "PUT", "Host: localhost:" + port + "\r\n" + json, 200},
-      {"jeu de caracteres", "POST", "Host: 127.0.0.1:" + port + "\r\nContent-Type: Application/JSON; charset=utf-8\r\n", 200},
+      {"jeu de caracteres", "POST", "Host: 127.0.0.1:" + port + "\r\nContent-Type: Application/JSON; charset=utf-8\r\n",
+       200},
       {"origine locale", "POST", "Host: 127.0.0.1\r\nOrigin: http://127.0.0.1:" + port + "\r\n" + json, 200},
       {"nom rebondi sur la boucle", "POST", "Host: piege.example:" + port + "\r\n" + json, 403},
       {"autre port", "POST", "Host: 127.0.0.1:1\r\n" + json, 403},
@@ -250,7 +253,8 @@ TEST_F(StationScripts, LeControleNAccepteQueDuJsonDUnClientLocal) {
   int version = 0;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    const QByteArray corps = c.methode == "GET" ? QByteArray() : "{\"version\": \"" + QByteArray::number(100 + (&c - cas)) + "\"}";
+    const QByteArray corps =
+        c.methode == "GET" ? QByteArray() : "{\"version\": \"" + QByteArray::number(100 + (&c - cas)) + "\"}";
     EXPECT_EQ(station.Requete(c.methode, "/controle", corps, 10000, nullptr, c.entetes), c.statut);
     if (c.statut == 200) version = 100 + static_cast<int>(&c - cas);
     // A refused request changes nothing.
@@ -321,8 +325,7 @@ TEST(StationLigneDeCommande, UnPortPrisEstRefuseEtNonPartage) {
   QProcess seconde;
   seconde.setProcessChannelMode(QProcess::ForwardedChannels);
   seconde.start(StationDemo::Executable(),
-                {QStringLiteral("--port"), QString::number(station.Port()),
-                 QStringLiteral("--exit-with-parent")});
+                {QStringLiteral("--port"), QString::number(station.Port()), QStringLiteral("--exit-with-parent")});
   ASSERT_TRUE(seconde.waitForStarted(30000));
   if (!seconde.waitForFinished(30000)) {
     seconde.kill();
@@ -367,9 +370,13 @@ TEST(StationScenarioHostile, DesValeursDuMauvaisTypeNArretentJamaisLaStation) {
                "/~antenne/checkip.php": {"type": "statut", "statut": 1e300},
                "/live-silence": {"type": "retard", "ms": -1e300}}
   })"));
-  const char* chemins[] = {"/~antenne/ips.php", "/~antenne/checkip.php?version=1",
-                           "/~antenne/version.txt", "/~antenne/download.php?id=1",
-                           "/~antenne/redirection.php", "/live-silence", "/controle"};
+  const char* chemins[] = {"/~antenne/ips.php",
+                           "/~antenne/checkip.php?version=1",
+                           "/~antenne/version.txt",
+                           "/~antenne/download.php?id=1",
+                           "/~antenne/redirection.php",
+                           "/live-silence",
+                           "/controle"};
   for (const char* chemin : chemins) {
     httplib::Client client("127.0.0.1", station.Port());
     client.set_read_timeout(10, 0);

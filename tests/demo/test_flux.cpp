@@ -144,10 +144,9 @@ TEST(StationDirect, AutreStationSilenceEtCoupure) {
 
 // Entries of /proc/<pid>/fd and /proc/<pid>/task.
 int Compter(qint64 pid, const char* quoi) {
-  return static_cast<int>(
-      QDir(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(quoi)))
-          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
-          .size());
+  return static_cast<int>(QDir(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(quoi)))
+                              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                              .size());
 }
 
 TEST(StationDirect, LesAuditeursQuiSeConnectentEtDecrochentNeLaissentRien) {
@@ -237,9 +236,9 @@ TEST_F(StationPodcasts, PlagesDOctets) {
     ASSERT_EQ(corps.size(), c.longueur) << c.plage;
     EXPECT_TRUE(corps == fichier.substr(c.debut, c.longueur)) << c.plage;
     if (c.statut == 206) {
-      EXPECT_EQ(valeurEntete(entetes, "Content-Range"),
-                "bytes " + std::to_string(c.debut) + "-" + std::to_string(c.debut + c.longueur - 1) +
-                    "/" + std::to_string(n));
+      EXPECT_EQ(valeurEntete(entetes, "Content-Range"), "bytes " + std::to_string(c.debut) + "-" +
+                                                            std::to_string(c.debut + c.longueur - 1) + "/" +
+                                                            std::to_string(n));
     }
   }
 }
@@ -256,8 +255,8 @@ TEST_F(StationPodcasts, UnePanneTronqueCoupeLePodcastAvecOuSansPlage) {
     std::string entetes, corps;
     ConnexionBrute connexion;
     ASSERT_TRUE(connexion.Ouvrir(station.Port()));
-    connexion.Get("/podcasts/podcast-1.mp3", (c.plage.empty() ? "" : "Range: " + c.plage + "\r\n") +
-                                                 "Connection: close\r\n");
+    connexion.Get("/podcasts/podcast-1.mp3",
+                  (c.plage.empty() ? "" : "Range: " + c.plage + "\r\n") + "Connection: close\r\n");
     ASSERT_TRUE(connexion.LireEntetes(entetes));
     EXPECT_TRUE(connexion.LireJusquaFin(corps, 30000)) << c.plage;
     EXPECT_EQ(valeurEntete(entetes, "Content-Length"), std::to_string(c.annonce)) << c.plage;

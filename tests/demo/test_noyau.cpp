@@ -19,13 +19,13 @@ TEST(Texte1252, ConvertsBothWaysAndReplacesWhatItCannotHold) {
   struct Cas {
     std::string utf8, attendu;
   } cas[] = {
-      {"\x80", "?"},                 // lone continuation byte
-      {"a\xC3", "a?"},               // sequence cut at the end
-      {"\xC0\x80", "??"},            // overlong form
-      {"\xE2\x82", "??"},            // cut three-byte sequence
-      {"\xF0\x9F\x8E\xB5", "?"},     // outside Windows-1252
-      {"\xE4\xB8\xAD!", "?!"},       // outside Windows-1252
-      {"\xFF\xFE", "??"},            // never valid
+      {"\x80", "?"},              // lone continuation byte
+      {"a\xC3", "a?"},            // sequence cut at the end
+      {"\xC0\x80", "??"},         // overlong form
+      {"\xE2\x82", "??"},         // cut three-byte sequence
+      {"\xF0\x9F\x8E\xB5", "?"},  // outside Windows-1252
+      {"\xE4\xB8\xAD!", "?!"},    // outside Windows-1252
+      {"\xFF\xFE", "??"},         // never valid
   };
   for (const Cas& c : cas) EXPECT_EQ(station::VersWindows1252(c.utf8), c.attendu) << c.utf8;
   std::string tous;

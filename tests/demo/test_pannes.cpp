@@ -43,15 +43,12 @@ Echange Demander(const StationDemo& station, const std::string& chemin) {
 
 class StationPannes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(station.Demarrer(QByteArray(R"({"version": ")") + kVersion + "\"}"));
-  }
+  void SetUp() override { ASSERT_TRUE(station.Demarrer(QByteArray(R"({"version": ")") + kVersion + "\"}")); }
   // A merge patch merges into the fault already set for the path: it is
   // removed first so that none of its parameters stay.
   void Panne(const std::string& chemin, const std::string& panne) {
     ASSERT_TRUE(station.Modifier(QByteArray::fromStdString(R"({"pannes": {")" + chemin + R"(": null}})")));
-    ASSERT_TRUE(station.Modifier(QByteArray::fromStdString(
-        R"({"pannes": {")" + chemin + R"(": )" + panne + "}}")));
+    ASSERT_TRUE(station.Modifier(QByteArray::fromStdString(R"({"pannes": {")" + chemin + R"(": )" + panne + "}}")));
   }
   StationDemo station;
 };

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "ALHintBalloon.h"
-#include "BullesEssai.h"
 #include "ApplicationQt.h"
+#include "BullesEssai.h"
 #include "ParametresBulle.h"
 
 namespace {
@@ -33,9 +33,7 @@ class Bulle : public ::testing::Test {
     controle_->setWindowFlag(Qt::FramelessWindowHint);
     controle_->resize(40, 20);
   }
-  void TearDown() override {
-    EXPECT_TRUE(amp::test::LibererLesBulles());
-  }
+  void TearDown() override { EXPECT_TRUE(amp::test::LibererLesBulles()); }
 
   // A control of 40 x 20 at that place, shown.
   QWidget* ControleEn(QPoint place) {

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
+#include "ApplicationQt.h"
 
 #include <memory>
 
 #include "Bureau.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "ListeImages.h"
 #include "Noms.h"
 #include "Outils.h"
 #include "PiconeBarreTache.h"
+#include "Preferences.h"
 #include "Reglages.h"
 
 namespace {
@@ -110,8 +110,8 @@ TEST_F(Bureau, ReduireMontreLesTroisAstucesPuisPlusRien) {
   for (const QString& bulle : icone_->bulles) EXPECT_TRUE(bulle.startsWith(QStringLiteral("Ampliphonie le Player|")));
   EXPECT_TRUE(icone_->bulles[2].contains(QStringLiteral("la fenêtre de Ampliphonie le Player sur ton écran")));
   ASSERT_TRUE(preferences_->Enregistrer());
-  EXPECT_EQ(TIniFile(config_.filePath(QStringLiteral("reglages.ini"))).ReadInteger(kSectionGeneral,
-                                                                                  QStringLiteral("Balloon"), 0),
+  EXPECT_EQ(TIniFile(config_.filePath(QStringLiteral("reglages.ini")))
+                .ReadInteger(kSectionGeneral, QStringLiteral("Balloon"), 0),
             3);
 }
 

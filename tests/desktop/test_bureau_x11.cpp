@@ -11,15 +11,15 @@
 #include <memory>
 
 #include "BarreDesTaches.h"
-#include "PiconeBarreTache.h"
 #include "EnvironnementXvfb.h"
+#include "PiconeBarreTache.h"
 
 namespace {
 
 const auto* const environnement =
     static_cast<EnvironnementXvfb*>(::testing::AddGlobalTestEnvironment(new EnvironnementXvfb("test_bureau_x11")));
 
-#define SAUTER_SANS_X()                                \
+#define SAUTER_SANS_X()                                                          \
   if (!environnement->Raison().empty()) GTEST_SKIP() << environnement->Raison(); \
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "not on X11"
 
@@ -96,7 +96,8 @@ bool IconeDansLaZone() {
   xcb_connection_t* c = x11->connection();
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") != 0 || !w->isVisible()) continue;
-    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(w->winId())), nullptr);
+    xcb_query_tree_reply_t* r =
+        xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(w->winId())), nullptr);
     const bool dedans = r && r->parent != r->root;
     std::free(r);
     if (dedans) return true;
@@ -108,8 +109,8 @@ TEST(ZoneNotification, LIconeRevientQuandLaZoneRedemarre) {
   SAUTER_SANS_X();
   const std::string trayer = CheminProgramme("trayer");
   if (trayer.empty()) GTEST_SKIP() << "trayer is not installed";
-  const std::vector<std::string> arguments = {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                                              "120", "--heighttype", "pixel", "--height", "28"};
+  const std::vector<std::string> arguments = {"--edge",  "top", "--align",      "right", "--widthtype", "pixel",
+                                              "--width", "120", "--heighttype", "pixel", "--height",    "28"};
   ProcessusEnfant zone;
   ASSERT_TRUE(zone.Lancer(trayer, arguments));
   ASSERT_TRUE(Attendre([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));

@@ -14,9 +14,9 @@ TEST(OrdreAnimation, ValiditeEtNombreDEntrees) {
     int entrees;
   };
   const Cas cas[] = {
-      {"", true, 0},       {"0", true, 1},      {"0,1", true, 2},    {"0,,1,", true, 4},
-      {",", true, 2},      {"0;1", false, 0},   {"0, 1", false, 0},  {"-1", false, 0},
-      {"1a", false, 0},    {"٣", false, 0},  // an Arabic-Indic digit is not one of ours
+      {"", true, 0},      {"0", true, 1},   {"0,1", true, 2}, {"0,,1,", true, 4}, {",", true, 2}, {"0;1", false, 0},
+      {"0, 1", false, 0}, {"-1", false, 0}, {"1a", false, 0}, {"٣", false, 0},  // an Arabic-Indic digit is not one of
+                                                                                // ours
   };
   for (const Cas& c : cas) {
     const QString ordre = QString::fromUtf8(c.ordre);

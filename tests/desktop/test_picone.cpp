@@ -2,7 +2,6 @@
 
 #include "InfoBulleMontree.h"
 
-#include "ApplicationQt.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -12,16 +11,16 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
+#include "ApplicationQt.h"
 
 #include "AccueilTemporaire.h"
 #include "Astuces.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "ListeImages.h"
 #include "PiconeBarreTache.h"
+#include "Preferences.h"
 
 namespace {
-
 
 // The component with the desktop's two answers at hand: whether there is a
 // notification area, and the balloons handed to it.
@@ -332,7 +331,9 @@ TEST_F(Picone, BullesCoupeesEtIconeSelonLeGenre) {
   const struct {
     int genre;
     QSystemTrayIcon::MessageIcon icone;
-  } cas[] = {{0, QSystemTrayIcon::Warning}, {1, QSystemTrayIcon::Critical}, {2, QSystemTrayIcon::Information},
+  } cas[] = {{0, QSystemTrayIcon::Warning},
+             {1, QSystemTrayIcon::Critical},
+             {2, QSystemTrayIcon::Information},
              {200, QSystemTrayIcon::Information}};
   for (const auto& c : cas) icone_->AfficherBulle(QStringLiteral("Titre"), QStringLiteral("Texte"), c.genre);
   ASSERT_EQ(icone_->bulles.size(), 4);

@@ -105,22 +105,25 @@ TEST_F(Installation, PoseExactementLesFichiersAttendusAvecLeursDroits) {
       "usr/share/doc/ampliphonie/copyright",
       "usr/share/doc/ampliphonie/changelog.gz",
   };
-  for (int taille : kTaillesIcones) attendus << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(taille).arg(Id());
+  for (int taille : kTaillesIcones)
+    attendus << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(taille).arg(Id());
   attendus.sort();
 
   QStringList poses;
-  QDirIterator it(Racine(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator it(Racine(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString chemin = it.next();
     const QFileInfo info(chemin);
     const QString relatif = QDir(Racine()).relativeFilePath(chemin);
     // Every folder and program 0755, every other file 0644, whatever the umask.
     const bool executable = info.isDir() || relatif == QLatin1String("usr/bin/ampliphonie");
-    const auto droits = info.permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                              QFile::WriteOther | QFile::ExeOther);
-    const auto attendu = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther |
-                         (executable ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther : QFileDevice::Permissions());
+    const auto droits = info.permissions() &
+                        (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const auto attendu =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther |
+        (executable ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther : QFileDevice::Permissions());
     EXPECT_EQ(droits, attendu) << relatif.toStdString();
     if (info.isFile()) poses << relatif;
   }
@@ -182,9 +185,8 @@ TEST_F(Installation, LEntreeDeBureauEstValideEtDesigneLeProgrammeEtSonIcone) {
 
 TEST_F(Installation, LesMetadonneesAppStreamSontValidesEtDecriventCetteVersion) {
   const QString metainfo = Installe("share/metainfo/" + Id() + ".metainfo.xml");
-  for (const QStringList& arguments :
-       {QStringList{"validate", "--pedantic", "--no-net", metainfo},
-        QStringList{"validate-tree", "--pedantic", "--no-net", Racine() + "/usr"}}) {
+  for (const QStringList& arguments : {QStringList{"validate", "--pedantic", "--no-net", metainfo},
+                                       QStringList{"validate-tree", "--pedantic", "--no-net", Racine() + "/usr"}}) {
     SCOPED_TRACE(arguments.first().toStdString());
     const TResultatCommande validation = Commande("appstreamcli", arguments);
     ASSERT_TRUE(validation.Termine);
@@ -226,7 +228,8 @@ TEST_F(Installation, LesMetadonneesAppStreamSontValidesEtDecriventCetteVersion) 
 }
 
 TEST_F(Installation, LesPagesDeManuelSeLisentSansAvertissement) {
-  for (const QString& page : {QStringLiteral("share/man/man1/ampliphonie.1.gz"), QStringLiteral("share/man/fr/man1/ampliphonie.1.gz")}) {
+  for (const QString& page :
+       {QStringLiteral("share/man/man1/ampliphonie.1.gz"), QStringLiteral("share/man/fr/man1/ampliphonie.1.gz")}) {
     SCOPED_TRACE(page.toStdString());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C.UTF-8");

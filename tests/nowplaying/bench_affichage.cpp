@@ -37,8 +37,7 @@ BENCHMARK(MiseEnPageDeDeuxLignes);
 void PasDeDefilement(benchmark::State& etat) {
   const QFont police = PoliceALaTaille(PoliceFenetre(), 14);
   TTitreArtisteDefilant ligne{
-      QStringLiteral("Une très longue émission de radio qui ne tient pas sur une ligne") + QString(13, u' '),
-      0, 229};
+      QStringLiteral("Une très longue émission de radio qui ne tient pas sur une ligne") + QString(13, u' '), 0, 229};
   for (auto _ : etat) {
     auto legende = FaireDefiler(ligne, police);
     benchmark::DoNotOptimize(legende);

@@ -1,35 +1,33 @@
 // The display rooms on the real sound unit, as the application object
-// creates and wires them, listening to the demo station's live stream: the title the stream announces is laid out at once ("&"
-// single in the hint and the clipboard text, "&&&" in the stored tray tip),
-// the spectrum draws the levels read from the stream, the stop brings the
-// idle state back, and the listener count asks the station while the live
+// creates and wires them, listening to the demo station's live stream: the title the stream announces is laid out at
+// once ("&" single in the hint and the clipboard text, "&&&" in the stored tray tip), the spectrum draws the levels
+// read from the stream, the stop brings the idle state back, and the listener count asks the station while the live
 // stream plays.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QAction>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include "ApplicationQt.h"
 
 #include <cstdlib>
 #include <memory>
 
 #include "ApplicationAmpliphonie.h"
-#include "Preferences.h"
 #include "Connectes.h"
 #include "DocumentAnnuaire.h"
 #include "FicheAmpliphonie.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "Lecture.h"
-#include "Reglages.h"
-#include "PiconeBarreTache.h"
 #include "MiniSpectrum.h"
 #include "MoteurAudio.h"
+#include "PiconeBarreTache.h"
+#include "Preferences.h"
+#include "Reglages.h"
 #include "Ressources.h"
 #include "StationDemo.h"
 #include "TitreArtiste.h"
@@ -93,7 +91,8 @@ TEST_F(AffichageDirect, LeTitreDuFluxSAfficheAussitotEtRepartALArret) {
   QSignalSpy bulles(titre_, &TTitreArtiste::InfoBulleChange);
   ASSERT_NO_FATAL_FAILURE(Ecouter());
   // No tick is running: the announcement itself lays the lines out.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return titre_->LegendeTitre() == QStringLiteral("Les Volts"); }, 10000)) << "titre_->LegendeTitre()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titre_->LegendeTitre() == QStringLiteral("Les Volts"); }, 10000))
+      << "titre_->LegendeTitre()";
   EXPECT_EQ(titre_->LegendeArtiste(), QStringLiteral("Rock && Roll"));
   EXPECT_EQ(titre_->Page().Astuce,
             QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Rock & Roll"));
@@ -171,7 +170,8 @@ TEST_F(AffichageDirect, LeNombreDeConnectesEstDemandePendantLeDirect) {
   // The connection's end brings the next request a second later; the
   // answer goes through the directory's document back to the count.
   ASSERT_NO_FATAL_FAILURE(Ecouter());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return connectes.Nombre() == QStringLiteral("12 connectés"); }, 20000)) << "connectes.Nombre()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connectes.Nombre() == QStringLiteral("12 connectés"); }, 20000))
+      << "connectes.Nombre()";
   EXPECT_FALSE(station_.Requetes(QStringLiteral("/~antenne/checkip.php")).isEmpty());
 }
 
@@ -194,7 +194,8 @@ TEST(AffichageDirectFenetre, LeTitreDuDirectSurLaFenetreLaBulleEtLePressePapiers
     fenetre.findChild<TLecture*>()->Play(true);
     auto* titre = fenetre.findChild<QLabel*>(QStringLiteral("Titre"));
     auto* artiste = fenetre.findChild<QLabel*>(QStringLiteral("Artiste"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titre->text() == QStringLiteral("Les Volts"); }, 30000)) << "titre->text()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titre->text() == QStringLiteral("Les Volts"); }, 30000))
+        << "titre->text()";
     EXPECT_EQ(artiste->text(), QStringLiteral("Rock & Roll"));
     EXPECT_TRUE(fenetre.findChild<QTimer*>(QStringLiteral("HorlogeAfficheTitreArtiste"))->isActive());
     EXPECT_TRUE(fenetre.findChild<TPiconeBarreTache*>(QStringLiteral("PIcone"))

@@ -4,7 +4,6 @@
 // display rule. The rooms' signals are sent as the rooms send them.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QAction>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include "Connectes.h"
 #include "FicheAmpliphonie.h"
@@ -21,8 +21,8 @@
 #include "MiniSpectrum.h"
 #include "MiseEnPageTitre.h"
 #include "PiconeBarreTache.h"
-#include "TitreArtiste.h"
 #include "Preferences.h"
+#include "TitreArtiste.h"
 
 namespace {
 

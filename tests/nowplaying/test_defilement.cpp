@@ -2,8 +2,8 @@
 // with its padding, alignment, link and rotation.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QFontMetrics>
+#include "ApplicationQt.h"
 
 #include "Defilement.h"
 #include "MiseEnPageTitre.h"
@@ -213,8 +213,8 @@ TEST(Defilement, LaLargeurDuMessageSeJugeCommeSurLeTexteEntier) {
 
 TEST(Defilement, LeMemeMessageDeuxFoisNeRedemarrePas) {
   const QFont police = PoliceFenetre(kTailleMessage);
-  for (const QString& message : {QStringLiteral("WOW! MEGA WEEK-END MUSIQUE SUR LES ONDES"),
-                                 QStringLiteral("Bonne écoute & à tous")}) {
+  for (const QString& message :
+       {QStringLiteral("WOW! MEGA WEEK-END MUSIQUE SUR LES ONDES"), QStringLiteral("Bonne écoute & à tous")}) {
     TMessageDefilant enCours = MiseEnPageMessage(message, {}, police).Message;
     PasMessageDefilant(enCours);
     PasMessageDefilant(enCours);
@@ -268,8 +268,8 @@ TEST(Defilement, LeLienDuMessage) {
     EXPECT_EQ(LienDuMessage(valeur), lien) << c.valeur;
     const auto affichage = MiseEnPageMessage(valeur, {}, police);
     EXPECT_EQ(affichage.Message.Lien, lien) << c.valeur;
-    EXPECT_EQ(affichage.Astuce, lien.isEmpty() ? QStringLiteral("Message des animateurs")
-                                               : QStringLiteral("Clique sur le lien !"));
+    EXPECT_EQ(affichage.Astuce,
+              lien.isEmpty() ? QStringLiteral("Message des animateurs") : QStringLiteral("Clique sur le lien !"));
     EXPECT_EQ(affichage.CurseurClic, !lien.isEmpty());
     EXPECT_EQ(affichage.Tag, lien.isEmpty() ? -1 : 0);
   }

@@ -3,9 +3,9 @@
 // the rules that keep it from drawing.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QImage>
 #include <QWidget>
+#include "ApplicationQt.h"
 
 #include <cmath>
 #include <limits>

@@ -2,9 +2,9 @@
 // font: sizes, scrolling, placement, hints, tray tip, clipboard, colours.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QFontInfo>
 #include <QFontMetrics>
+#include "ApplicationQt.h"
 
 #include <algorithm>
 
@@ -42,8 +42,7 @@ TEST(MiseEnPageTitre, UnTitreAvecTiretDonneDeuxLignesEtUneAstuceExacte) {
   const auto page = Disposer(QStringLiteral("Les Volts"), QStringLiteral("Orage"));
   EXPECT_EQ(page.Titre.Legende, QStringLiteral("Les Volts"));
   EXPECT_EQ(page.Artiste.Legende, QStringLiteral("Orage"));
-  const QString attendue =
-      QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Orage");
+  const QString attendue = QStringLiteral("Groupe/Animateur     : Les Volts\r    Titre/Emission        : Orage");
   EXPECT_EQ(page.Astuce, attendue);
   EXPECT_EQ(AstuceAffichee(page.Astuce),
             QStringLiteral("Groupe/Animateur     : Les Volts\n    Titre/Emission        : Orage"));
@@ -52,8 +51,7 @@ TEST(MiseEnPageTitre, UnTitreAvecTiretDonneDeuxLignesEtUneAstuceExacte) {
   EXPECT_FALSE(page.DefilementActif);
   EXPECT_TRUE(page.Titre.Defilement.Texte.isEmpty());
   EXPECT_TRUE(page.Artiste.Defilement.Texte.isEmpty());
-  EXPECT_EQ(page.InfoBulle,
-            kBase + QStringLiteral("\r\rGroupe/Animateur : Les Volts\rTitre/Emission        : Orage"));
+  EXPECT_EQ(page.InfoBulle, kBase + QStringLiteral("\r\rGroupe/Animateur : Les Volts\rTitre/Emission        : Orage"));
   EXPECT_EQ(page.ArtisteAffiche, QStringLiteral("Les Volts"));
   EXPECT_EQ(page.TitreAffiche, QStringLiteral("Orage"));
   // Short lines are centred in the 229-pixel column from x = 179.
@@ -70,8 +68,7 @@ TEST(MiseEnPageTitre, UnTitreSansTiretNOccupeQueLaLigneDuBas) {
   EXPECT_EQ(page.Artiste.Legende, titre);
   EXPECT_EQ(page.Astuce, QStringLiteral("    Titre/Emission        : ") + titre);
   EXPECT_EQ(page.InfoBulle, kBase + QStringLiteral("\r\rTitre/Emission        : ") + titre);
-  EXPECT_EQ(InfoBulleAffichee(page.InfoBulle),
-            kBase + QStringLiteral("\n\nTitre/Emission        : ") + titre);
+  EXPECT_EQ(InfoBulleAffichee(page.InfoBulle), kBase + QStringLiteral("\n\nTitre/Emission        : ") + titre);
 }
 
 TEST(MiseEnPageTitre, LEtCommercialEstSimplePartoutSaufDansLaBulleDuTiroir) {
@@ -173,12 +170,10 @@ TEST(MiseEnPageTitre, UnArtisteCourtGranditEtLaLigneDuBasResteDe3PixelsPlusPetit
 }
 
 TEST(MiseEnPageTitre, UnPodcastNaPasDAstuceMaisGardeSaBulle) {
-  const QString titre =
-      QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
+  const QString titre = QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
   for (bool muet : {false, true}) {
     const QString artiste = ArtistePodcast(muet);
-    EXPECT_EQ(artiste,
-              muet ? QStringLiteral("Podcast en pause.") : QStringLiteral("Vous écoutez un podcast."));
+    EXPECT_EQ(artiste, muet ? QStringLiteral("Podcast en pause.") : QStringLiteral("Vous écoutez un podcast."));
     const auto page = MiseEnPageTitre(artiste, titre, true, kBase, PoliceFenetre());
     EXPECT_TRUE(page.Astuce.isEmpty());
     EXPECT_EQ(page.InfoBulle, kBase + QStringLiteral("\r\rGroupe/Animateur : ") + artiste);
@@ -202,8 +197,7 @@ TEST(MiseEnPageTitre, LeTexteCopieJointLesPartiesNonVides) {
       {"Simon && Garfunkel", "Rock && Roll", "Simon & Garfunkel - Rock & Roll"},
   };
   for (const auto& c : cas)
-    EXPECT_EQ(TexteInfos(QString::fromUtf8(c.artiste), QString::fromUtf8(c.titre)),
-              QString::fromUtf8(c.attendu))
+    EXPECT_EQ(TexteInfos(QString::fromUtf8(c.artiste), QString::fromUtf8(c.titre)), QString::fromUtf8(c.attendu))
         << c.artiste << " / " << c.titre;
 }
 
@@ -241,8 +235,7 @@ TEST(MiseEnPageTitre, LOscillationEstUneOndeTriangulaire) {
       {0, 255, 0, 0},     {0, 255, 255, 255}, {0, 255, 510, 0}, {0, 255, 300, 210}, {255, 0, 10, 10},
       {255, 0, 265, 245}, {7, 7, 123, 7},     {10, 20, 25, 15}, {10, 20, -5, 15},   {0, 255, 51000, 0},
   };
-  for (const auto& c : cas)
-    EXPECT_EQ(Oscillation(c.a, c.b, c.t), c.attendu) << c.a << " " << c.b << " " << c.t;
+  for (const auto& c : cas) EXPECT_EQ(Oscillation(c.a, c.b, c.t), c.attendu) << c.a << " " << c.b << " " << c.t;
 }
 
 TEST(MiseEnPageTitre, LaCouleurDuPodcastPulseEntreJauneEtBlanc) {

@@ -4,9 +4,9 @@
 // faked at its narrow seam (ISonTitre); fonts are the bundled ones.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include "MiseEnPageTitre.h"
 #include "Ressources.h"
@@ -200,8 +200,7 @@ TEST_F(TitreArtiste, LePodcastEnPauseEtRepris) {
   son.muet = true;
   horloge.ticksMs = 0;
   // The sound unit's podcast texts.
-  const QString relance =
-      QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
+  const QString relance = QStringLiteral("Pour relancer l'écoute en direct, cliquez sur l'icône \"Play\" ci-dessus.");
   titre.SurTitreChange(relance, QStringLiteral("Vous écoutez un podcast."));
   EXPECT_EQ(titre.Page().Titre.Legende, QStringLiteral("Podcast en pause."));
   EXPECT_TRUE(titre.Page().Astuce.isEmpty());  // no hint during a podcast

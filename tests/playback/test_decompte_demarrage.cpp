@@ -2,9 +2,9 @@
 // run by calling its handler, the mouse is the test's.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include "DecompteDemarrage.h"
 
@@ -89,10 +89,12 @@ TEST_F(DecompteDemarrage, LAnnulerRendLAstuceEtDemandeLAnnuaire) {
 }
 
 TEST(AstucesDuDecompte, LeSingulierEtLeNomSeul) {
-  EXPECT_EQ(AstuceDecompte(QString(), 1),
-            QStringLiteral("Ampliphonie le Player\r\rConnexion automatique dans 1 seconde\rClique sur l'icône pour annuler"));
+  EXPECT_EQ(
+      AstuceDecompte(QString(), 1),
+      QStringLiteral("Ampliphonie le Player\r\rConnexion automatique dans 1 seconde\rClique sur l'icône pour annuler"));
   EXPECT_EQ(AstuceDecompte(QStringLiteral("2"), 2),
-            QStringLiteral("Ampliphonie le Player 2\r\rConnexion automatique dans 2 secondes\rClique sur l'icône pour annuler"));
+            QStringLiteral(
+                "Ampliphonie le Player 2\r\rConnexion automatique dans 2 secondes\rClique sur l'icône pour annuler"));
   EXPECT_EQ(AstuceProgramme(QString()), QStringLiteral("Ampliphonie le Player"));
 }
 

@@ -2,9 +2,9 @@
 // calling its handler.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include "Construction.h"
 #include "EtiquetteErreur.h"
@@ -65,8 +65,8 @@ TEST_F(EtiquetteErreur, LAttenteDeLAnnuaireRemetLEtiquetteCommeElleEtait) {
     EXPECT_FALSE(aide.at(0).at(0).toBool());
     ASSERT_EQ(legende.size(), 1);
     // A blinking label reads its next text; a fresh one, the directory's wait.
-    EXPECT_EQ(legende.at(0).at(0).toString(),
-              clignotait ? QStringLiteral("Vérifie ta connexion\ret ton pare-feu") : QStringLiteral("Lecture des\radresses audio..."));
+    EXPECT_EQ(legende.at(0).at(0).toString(), clignotait ? QStringLiteral("Vérifie ta connexion\ret ton pare-feu")
+                                                         : QStringLiteral("Lecture des\radresses audio..."));
     e.FinirAttente();
     EXPECT_TRUE(aide.last().at(0).toBool());
     EXPECT_EQ(e.Clignote(), clignotait);

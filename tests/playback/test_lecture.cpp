@@ -3,10 +3,10 @@
 // the unit's outcomes (connection, stop, podcast) come when the test says.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include <functional>
 #include <ostream>
@@ -38,9 +38,9 @@ class Lecture : public ::testing::Test {
     astuces_.clear();
     legendes_.clear();
     pagesOuvertes_.clear();
-    lecture_ = std::make_unique<TLecture>(
-        son_, TEnvironnementLecture{[this] { return souris_; }, [this] { return annuaire_; },
-                                    [this] { return annuaireRecu_; }});
+    lecture_ =
+        std::make_unique<TLecture>(son_, TEnvironnementLecture{[this] { return souris_; }, [this] { return annuaire_; },
+                                                               [this] { return annuaireRecu_; }});
     TLecture* l = lecture_.get();
     QObject::connect(l, &TLecture::AdresseAOuvrir, l, [this](const QString& a) { pagesOuvertes_ << a; });
     QObject::connect(l, &TLecture::ConnexionDemandee, l, [this](bool ordreFixe) {
@@ -65,7 +65,7 @@ class Lecture : public ::testing::Test {
     QObject::connect(l, &TLecture::ArretDemande, l, [this] {
       note(QStringLiteral("ArreterSon"));
       son_.connexion = false;  // a command waiting for an earlier stop is dropped
-      if (arretDiffere_) {  // the fade-out ends when the test says
+      if (arretDiffere_) {     // the fade-out ends when the test says
         son_.arret = true;
         return;
       }
@@ -242,10 +242,7 @@ TEST_F(Lecture, LaTableDesModes) {
          b.lecture_->CommandePodcast();
          b.podcastLance();
        },
-       TModeLecture::PodcastEnCours,
-       [&](TAffichageLecture& a) {
-         podcast(a);
-       }},
+       TModeLecture::PodcastEnCours, [&](TAffichageLecture& a) { podcast(a); }},
       {"podcast en pause",
        [](Lecture& b) {
          b.lecture_->DefinirPodcastChoisi(true);
@@ -488,7 +485,7 @@ TEST_F(Lecture, LEtiquetteDErreurClignoteEtMeneALAide) {
 TEST_F(Lecture, UnSilenceAVolumeAudibleReconnecteUneFoisApresCinqSecondes) {
   enDirect(0);
   const int lectures = son_.lectures;
-  EXPECT_EQ(ticks(62), 0);  // 62 × 80 ms: not yet
+  EXPECT_EQ(ticks(62), 0);                  // 62 × 80 ms: not yet
   EXPECT_EQ(son_.lectures - lectures, 62);  // one reading per tick
   journal_.clear();
   EXPECT_EQ(ticks(1), 1);  // the 63rd silent tick, about 5 seconds
@@ -519,12 +516,12 @@ TEST_F(Lecture, FenetreCacheeLeChienDeGardeTourneSeulToutesLes400MsSansLireLeSpe
   enDirect();
   QTimer* h = horloge("HorlogeSpectrum");
   lecture_->DefinirSpectreActif(false);  // the window goes to the notification area
-  EXPECT_EQ(h->interval(), 400);  // the watchdog alone needs the ticks
+  EXPECT_EQ(h->interval(), 400);         // the watchdog alone needs the ticks
   EXPECT_TRUE(h->isActive());
   const int lectures = son_.lectures;
   const int lecturesSon = son_.lecturesSon;
   journal_.clear();
-  EXPECT_EQ(ticks(200), 0);  // sound: nothing to do
+  EXPECT_EQ(ticks(200), 0);            // sound: nothing to do
   EXPECT_EQ(son_.lectures, lectures);  // no spectrum read, none announced
   EXPECT_TRUE(filtre(QStringLiteral("SpectreLu")).isEmpty());
   EXPECT_EQ(son_.lecturesSon - lecturesSon, 200);
@@ -668,7 +665,8 @@ TEST_F(Lecture, LeCompteAReboursCompteSoixanteSecondesPuisSeConnecte) {
   // The 61st tick, 60 seconds after the start: the directory, then Play.
   lecture_->HorlogeDemarrageAutomatiqueTimer();
   EXPECT_EQ(astuces_.last(), QStringLiteral("Ampliphonie le Player 1.2.0.7"));
-  EXPECT_EQ(journal_.mid(journal_.indexOf(QStringLiteral("Annuaire(0)"))).filter(QStringLiteral("Connexion")).size(), 1);
+  EXPECT_EQ(journal_.mid(journal_.indexOf(QStringLiteral("Annuaire(0)"))).filter(QStringLiteral("Connexion")).size(),
+            1);
   EXPECT_TRUE(lecture_->DecompteOccupe());
   lecture_->HorlogeDemarrageAutomatiqueTimer();  // busy: nothing
   // A failure: another 60 seconds.
@@ -778,8 +776,9 @@ TEST_F(Lecture, LEcouteAuLancementAttendLAnnuairePuisJoueUneFois) {
 }
 
 TEST_F(Lecture, LesTextesDuCompteARebours) {
-  EXPECT_EQ(AstuceDecompte(QString(), 1),
-            QStringLiteral("Ampliphonie le Player\r\rConnexion automatique dans 1 seconde\rClique sur l'icône pour annuler"));
+  EXPECT_EQ(
+      AstuceDecompte(QString(), 1),
+      QStringLiteral("Ampliphonie le Player\r\rConnexion automatique dans 1 seconde\rClique sur l'icône pour annuler"));
   EXPECT_EQ(AstuceProgramme(QString()), QStringLiteral("Ampliphonie le Player"));
 }
 

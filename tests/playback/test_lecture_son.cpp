@@ -3,12 +3,12 @@
 // PulseAudio daemon whose null sink is recorded.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "ApplicationQt.h"
 
 #include <memory>
 #include <vector>

@@ -2,10 +2,10 @@
 // tick of HorlogeSpectrum is run by calling its handler.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include "SonLectureFactice.h"
 #include "SurveillanceSilence.h"

@@ -14,9 +14,9 @@ class SonFactice : public ISonPodcast {
   bool actif = true;
   double longueur = -1;
   double position = 0;
-  bool sautRefuse = false;  // PositionnerSecondes refuses at once
+  bool sautRefuse = false;   // PositionnerSecondes refuses at once
   bool sautEnCours = false;  // the jump asked has not ended (the test ends it)
-  QStringList appels;  // "saut(30)", "jouer(adresse)"
+  QStringList appels;        // "saut(30)", "jouer(adresse)"
 
   std::uint32_t FluxAudio() const override { return flux; }
   bool PodcastEnCours() const override { return podcast; }

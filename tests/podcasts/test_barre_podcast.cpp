@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QPalette>
 
-#include <cstdlib>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 
 #include "ApplicationQt.h"
 #include "BarrePodcast.h"

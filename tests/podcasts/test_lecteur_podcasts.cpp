@@ -119,8 +119,8 @@ TEST_F(LecteurPodcasts, LaDureeEtLaPositionSuiventLeCanal) {
   EXPECT_EQ(lecteur_.TexteFin(), QStringLiteral("01:02:06"));
   EXPECT_TRUE(lecteur_.BarreActive());
   // Round(t + 0.5), halves to even.
-  const std::pair<double, const char*> cas[] = {{59.7, "01:00"}, {59.2, "01:00"}, {1.0, "00:02"}, {2.0, "00:02"},
-                                                {0.0, "00:00"}, {3725.2, "01:02:06"}};
+  const std::pair<double, const char*> cas[] = {{59.7, "01:00"}, {59.2, "01:00"}, {1.0, "00:02"},
+                                                {2.0, "00:02"},  {0.0, "00:00"},  {3725.2, "01:02:06"}};
   for (const auto& [t, texte] : cas) {
     son_.position = t;
     lecteur_.HorlogePodcastTimer();

@@ -16,15 +16,15 @@
 #include "Annuaire.h"
 #include "ApplicationQt.h"
 #include "BarrePodcast.h"
+#include "FenetreEssai.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "Lecture.h"
 #include "ListePodcasts.h"
 #include "MoteurAudio.h"
 #include "Panneau.h"
-#include "FenetreEssai.h"
-#include "StationDemo.h"
 #include "Preferences.h"
+#include "StationDemo.h"
 
 namespace {
 
@@ -92,9 +92,8 @@ TEST_F(PagePodcasts, LAnnuaireRemplitLaListeEtLaPageSeMontre) {
   ASSERT_NE(annuaire, nullptr);
   // One podcast left, the one that was selected: it stays current, and the
   // list takes the place of the bar it no longer needs.
-  ASSERT_TRUE(station_.Modifier(
-      R"({"podcasts": [{"id": 1, "type": "news", "date": 1765792800, "nom": "Le journal",)"
-      R"( "url_audio": "podcasts/podcast-1.mp3"}]})"));
+  ASSERT_TRUE(station_.Modifier(R"({"podcasts": [{"id": 1, "type": "news", "date": 1765792800, "nom": "Le journal",)"
+                                R"( "url_audio": "podcasts/podcast-1.mp3"}]})"));
   annuaire->DemanderAnnuaire(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return liste_->model()->rowCount() == 1; }, 20000));
   EXPECT_EQ(liste_->currentIndex().row(), 0);

@@ -30,9 +30,8 @@ class PeintureLigne : public ::testing::Test {
  protected:
   void SetUp() override {
     fond_.fill(QColor(0, 0, 255));
-    lecteur_.RemplirListePodcasts({Podcast(QStringLiteral("I"), 1), Podcast(QStringLiteral("L"), 2),
-                                   Podcast(QStringLiteral("N"), 3)},
-                                  {});
+    lecteur_.RemplirListePodcasts(
+        {Podcast(QStringLiteral("I"), 1), Podcast(QStringLiteral("L"), 2), Podcast(QStringLiteral("N"), 3)}, {});
     auto* peintre = new TCustomViewReportItem(&vue_);
     std::array<QPixmap, 3> icones;
     const QColor couleurs[] = {QColor(0, 200, 0), QColor(200, 0, 200), QColor(0, 200, 200)};
@@ -63,7 +62,7 @@ class PeintureLigne : public ::testing::Test {
 TEST_F(PeintureLigne, LImageDuGenreLeFondDeLaFenetreEtLaSelection) {
   const QImage image = vue_.grab().toImage();
   // Each kind's picture 5 pixels from the row's left, centred on its 40 pixels.
-  EXPECT_EQ(image.pixelColor(5, 4), QColor(200, 0, 200));   // interview: 1
+  EXPECT_EQ(image.pixelColor(5, 4), QColor(200, 0, 200));  // interview: 1
   EXPECT_EQ(image.pixelColor(36, 35), QColor(200, 0, 200));
   EXPECT_EQ(image.pixelColor(20, 60), QColor(0, 200, 200));  // live: 2
   EXPECT_EQ(image.pixelColor(20, 100), QColor(0, 200, 0));   // news: 0

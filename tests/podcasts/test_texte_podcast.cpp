@@ -49,8 +49,7 @@ TEST(TextePodcast, LesLignesSelonLeGenreEtLesBlancsReplies) {
       {Podcast(QStringLiteral("N"), 5, QString()), 3, ""},
       {Podcast(QStringLiteral("N"), 5, QString()), 0, ""},
   };
-  for (const Cas& c : cas)
-    EXPECT_EQ(TextePodcast(c.d, c.ligne, utc), QString::fromUtf8(c.attendu)) << c.attendu;
+  for (const Cas& c : cas) EXPECT_EQ(TextePodcast(c.d, c.ligne, utc), QString::fromUtf8(c.attendu)) << c.attendu;
 }
 
 TEST(TextePodcast, LesBlancsSeReplientEnUnSeulPassage) {
@@ -62,8 +61,8 @@ TEST(TextePodcast, LesBlancsSeReplientEnUnSeulPassage) {
 TEST(PositionAffichee, TPlusUnDemiArrondiAuPairLePlusProche) {
   // At its very start a podcast reads 00:00: 0.5 rounds to 0, not away from it.
   const std::pair<double, int> cas[] = {
-      {0.0, 0}, {0.01, 1}, {0.5, 1}, {1.0, 2}, {2.0, 2}, {2.5, 3}, {4.0, 4}, {59.7, 60},
-      {-1.0, 0}, {std::nan(""), 0}, {2e9, 0},
+      {0.0, 0}, {0.01, 1},  {0.5, 1},  {1.0, 2},          {2.0, 2}, {2.5, 3},
+      {4.0, 4}, {59.7, 60}, {-1.0, 0}, {std::nan(""), 0}, {2e9, 0},
   };
   for (const auto& [t, secondes] : cas) EXPECT_EQ(PositionAffichee(t), secondes) << t;
   EXPECT_EQ(TexteDuree(PositionAffichee(0.0)), QStringLiteral("00:00"));
@@ -71,8 +70,14 @@ TEST(PositionAffichee, TPlusUnDemiArrondiAuPairLePlusProche) {
 
 TEST(TexteDuree, HeuresMinutesEtSecondes) {
   const std::pair<qint32, const char*> cas[] = {
-      {0, "00:00"},         {75, "01:15"},         {3599, "59:59"},         {3600, "01:00:00"},
-      {3726, "01:02:06"},   {60, "01:00"},         {101 * 3600, "101:00:00"}, {-5, "00:00"},
+      {0, "00:00"},
+      {75, "01:15"},
+      {3599, "59:59"},
+      {3600, "01:00:00"},
+      {3726, "01:02:06"},
+      {60, "01:00"},
+      {101 * 3600, "101:00:00"},
+      {-5, "00:00"},
       {2147483647, "596523:14:07"},
   };
   for (const auto& [secondes, texte] : cas) EXPECT_EQ(TexteDuree(secondes), QString::fromLatin1(texte)) << secondes;

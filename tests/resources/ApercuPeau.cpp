@@ -111,7 +111,8 @@ QImage Composer(const Vue& v, const Ressources::PolicesProgramme& polices) {
       for (int r = 0; r < 2; ++r) {
         p.drawImage(13, 214 + r * 40, QImage(Ressources::IconesPng[r]));
         comic.setPixelSize(12);
-        Texte(p, comic, Qt::black, 52, 214 + r * 40, r ? QStringLiteral("Le live du samedi") : QStringLiteral("Les news"));
+        Texte(p, comic, Qt::black, 52, 214 + r * 40,
+              r ? QStringLiteral("Le live du samedi") : QStringLiteral("Les news"));
         p.setPen(QColor(128, 0, 0));
         p.drawLine(8, 249 + r * 40, 395, 249 + r * 40);
       }
@@ -148,8 +149,8 @@ QImage Composer(const Vue& v, const Ressources::PolicesProgramme& polices) {
         p.fillRect(QRect(90, 200 + 40 * i, 13, 13), fenetre.pixelColor(96, 206 + 40 * i));
         p.setPen(QColor(150, 0, 0));
         p.drawRect(QRect(90, 200 + 40 * i, 13, 13));
-        static const char* textes[] = {"Lancer au démarrage de l'ordinateur",
-                                       "Connexion automatique au lancement", "En direct"};
+        static const char* textes[] = {"Lancer au démarrage de l'ordinateur", "Connexion automatique au lancement",
+                                       "En direct"};
         Texte(p, comic, QColor(255, 255, 0), 110, 199 + 40 * i, QString::fromUtf8(textes[i]));
       }
       break;
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
   for (const char* c : Ressources::Icones) poser(QImage(c), 2);
   for (const char* c : Ressources::ImageList4) poser(QImage(c), 3);
   for (const char* c : Ressources::IconesPng) poser(QImage(c), 2);
-  for (const char* n : {"INFO", "ERROR", "WARNING"}) poser(QImage(Ressources::CheminIconeBulle(QString::fromLatin1(n))), 2);
+  for (const char* n : {"INFO", "ERROR", "WARNING"})
+    poser(QImage(Ressources::CheminIconeBulle(QString::fromLatin1(n))), 2);
   poser(QImage(QStringLiteral(":/icons/ampliphonie-128.png")), 1);
   poser(QImage(QStringLiteral(":/icons/ampliphonie-16.png")), 4);
   p.end();

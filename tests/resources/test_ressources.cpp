@@ -34,21 +34,17 @@ struct Taille {
 
 // Every picture the window places, at the size it places it.
 constexpr Taille ImagesFenetre[] = {
-    {"lecteur", 420, 328},        {"skin_automne", 246, 64},     {"skin_printemps", 262, 96},
-    {"skin_ete", 324, 130},       {"skin_hiver", 297, 65},       {"fermerOFF", 35, 15},
-    {"fermerON", 35, 15},         {"reduireOFF", 35, 15},        {"reduireON", 35, 15},
-    {"ampliphonieOFF", 215, 43},  {"ampliphonieON", 215, 43},    {"lesonOFF", 249, 18},
-    {"lesonON", 249, 18},         {"barrevolume", 104, 11},      {"volumeMOINSOFF", 17, 11},
-    {"volumeMOINSON", 17, 11},    {"volumePLUSOFF", 21, 21},     {"volumePLUSON", 21, 21},
-    {"volumeOFF", 18, 17},        {"volumeON", 18, 17},          {"chatOFF", 33, 31},
-    {"chatON", 33, 31},           {"contactsOFF", 33, 31},       {"contactsON", 33, 31},
-    {"retenterOFF", 26, 26},      {"retenterON", 26, 26},        {"retenterNO", 26, 26},
-    {"roueOFF", 56, 54},          {"roueON", 56, 54},            {"optionUPOFF", 24, 25},
-    {"optionUPON", 24, 25},       {"homeOFF", 39, 39},           {"homeON", 39, 39},
-    {"stopOFF", 29, 21},          {"stopON", 29, 21},            {"stopNO", 29, 21},
-    {"playOFF", 29, 21},          {"playON", 29, 21},            {"pauseOFF", 29, 21},
-    {"pauseON", 29, 21},          {"homeMiniOFF", 22, 22},       {"homeMiniON", 22, 22},
-    {"homeMiniNO", 22, 22},       {"miniicone", 14, 16},
+    {"lecteur", 420, 328},     {"skin_automne", 246, 64},   {"skin_printemps", 262, 96}, {"skin_ete", 324, 130},
+    {"skin_hiver", 297, 65},   {"fermerOFF", 35, 15},       {"fermerON", 35, 15},        {"reduireOFF", 35, 15},
+    {"reduireON", 35, 15},     {"ampliphonieOFF", 215, 43}, {"ampliphonieON", 215, 43},  {"lesonOFF", 249, 18},
+    {"lesonON", 249, 18},      {"barrevolume", 104, 11},    {"volumeMOINSOFF", 17, 11},  {"volumeMOINSON", 17, 11},
+    {"volumePLUSOFF", 21, 21}, {"volumePLUSON", 21, 21},    {"volumeOFF", 18, 17},       {"volumeON", 18, 17},
+    {"chatOFF", 33, 31},       {"chatON", 33, 31},          {"contactsOFF", 33, 31},     {"contactsON", 33, 31},
+    {"retenterOFF", 26, 26},   {"retenterON", 26, 26},      {"retenterNO", 26, 26},      {"roueOFF", 56, 54},
+    {"roueON", 56, 54},        {"optionUPOFF", 24, 25},     {"optionUPON", 24, 25},      {"homeOFF", 39, 39},
+    {"homeON", 39, 39},        {"stopOFF", 29, 21},         {"stopON", 29, 21},          {"stopNO", 29, 21},
+    {"playOFF", 29, 21},       {"playON", 29, 21},          {"pauseOFF", 29, 21},        {"pauseON", 29, 21},
+    {"homeMiniOFF", 22, 22},   {"homeMiniON", 22, 22},      {"homeMiniNO", 22, 22},      {"miniicone", 14, 16},
 };
 
 TEST_F(RessourcesDuProgramme, ChaqueImageDeLaFenetreExisteASaTaille) {
@@ -87,8 +83,8 @@ TEST_F(RessourcesDuProgramme, LesCheminsNommesSontCeuxDeLaTable) {
 }
 
 TEST_F(RessourcesDuProgramme, UnNomInconnuNeDonneAucunChemin) {
-  for (const char* nom : {"", "PLAYOFF", "playoff", "playOFF.png", "skin/playOFF", " playOFF", "play",
-                          "roue", "../lecteur", "lecteur\n"}) {
+  for (const char* nom : {"", "PLAYOFF", "playoff", "playOFF.png", "skin/playOFF", " playOFF", "play", "roue",
+                          "../lecteur", "lecteur\n"}) {
     EXPECT_TRUE(Ressources::CheminImage(QString::fromLatin1(nom)).isEmpty()) << '"' << nom << '"';
   }
 }
@@ -104,17 +100,17 @@ double Ecart(const QImage& a, const QImage& b) {
       const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
       if (qAlpha(p) == 0 && qAlpha(q) == 0) continue;
       ++peints;
-      somme += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-               std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+      somme += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+               std::abs(qAlpha(p) - qAlpha(q));
     }
   }
   return peints == 0 ? 0.0 : somme / (4.0 * peints);
 }
 
 TEST_F(RessourcesDuProgramme, LesEtatsDUnBoutonSeDistinguentAuPremierCoupDOeil) {
-  const char* boutons[] = {"fermer", "reduire", "ampliphonie", "leson", "volumeMOINS", "volumePLUS",
-                           "volume", "chat", "contacts", "retenter", "roue", "optionUP",
-                           "home", "stop", "play", "pause", "homeMini"};
+  const char* boutons[] = {"fermer", "reduire", "ampliphonie", "leson",    "volumeMOINS", "volumePLUS",
+                           "volume", "chat",    "contacts",    "retenter", "roue",        "optionUP",
+                           "home",   "stop",    "play",        "pause",    "homeMini"};
   for (const char* b : boutons) {
     const QString base = QLatin1String(b);
     const QImage normal(Ressources::CheminImage(base + QLatin1String("OFF")));
@@ -219,8 +215,8 @@ TEST_F(RessourcesDuProgramme, LesSaisonsLaissentVoirLAfficheur) {
 struct CasCurseur {
   int numero;
   const char* fichier;
-  QRgb corps;  // the colour that makes most of the cursor
-  bool pointe; // the tip of an arrow sits on the hot spot
+  QRgb corps;   // the colour that makes most of the cursor
+  bool pointe;  // the tip of an arrow sits on the hot spot
 };
 
 TEST_F(RessourcesDuProgramme, LesCurseursOntLeurPointChaudEnHautAGauche) {
@@ -278,7 +274,8 @@ TEST_F(RessourcesDuProgramme, IconesDeLaBarreDuMenuDesPodcastsEtDesBulles) {
   // The two tray pictures alternate during the countdown: they must differ.
   EXPECT_GT(Ecart(QImage(QLatin1String(Ressources::Icones[0])), QImage(QLatin1String(Ressources::Icones[1]))), 12.0);
   // Stop and greyed stop in the tray menu.
-  EXPECT_GT(Ecart(QImage(QLatin1String(Ressources::ImageList4[3])), QImage(QLatin1String(Ressources::ImageList4[5]))), 12.0);
+  EXPECT_GT(Ecart(QImage(QLatin1String(Ressources::ImageList4[3])), QImage(QLatin1String(Ressources::ImageList4[5]))),
+            12.0);
 
   for (const char* nom : {"INFO", "ERROR", "WARNING"}) {
     const QString chemin = Ressources::CheminIconeBulle(QLatin1String(nom));

@@ -3,9 +3,9 @@
 // scrolling and its hover. The sound unit is faked at its narrow seam.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QSignalSpy>
 #include <QTimer>
+#include "ApplicationQt.h"
 
 #include "Connectes.h"
 #include "Ressources.h"
@@ -96,10 +96,12 @@ TEST_F(Connectes, LaFormeCourteTantQueLaListeDePodcastsAMoinsDe10Heures) {
   const QString court = QStringLiteral("http://127.0.0.1:9/~antenne/checkip.php?small&version=1.2.0.5");
   const QString long_ = QStringLiteral("http://127.0.0.1:9/~antenne/checkip.php?version=1.2.0.5");
   EXPECT_EQ(connectes.AdresseRequete(), long_);  // never received
-  const std::pair<qint64, QString> cas[] = {
-      {-(9 * 3600 + 59 * 60), court}, {-10 * 3600, long_}, {-(10 * 3600 - 1), court},
-      {-30 * 3600, long_},            {9 * 3600 + 59 * 60, court},  // a list from the future: the distance counts
-      {0, court}};
+  const std::pair<qint64, QString> cas[] = {{-(9 * 3600 + 59 * 60), court},
+                                            {-10 * 3600, long_},
+                                            {-(10 * 3600 - 1), court},
+                                            {-30 * 3600, long_},
+                                            {9 * 3600 + 59 * 60, court},  // a list from the future: the distance counts
+                                            {0, court}};
   for (const auto& [decalage, attendue] : cas) {
     connectes.DefinirDatePodcasts(maintenant.addSecs(decalage));
     EXPECT_EQ(connectes.AdresseRequete(), attendue) << decalage;
@@ -110,8 +112,7 @@ TEST_F(Connectes, UnLongMessageDefileEtSArreteSousLaSourisSIlPorteUnLien) {
   QSignalSpy messages(&connectes, &TConnectes::MessageChange);
   QSignalSpy legendes(&connectes, &TConnectes::LegendeMessageChange);
   QSignalSpy couleurs(&connectes, &TConnectes::CouleurMessageChange);
-  const QString valeur =
-      QStringLiteral("Retrouvez toute l'équipe de la matinale sur http://radio.example/equipe.html");
+  const QString valeur = QStringLiteral("Retrouvez toute l'équipe de la matinale sur http://radio.example/equipe.html");
   connectes.AfficherMessage(valeur);
   connectes.AfficherMessage(valeur);  // the same message again: nothing restarts
   ASSERT_EQ(messages.size(), 1);
@@ -189,9 +190,11 @@ TEST_F(Connectes, LeSurvolNeFaitRienSansLien) {
 }
 
 TEST_F(Connectes, UneConnexionVideLeNombreSaufEnRelanceSilencieuse) {
-  const std::tuple<bool, bool, bool> cas[] = {
-      // reussie, silencieuse, label emptied
-      {true, false, true}, {false, false, true}, {true, true, false}, {false, true, false}};
+  const std::tuple<bool, bool, bool> cas[] = {// reussie, silencieuse, label emptied
+                                              {true, false, true},
+                                              {false, false, true},
+                                              {true, true, false},
+                                              {false, true, false}};
   for (auto [reussie, silencieuse, vide] : cas) {
     connectes.AfficherNombre(QStringLiteral("3 connectés"));
     connectes.ChangerIntervalle(300000);

@@ -11,11 +11,11 @@
 #include "AccueilTemporaire.h"
 #include "ApplicationQt.h"
 #include "Dedicaces.h"
-#include "Preferences.h"
-#include "MiseAJour.h"
-#include "Newsletter.h"
 #include "FormulaireDedicace.h"
 #include "FormulaireNewsletter.h"
+#include "MiseAJour.h"
+#include "Newsletter.h"
+#include "Preferences.h"
 #include "ServeurHttp.h"
 #include "StationDemo.h"
 #include "Texte.h"
@@ -190,8 +190,8 @@ TEST(DemoServices, LInscriptionALaNewsletter) {
   // No answer within the read time-out.
   ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/newsletter.php": null}})"));
   ASSERT_TRUE(station.modifier(R"({"pannes": {"/~antenne/newsletter.php": {"type": "blocage", "ms": 3000}}})"));
-  r = Executer(
-      new TThreadFormulaire(AdresseNewsletter(station.adresse()), 500, EnvoiNewsletter(QStringLiteral("autre@radio.fr"))));
+  r = Executer(new TThreadFormulaire(AdresseNewsletter(station.adresse()), 500,
+                                     EnvoiNewsletter(QStringLiteral("autre@radio.fr"))));
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.reponse.isEmpty());
 }
@@ -236,9 +236,8 @@ TEST(DemoServices, LaVerificationDeVersionCompareAuProgramme) {
 TEST(DemoServices, LeFormulaireEstEnvoyeOctetPourOctet) {
   station::test::ServeurEcho echo;
   const TDedicace dedicace{QStringLiteral("Zoé"), QStringLiteral("secrèt"), QStringLiteral("Ça va ?\r\n€"), true};
-  const Resultat r =
-      Executer(new TThreadFormulaire(QString::fromStdString(echo.Adresse("/~antenne/dedicaces.php")),
-                                     kDelaiLectureDedicaceMs, EnvoiDedicace(dedicace)));
+  const Resultat r = Executer(new TThreadFormulaire(QString::fromStdString(echo.Adresse("/~antenne/dedicaces.php")),
+                                                    kDelaiLectureDedicaceMs, EnvoiDedicace(dedicace)));
   EXPECT_EQ(r.code, 1);  // an echo is no result code
   const QByteArray requete = VersWindows1252(r.reponse);
   ASSERT_TRUE(requete.startsWith("POST /~antenne/dedicaces.php HTTP/1.1\r\n")) << requete.left(80).toStdString();
@@ -293,7 +292,7 @@ TEST(DemoServices, LaSalleDeMiseAJourCompareEtFaitClignoter) {
   StationDemo station;
   ASSERT_TRUE(station.demarrer(R"({"version": "1.2.0.5"})")) << "station";
   const std::pair<QByteArray, bool> versions[] = {
-      {"1.2.0.9", false}, {"1.2.1", true},   {"1.3", true},  {"2", true}, {"1.1.9.9", false},
+      {"1.2.0.9", false}, {"1.2.1", true},      {"1.3", true},   {"2", true},    {"1.1.9.9", false},
       {"1.3\n", false},   {"1.2.3.4.5", false}, {"1..3", false}, {"1.a", false}, {"", false}};
   for (const auto& [version, plusRecente] : versions) {
     QJsonObject scenario;
@@ -306,7 +305,7 @@ TEST(DemoServices, LaSalleDeMiseAJourCompareEtFaitClignoter) {
     QObject::connect(&miseAJour, &TMiseAJour::NouvelleVersionTrouvee,
                      [&](const QString& titre, const QString& texte) { bulles << titre << texte; });
     miseAJour.SurDemandeAnnuaireTerminee();
-    miseAJour.HorlogeMiseAJourTimer();  // the first tick, without its 10 seconds
+    miseAJour.HorlogeMiseAJourTimer();                      // the first tick, without its 10 seconds
     EXPECT_FALSE(miseAJour.HorlogeMiseAJour().isActive());  // off while the request runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return miseAJour.HorlogeMiseAJour().isActive(); }, 20000)) << version.data();
     const QTimer& horloge = miseAJour.HorlogeMiseAJour();
@@ -321,9 +320,8 @@ TEST(DemoServices, LaSalleDeMiseAJourCompareEtFaitClignoter) {
     EXPECT_EQ(horloge.interval(), 50);
     EXPECT_EQ(bulles, (QStringList{QStringLiteral("Ampliphonie le Player"),
                                    QStringLiteral("Une nouvelle version est disponible !")}));
-    EXPECT_EQ(etats.back().Bulle,
-              QStringLiteral("Clique ici pour télécharger la version %1 de Ampliphonie le Player")
-                  .arg(QString::fromLatin1(version)));
+    EXPECT_EQ(etats.back().Bulle, QStringLiteral("Clique ici pour télécharger la version %1 de Ampliphonie le Player")
+                                      .arg(QString::fromLatin1(version)));
     if (version != "1.3") continue;
     // The blink cycle, its first step from the timer itself after 50 ms.
     ASSERT_TRUE(QTest::qWaitFor([&] { return etats.back().Phase == 1; }, 5000));
@@ -419,10 +417,9 @@ TEST_F(SallesEnvoi, UneDedicaceParMailEstLueDansLOrdrePuisLesReponsesChoisissent
                                    {"dedicace", QStringLiteral("Ça coûte 5 € — merci à tous")}});
 
   // Answers as the station may word them.
-  const std::pair<const char*, QString> reponses[] = {
-      {" 0 ", QStringLiteral("Dédicace envoyée !")},
-      {"3", QStringLiteral("Merci de patienter\rentre chaque envoi !")},
-      {"7", QStringLiteral("Accès impossible !")}};
+  const std::pair<const char*, QString> reponses[] = {{" 0 ", QStringLiteral("Dédicace envoyée !")},
+                                                      {"3", QStringLiteral("Merci de patienter\rentre chaque envoi !")},
+                                                      {"7", QStringLiteral("Accès impossible !")}};
   for (const auto& [corps, message] : reponses) {
     QJsonObject panne{{QStringLiteral("type"), QStringLiteral("statut")},
                       {QStringLiteral("statut"), 200},

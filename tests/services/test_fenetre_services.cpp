@@ -4,7 +4,6 @@
 // new-version label with its download link.
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QDesktopServices>
 #include <QJsonObject>
 #include <QLabel>
@@ -13,25 +12,26 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
-#include <QTest>
 #include <QUrl>
+#include "ApplicationQt.h"
 
 #include <memory>
 
 #include "Annuaire.h"
 #include "ApplicationAmpliphonie.h"
-#include "Dedicaces.h"
 #include "Construction.h"
 #include "Decodage.h"
+#include "Dedicaces.h"
 #include "FenetreEssai.h"
 #include "FicheAmpliphonie.h"
 #include "FormulaireNewsletter.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "MiseAJour.h"
 #include "Panneau.h"
+#include "Preferences.h"
 #include "Reglages.h"
 #include "StationDemo.h"
 #include "Texte.h"
@@ -67,7 +67,8 @@ class FenetreServices : public ::testing::Test {
         ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), CleChiffre())));
   }
   TFicheAmpliphonie& Creer(const StationDemo& station) {
-    TFicheAmpliphonie& fenetre = essai_.Creer(station.adresse().toLatin1(), QStringLiteral("Ampliphonie le Player 1.2"));
+    TFicheAmpliphonie& fenetre =
+        essai_.Creer(station.adresse().toLatin1(), QStringLiteral("Ampliphonie le Player 1.2"));
     fenetre.show();
     return fenetre;
   }
@@ -86,8 +87,8 @@ class FenetreServices : public ::testing::Test {
     ASSERT_TRUE(station.modifier(document));
     const int avant = static_cast<int>(station.requetes(QStringLiteral("/~antenne/ips.php")).size());
     essai_.Fenetre->findChild<TAnnuaire*>()->DemanderAnnuaire(true);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return station.requetes(QStringLiteral("/~antenne/ips.php")).size() > avant; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return station.requetes(QStringLiteral("/~antenne/ips.php")).size() > avant; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !essai_.Fenetre->findChild<TAnnuaire*>()->DemandeEnCours(); }, 20000));
   }
 
@@ -297,8 +298,8 @@ TEST_F(FenetreServices, UneRemiseTardiveNAtteintPasLaFenetreDetruite) {
   qputenv("AMPLIPHONIE_STATION_URL", station.adresse().toLatin1());
   TPreferences preferences(essai_.Ini());
   TApplicationAmpliphonie application(preferences, TFicheAmpliphonie::PolicesAffichage());
-  auto fenetre = std::make_unique<TFicheAmpliphonie>(application, QStringLiteral("Ampliphonie le Player 1.2"),
-                                                     preferences);
+  auto fenetre =
+      std::make_unique<TFicheAmpliphonie>(application, QStringLiteral("Ampliphonie le Player 1.2"), preferences);
   fenetre->show();
   QSignalSpy termines(&application.Dedicaces(), &TDedicaces::EnvoiTermine);
   application.Dedicaces().DediEnvoyerClick(QStringLiteral("Zoé"), QStringLiteral("zoe@radio.fr"),

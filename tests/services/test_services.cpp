@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "AccueilTemporaire.h"
-#include "ApplicationQt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include "AccueilTemporaire.h"
+#include "ApplicationQt.h"
 
 #include "Decodage.h"
 #include "Dedicaces.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "MiseAJour.h"
 #include "Newsletter.h"
+#include "Preferences.h"
 #include "Reglages.h"
 
 namespace {
@@ -45,13 +45,13 @@ class DedicacesReglages : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    chemin_ = QDir(amp::test::DossierAccueil()).filePath(QStringLiteral("dedicaces-%1.ini").arg(QString::fromLatin1(test)));
+    chemin_ =
+        QDir(amp::test::DossierAccueil()).filePath(QStringLiteral("dedicaces-%1.ini").arg(QString::fromLatin1(test)));
     QFile::remove(chemin_);
     TIniFile ini(chemin_);
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Pseudo"), QStringLiteral("Zoé")));
     ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Mail"), QStringLiteral("zoe@radio.fr")));
-    ASSERT_TRUE(
-        ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), kCle)));
+    ASSERT_TRUE(ini.WriteString(kSectionGeneral, QStringLiteral("Passe"), Chiffrer(QStringLiteral("sécret€"), kCle)));
     preferences_ = std::make_unique<TPreferences>(chemin_);
   }
   void TearDown() override {
@@ -157,9 +157,9 @@ TEST_F(DedicacesReglages, DesReglagesIllisiblesNeRetiennentRienSansBruit) {
 }
 
 TEST(Newsletter, LaValeurUnProposeLInscriptionHorsModePasse) {
-  const std::pair<const char*, bool> cas[] = {{"1", true},   {" 1 ", true}, {"0", false}, {"2", false},
-                                              {"", false},   {"abc", false}, {"1x", false},
-                                              {"99999999999999999999", false}};
+  const std::pair<const char*, bool> cas[] = {
+      {"1", true}, {" 1 ", true},  {"0", false},  {"2", false},
+      {"", false}, {"abc", false}, {"1x", false}, {"99999999999999999999", false}};
   for (bool modePasse : {false, true}) {
     for (auto [valeur, proposee] : cas) {
       TNewsletter newsletter(QStringLiteral("http://127.0.0.1:1"));

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < n; ++i) {
     TModificationIni modification(chemin);
     modification.WriteInteger(section, cle, modification.ReadInteger(section, cle, 0) + 1);
-    modification.WriteInteger(section, QStringLiteral("Total"), modification.ReadInteger(section, QStringLiteral("Total"), 0) + 1);
+    modification.WriteInteger(section, QStringLiteral("Total"),
+                              modification.ReadInteger(section, QStringLiteral("Total"), 0) + 1);
     if (!modification.Enregistrer()) return 1;
   }
   return 0;

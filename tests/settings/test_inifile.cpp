@@ -34,16 +34,17 @@ TEST_F(FichierIni, FichierAbsentDonneLesDefautsEtLaPremiereEcritureLeCreeEn0600)
 }
 
 TEST_F(FichierIni, LectureSelonLesReglesDuProfil) {
-  Ecrire("; commentaire\r\n"
-         "[ général ]\r\n"
-         "  Volume =  80  \r\n"
-         "volume=20\r\n"
-         "Pseudo=\"  Zoé  \"\r\n"
-         "Guillemet='a\"\r\n"
-         "Vide=\r\n"
-         "sans egal\r\n"
-         "[Général]\r\n"
-         "Mail=second@section\r\n");
+  Ecrire(
+      "; commentaire\r\n"
+      "[ général ]\r\n"
+      "  Volume =  80  \r\n"
+      "volume=20\r\n"
+      "Pseudo=\"  Zoé  \"\r\n"
+      "Guillemet='a\"\r\n"
+      "Vide=\r\n"
+      "sans egal\r\n"
+      "[Général]\r\n"
+      "Mail=second@section\r\n");
   TIniFile ini(chemin);
   EXPECT_EQ(ini.ReadInteger("GÉNÉRAL", "VOLUME", 0), 80);  // first occurrence, any case
   EXPECT_EQ(ini.ReadString("Général", "Pseudo", ""), "  Zoé  ");
@@ -58,8 +59,8 @@ TEST_F(FichierIni, EntiersEtBooleens) {
   struct Cas {
     const char* texte;
     int attendu;
-  } const cas[] = {{"42", 42}, {"-1", -1}, {"+7", 7}, {"  12 ", 12}, {"abc", 99}, {"12abc", 99},
-                   {"", 99},   {"99999999999", 99}, {"0x10", 99}};
+  } const cas[] = {{"42", 42},    {"-1", -1}, {"+7", 7},           {"  12 ", 12}, {"abc", 99},
+                   {"12abc", 99}, {"", 99},   {"99999999999", 99}, {"0x10", 99}};
   for (const auto& c : cas) {
     Ecrire(QByteArray("[S]\nN=") + c.texte + "\n");
     EXPECT_EQ(TIniFile(chemin).ReadInteger("S", "N", 99), c.attendu) << c.texte;
@@ -73,7 +74,8 @@ TEST_F(FichierIni, EntiersEtBooleens) {
 
 TEST_F(FichierIni, UneEcritureGardeEnPlaceToutCeQuElleNeChangePas) {
   const QByteArray avant =
-      "; en-t\xEAte \xE9" "crit en Windows-1252\r\n"
+      "; en-t\xEAte \xE9"
+      "crit en Windows-1252\r\n"
       "[Autre]\r\n"
       "cl\xE9=valeur \xE0 garder\r\n"
       "\r\n"
@@ -91,22 +93,22 @@ TEST_F(FichierIni, UneEcritureGardeEnPlaceToutCeQuElleNeChangePas) {
   ASSERT_TRUE(ini.WriteString("Fin", "y", "2"));
   ASSERT_TRUE(ini.WriteString("Nouvelle", "k", "ligne1\rligne2\n[Injectee]"));
   const QByteArray apres = Lire();
-  EXPECT_EQ(apres,
-            QByteArray("; en-t\xEAte \xE9" "crit en Windows-1252\r\n"
-                       "[Autre]\r\n"
-                       "cl\xE9=valeur \xE0 garder\r\n"
-                       "\r\n"
-                       "[Général]\n"
-                       "# remarque\n"
-                       "Volume=35\n"
-                       "Inconnue=  garde  mes espaces\n"
-                       "Pseudo=Zo\xC3\xA9\r\n"
-                       "\n"
-                       "[Fin]\n"
-                       "x=1\r\n"
-                       "y=2\r\n"
-                       "[Nouvelle]\r\n"
-                       "k=ligne1 ligne2 [Injectee]\r\n"));
+  EXPECT_EQ(apres, QByteArray("; en-t\xEAte \xE9"
+                              "crit en Windows-1252\r\n"
+                              "[Autre]\r\n"
+                              "cl\xE9=valeur \xE0 garder\r\n"
+                              "\r\n"
+                              "[Général]\n"
+                              "# remarque\n"
+                              "Volume=35\n"
+                              "Inconnue=  garde  mes espaces\n"
+                              "Pseudo=Zo\xC3\xA9\r\n"
+                              "\n"
+                              "[Fin]\n"
+                              "x=1\r\n"
+                              "y=2\r\n"
+                              "[Nouvelle]\r\n"
+                              "k=ligne1 ligne2 [Injectee]\r\n"));
   EXPECT_EQ(ini.ReadString("Autre", "clé", ""), "valeur à garder");
   EXPECT_FALSE(ini.SectionExists("Injectee"));
 }

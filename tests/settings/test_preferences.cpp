@@ -213,8 +213,8 @@ TEST_F(Preferences, FichiersHostilesDonnentLesDefautsSansPerdreLeFichier) {
 }
 
 TEST_F(Preferences, TamponHorsBornesRemplacePar5000) {
-  const std::pair<const char*, int> cas[] = {{"-1", 5000}, {"9000", 5000}, {"6000", 5000}, {"0", 0},
-                                              {"5000", 5000}, {"2500", 2500}, {"rien", 5000}};
+  const std::pair<const char*, int> cas[] = {{"-1", 5000},   {"9000", 5000}, {"6000", 5000}, {"0", 0},
+                                             {"5000", 5000}, {"2500", 2500}, {"rien", 5000}};
   for (const auto& [texte, attendu] : cas) {
     Ecrire(QByteArray("[Général]\nBuffer=") + texte + "\n");
     EXPECT_EQ(TPreferences(chemin).DureeTampon(), attendu) << texte;

@@ -55,7 +55,8 @@ bool Attendre(F condition, int ms = 10000) {
 // The copies a test started; killed at the end of the test whatever happens.
 class Copies {
  public:
-  QProcess& Lancer(const QString& programme, const QStringList& arguments = {}, const QString& station = "http://127.0.0.1:9") {
+  QProcess& Lancer(const QString& programme, const QStringList& arguments = {},
+                   const QString& station = "http://127.0.0.1:9") {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

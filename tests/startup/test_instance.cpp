@@ -6,13 +6,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 #include <atomic>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include <sys/socket.h>
@@ -310,18 +310,22 @@ TEST_F(ServeurReveil, UneRequeteEtrangereNeReveillePas) {
     client.flush();
     // The answer waits for this thread's event loop to beat.
     QByteArray lu;
-    Attendre([&] {
-      QCoreApplication::processEvents();
-      lu += client.readAll();
-      return client.state() == QLocalSocket::UnconnectedState;
-    }, 5000);
+    Attendre(
+        [&] {
+          QCoreApplication::processEvents();
+          lu += client.readAll();
+          return client.state() == QLocalSocket::UnconnectedState;
+        },
+        5000);
     lu += client.readAll();
     EXPECT_EQ(lu, c.reponse ? QByteArray("OK\n") : QByteArray());
     if (c.reponse) ++attendus;
-    Attendre([&] {
-      QCoreApplication::processEvents();
-      return reveils == attendus;
-    }, 500);
+    Attendre(
+        [&] {
+          QCoreApplication::processEvents();
+          return reveils == attendus;
+        },
+        500);
     EXPECT_EQ(reveils, attendus);
   }
 }

@@ -5,12 +5,12 @@
 // document leaves. Comparing it after every line applied one by one and after
 // the reduced document applied at once shows whether the reduction keeps the
 // meaning of the document.
+#include "Decodage.h"
 #include "DocumentAnnuaire.h"
 #include "FormulaireDedicace.h"
 #include "FormulaireNewsletter.h"
 #include "LectureAnnuaire.h"
 #include "Outils.h"
-#include "Decodage.h"
 
 #include <QStringList>
 
@@ -22,7 +22,7 @@ struct EtatRecepteurs {
   // Listener count and message (label NombreConnectes).
   int intervalle = 1000;
   QString etiquette = QStringLiteral("initiale");
-  QString message;              // as shown ("&" doubled, padded when it scrolls)
+  QString message;                // as shown ("&" doubled, padded when it scrolls)
   bool messageRedemarre = false;  // its scroll position went back to 0
   // Dedication box.
   bool champsActifs = false;
@@ -46,8 +46,9 @@ struct EtatRecepteurs {
   bool operator==(const EtatRecepteurs& autre) const { return Cle() == autre.Cle(); }
 
   QString Decrire() const {
-    return QStringLiteral("int=%1 etiq=[%2] msg=[%3] redem=%4 champs=%5 masque=%6 mode=%7 pseudo=[%8] second=[%9] "
-                          "passe=%10 news=%11 offre=%12 saison=%13 podcasts=[%14] date=%15")
+    return QStringLiteral(
+               "int=%1 etiq=[%2] msg=[%3] redem=%4 champs=%5 masque=%6 mode=%7 pseudo=[%8] second=[%9] "
+               "passe=%10 news=%11 offre=%12 saison=%13 podcasts=[%14] date=%15")
         .arg(intervalle)
         .arg(etiquette.left(40), message.left(40))
         .arg(messageRedemarre)

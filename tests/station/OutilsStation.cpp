@@ -27,9 +27,7 @@ QByteArray Gzip(const QByteArray& octets) {
   return sortie;
 }
 
-QString ValeurPodcasts(const QString& xml) {
-  return QString::fromLatin1(Gzip(VersWindows1252(xml)).toBase64());
-}
+QString ValeurPodcasts(const QString& xml) { return QString::fromLatin1(Gzip(VersWindows1252(xml)).toBase64()); }
 
 void AssurerApplication() {
   if (QCoreApplication::instance()) return;

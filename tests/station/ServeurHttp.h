@@ -47,9 +47,7 @@ class ServeurHttp {
   }
 
   int Port() const { return port_; }
-  std::string Adresse(const std::string& chemin) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + chemin;
-  }
+  std::string Adresse(const std::string& chemin) const { return "http://127.0.0.1:" + std::to_string(port_) + chemin; }
 
   // Blocks a handler until Liberer() or the time is up; true when released.
   bool Suspendre(std::chrono::milliseconds duree = std::chrono::seconds(20)) {
@@ -94,9 +92,7 @@ class ServeurEcho {
     fil_.join();
     ::close(ecoute_);
   }
-  std::string Adresse(const std::string& chemin) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + chemin;
-  }
+  std::string Adresse(const std::string& chemin) const { return "http://127.0.0.1:" + std::to_string(port_) + chemin; }
 
  private:
   int ecoute_ = -1;
@@ -134,8 +130,9 @@ class ServeurEcho {
         attendu = finEntetes + 4 + longueur;
       }
     }
-    const std::string reponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
-                                std::to_string(recu.size()) + "\r\nConnection: close\r\n\r\n" + recu;
+    const std::string reponse =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
+        std::to_string(recu.size()) + "\r\nConnection: close\r\n\r\n" + recu;
     ::send(client, reponse.data(), reponse.size(), MSG_NOSIGNAL);
     ::close(client);
   }

@@ -2,8 +2,8 @@
 #include "Annuaire.h"
 #include "DocumentAnnuaire.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "OutilsStation.h"
+#include "Preferences.h"
 #include "ServeurHttp.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,8 @@ struct Annuaire : ::testing::Test {
 
 TEST_F(Annuaire, LesAdressesPuisLeDocument) {
   Appliquer(QStringLiteral("radio.example:8000/flux\r\nhttp://radio2.example/live\n*\ncon:3"));
-  const QStringList attendues{QStringLiteral("http://radio.example:8000/flux"), QStringLiteral("http://radio2.example/live")};
+  const QStringList attendues{QStringLiteral("http://radio.example:8000/flux"),
+                              QStringLiteral("http://radio2.example/live")};
   EXPECT_EQ(annuaire.ListeAdresses(), attendues);
   EXPECT_EQ(journal.nombreConnectes, QStringLiteral("3 connectés"));
   EXPECT_TRUE(annuaire.AnnuaireRecu());
@@ -89,7 +90,8 @@ TEST(LireReponseAnnuaire, NettoyageDesAdresses) {
   } cas[] = {
       // No "*": the whole body is both; "con:2" even reads as an address.
       {"http://a.example/\ncon:2", {"http://a.example/", "http://con:2"}},
-      {"http://a.example/x\nhttp://A.EXAMPLE/y\nhttp://a.example:8000/z*", {"http://a.example/x", "http://a.example:8000/z"}},
+      {"http://a.example/x\nhttp://A.EXAMPLE/y\nhttp://a.example:8000/z*",
+       {"http://a.example/x", "http://a.example:8000/z"}},
       {"http://b.example/un espace\nhttp://b.example/a..b\nHTTP://C.EXAMPLE/FLUX\n", {"HTTP://C.EXAMPLE/FLUX"}},
       {"https://s.example/flux\n", {"https://s.example/flux"}},  // keeps its scheme
       {"  \t\x01 d.example/ \x02\r\r\n\n", {"http://d.example/"}},
@@ -129,16 +131,17 @@ TEST_F(Annuaire, LaSectionDeSecoursEstRefaiteApresCinqJoursEtCompleteAvant) {
   Appliquer(QStringLiteral("http://a.example/\nhttp://b.example/*"));
   EXPECT_EQ(annuaire.DateSecours(), kMaintenant);
   EXPECT_TRUE(annuaire.ListeAdressesSecours().isEmpty());
-  EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant), QStringLiteral("0=http://a.example/"),
-                                    QStringLiteral("1=http://b.example/")}));
+  EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant),
+                                    QStringLiteral("0=http://a.example/"), QStringLiteral("1=http://b.example/")}));
 
   // Within five days: the earlier addresses stay behind the new ones.
   annuaire.ChargerSecours();
   horloge.secondes = kMaintenant + 432000;
   Appliquer(QStringLiteral("http://c.example/\nhttp://A.EXAMPLE/*"));
   EXPECT_EQ(annuaire.ListeAdressesSecours(), (QStringList{QStringLiteral("http://b.example/")}));
-  EXPECT_EQ(Section(), (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant), QStringLiteral("0=http://c.example/"),
-                                    QStringLiteral("1=http://A.EXAMPLE/"), QStringLiteral("2=http://b.example/")}));
+  EXPECT_EQ(Section(),
+            (QStringList{QStringLiteral("Secours=%1").arg(kMaintenant), QStringLiteral("0=http://c.example/"),
+                         QStringLiteral("1=http://A.EXAMPLE/"), QStringLiteral("2=http://b.example/")}));
   ASSERT_FALSE(adresses.isEmpty());
   EXPECT_EQ(adresses.last().at(1).toStringList(), annuaire.ListeAdressesSecours());
 
@@ -364,7 +367,7 @@ TEST_F(AnnuaireServeur, LeFilPrincipalRecoitDesPodcastsDejaLus) {
   QThread* principal = QThread::currentThread();
   bool surPrincipal = false;
   QObject::connect(&annuaire.Document(), &TDocumentAnnuaire::PodcastsChange, &annuaire,
-          [&] { surPrincipal = QThread::currentThread() == principal; });
+                   [&] { surPrincipal = QThread::currentThread() == principal; });
   annuaire.DemanderAnnuaire(false);
   ASSERT_TRUE(Terminees(1));
   EXPECT_TRUE(surPrincipal);

@@ -21,8 +21,8 @@ TEST(DecoderBase64, DecodeJusquAuPremierCaractereEtranger) {
       {"QUJD\nREVG", "ABC"},
       {"QUJDREVG", "ABCDEF"},
       {"QUI=", "AB"},
-      {"QUJ", "AB"},     // 18 bits: two bytes, two bits dropped
-      {"Q", ""},         // 6 bits: nothing
+      {"QUJ", "AB"},  // 18 bits: two bytes, two bits dropped
+      {"Q", ""},      // 6 bits: nothing
       {"", ""},
       {"QU\xC3\xA9JD", "A"},  // a letter outside the alphabet ends it
       {"-_QUJD", ""},         // URL-safe characters are foreign here
@@ -54,14 +54,14 @@ TEST(Gunzip, DesMembresEndommagesLevent) {
   const QByteArray cas[] = {
       QByteArray(),
       QByteArray("pas du gzip du tout"),
-      bon.left(5),             // header cut
-      bon.left(n / 2),         // data cut
-      bon.left(n - 4),         // length missing
-      bon.left(n - 1),         // length cut
-      modifie(n - 8, 0x01),    // CRC-32
-      modifie(n - 3, 0x10),    // length
-      modifie(0, 0x01),        // magic
-      modifie(12, 0x55),       // compressed data
+      bon.left(5),                                  // header cut
+      bon.left(n / 2),                              // data cut
+      bon.left(n - 4),                              // length missing
+      bon.left(n - 1),                              // length cut
+      modifie(n - 8, 0x01),                         // CRC-32
+      modifie(n - 3, 0x10),                         // length
+      modifie(0, 0x01),                             // magic
+      modifie(12, 0x55),                            // compressed data
       QByteArray::fromHex("1f8b08000000000000ff"),  // header only
   };
   for (const QByteArray& c : cas) EXPECT_THROW(Gunzip(c), TErreurGzip) << c.toHex().left(40).constData();
@@ -86,24 +86,26 @@ TEST(DecoderEntites, ReferencesNommeesNumeriquesEtXml) {
       {"&eacute;t&eacute;", "été"},
       {"&#233;", "é"},
       {"&Eacute;&yuml;&nbsp;", "Éÿ\u00A0"},
-      {"&EACUTE;", "&EACUTE;"},                 // names are case-sensitive
-      {"&amp;lt;", "&lt;"},                     // "&amp;" goes last
+      {"&EACUTE;", "&EACUTE;"},  // names are case-sensitive
+      {"&amp;lt;", "&lt;"},      // "&amp;" goes last
       {"&quot;a&quot; &gt; &lt;b&gt;", "\"a\" > <b>"},
-      {"&#65;", "A"},                           // two digits
-      {"&#321;", "A"},                          // three digits, modulo 256
-      {"&#150;", "\u2013"},                     // a Windows-1252 byte value
-      {"&#38;#38;", "&#38;"},                   // scanning goes on after the inserted "&"
-      {"fin&#65;", "finA"},                     // at the very end
+      {"&#65;", "A"},          // two digits
+      {"&#321;", "A"},         // three digits, modulo 256
+      {"&#150;", "\u2013"},    // a Windows-1252 byte value
+      {"&#38;#38;", "&#38;"},  // scanning goes on after the inserted "&"
+      {"fin&#65;", "finA"},    // at the very end
       {"fin&eacute;", "finé"},
-      {"fin&#6", "fin&#6"},                     // truncated
+      {"fin&#6", "fin&#6"},  // truncated
       {"fin&#", "fin&#"},
       {"&", "&"},
-      {"&#1234;", "&#1234;"},                   // four digits: not a reference
+      {"&#1234;", "&#1234;"},  // four digits: not a reference
       {"&#-5;", "&#-5;"},
       {"&#x41;", "&#x41;"},
       {"&&eacute;", "&é"},
       {"&nbsp", "&nbsp"},
-      {"&#12;3", "\x0C" "3"},
+      {"&#12;3",
+       "\x0C"
+       "3"},
   };
   for (const Cas& c : cas) EXPECT_EQ(DecoderEntites(U(c.entree)), U(c.attendu)) << c.entree;
 }
@@ -181,9 +183,19 @@ TEST(LireEntier, DecimalSeulement) {
   struct Cas {
     const char* texte;
     int attendu;
-  } cas[] = {{"12", 12}, {" 12", 12}, {"+7", 7}, {"-3", -3}, {"12 ", -1}, {"", -1}, {"x", -1},
-             {"$1F", -1}, {"0x10", -1}, {"2147483647", 2147483647}, {"2147483648", -1},
-             {"-2147483648", -2147483648}, {"99999999999999999999", -1}};
+  } cas[] = {{"12", 12},
+             {" 12", 12},
+             {"+7", 7},
+             {"-3", -3},
+             {"12 ", -1},
+             {"", -1},
+             {"x", -1},
+             {"$1F", -1},
+             {"0x10", -1},
+             {"2147483647", 2147483647},
+             {"2147483648", -1},
+             {"-2147483648", -2147483648},
+             {"99999999999999999999", -1}};
   for (const Cas& c : cas) EXPECT_EQ(LireEntier(U(c.texte), -1), c.attendu) << c.texte;
 }
 

@@ -4,8 +4,8 @@
 #include "Annuaire.h"
 #include "DocumentAnnuaire.h"
 #include "IniFile.h"
-#include "Preferences.h"
 #include "OutilsStation.h"
+#include "Preferences.h"
 #include "StationDemo.h"
 
 #include <gtest/gtest.h>

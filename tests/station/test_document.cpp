@@ -27,23 +27,25 @@ TEST_F(Document, LesLignesConDonnentLeNombreDeConnectes) {
   struct Cas {
     const char* ligne;
     const char* texte;
-  } cas[] = {{"CON:3", "3 connectés"}, {"con:3", "3 connectés"}, {"con:1", "1 connecté"},
-             {"con:0", ""},           {"con:x", ""},            {"con:-4", ""},
-             {"Con: 12", "12 connectés"}};
+  } cas[] = {
+      {"CON:3", "3 connectés"}, {"con:3", "3 connectés"},   {"con:1", "1 connecté"}, {"con:0", ""}, {"con:x", ""},
+      {"con:-4", ""},           {"Con: 12", "12 connectés"}};
   for (const Cas& c : cas) {
     journal.lignes.clear();
     journal.nombreConnectes = QStringLiteral("avant");
     Appliquer(U(c.ligne));
     EXPECT_EQ(journal.nombreConnectes, U(c.texte)) << c.ligne;
-    EXPECT_EQ(journal.lignes.mid(0, 2), (QStringList{QStringLiteral("intervalle 300000"), QStringLiteral("reinitialiser")}))
+    EXPECT_EQ(journal.lignes.mid(0, 2),
+              (QStringList{QStringLiteral("intervalle 300000"), QStringLiteral("reinitialiser")}))
         << c.ligne;
   }
 }
 
 TEST_F(Document, ChaqueLigneVaASonDestinataireDansLOrdre) {
   // Lines that each leave an effect of their own are applied in order.
-  Appliquer(U("dedi:1\rnewsletter:1\nsans deux-points\nautre:chose\nseason:3\n:vide\ncon:2\npodcasts:\n"
-              "msg:deux:points"));
+  Appliquer(
+      U("dedi:1\rnewsletter:1\nsans deux-points\nautre:chose\nseason:3\n:vide\ncon:2\npodcasts:\n"
+        "msg:deux:points"));
   EXPECT_EQ(journal.lignes, (QStringList{
                                 QStringLiteral("dedicace 1"),
                                 QStringLiteral("newsletter 1"),
@@ -60,8 +62,9 @@ TEST_F(Document, ChaqueLigneVaASonDestinataireDansLOrdre) {
 TEST_F(Document, LesLignesSansEffetDurableNeSontPasAppliquees) {
   // The message before "con" is wiped by it, the season "x" is ignored, the
   // last "dedi" and "season" stand: those are the lines applied.
-  Appliquer(U("msg:Écoutez http://radio.example:8000/ ce soir\r\ndedi:1\rnewsletter:1\nseason:x\r\n"
-              "sans deux-points\nautre:chose\ndedi:z\nseason:3\n:vide\ncon:2\npodcasts:\nmsg:deux:points"));
+  Appliquer(
+      U("msg:Écoutez http://radio.example:8000/ ce soir\r\ndedi:1\rnewsletter:1\nseason:x\r\n"
+        "sans deux-points\nautre:chose\ndedi:z\nseason:3\n:vide\ncon:2\npodcasts:\nmsg:deux:points"));
   EXPECT_EQ(journal.lignes, (QStringList{
                                 QStringLiteral("dedicace 1"),
                                 QStringLiteral("newsletter 1"),
@@ -115,11 +118,13 @@ TEST_F(Document, LaListeDePodcastsEstDecodeeFiltreeEtSansDoublons) {
       Podcast("12", nullptr, "1700000000", "sans type", "/a.mp3"),
       Podcast("13", "L", "1700000000", "   ", "/a.mp3"),
       Podcast(nullptr, "L", "1700000000", "sans id", "/a.mp3"),
-      QStringLiteral("<PODCAST id=\"14\"><type>l</type><date>5</date><nom>casse</nom><url_audio>/l.mp3</url_audio></PODCAST>"),
+      QStringLiteral(
+          "<PODCAST id=\"14\"><type>l</type><date>5</date><nom>casse</nom><url_audio>/l.mp3</url_audio></PODCAST>"),
       // Line breaks inside an address would reach a request line.
       Podcast("16", "N", "1700000000", "injection", "/p/16.mp3\r\nX-Injecte: 1"),
       Podcast("17", "N", "1700000000", "site coupe", "/p/17.mp3", "<url_site>/s\n17</url_site>"),
-      QStringLiteral("<autre id=\"15\"><type>L</type><date>5</date><nom>autre</nom><url_audio>/l.mp3</url_audio></autre>"),
+      QStringLiteral(
+          "<autre id=\"15\"><type>L</type><date>5</date><nom>autre</nom><url_audio>/l.mp3</url_audio></autre>"),
   });
   // The records come out of the reading, before the main thread sees them.
   const TDocumentLu lu = LireDocument(QStringLiteral("podcasts:") + ValeurPodcasts(xml));

@@ -176,17 +176,18 @@ TEST_F(Http, UneInterruptionArreteLEchangeAussitot) {
 TEST(HttpEnvoi, LesChampsMultipartPortentLeursEntetesEtDesOctetsWindows1252) {
   station::test::ServeurEcho echo;
   TClientHttp client;
-  const QString reponse = client.PostFormulaire(
-      Q(echo.Adresse("/~antenne/dedicaces.php")), {{QStringLiteral("pseudo"), QString::fromUtf8("Zoé")},
-                           {QStringLiteral("passemail"), QString()},
-                           {QStringLiteral("dedicace"), QString::fromUtf8("Bonjour à tous € \"ok\"\r\nfin")}});
+  const QString reponse =
+      client.PostFormulaire(Q(echo.Adresse("/~antenne/dedicaces.php")),
+                            {{QStringLiteral("pseudo"), QString::fromUtf8("Zoé")},
+                             {QStringLiteral("passemail"), QString()},
+                             {QStringLiteral("dedicace"), QString::fromUtf8("Bonjour à tous € \"ok\"\r\nfin")}});
   EXPECT_TRUE(reponse.startsWith(QStringLiteral("POST /~antenne/dedicaces.php HTTP/1.1\r\n"))) << reponse.toStdString();
   EXPECT_TRUE(reponse.contains(QStringLiteral("\r\nContent-Type: multipart/form-data; boundary=")));
   EXPECT_FALSE(reponse.contains(QStringLiteral("Expect:")));
-  for (const char* attendu : {"Content-Disposition: form-data; name=\"pseudo\"\r\n",
-                              "Content-Disposition: form-data; name=\"passemail\"\r\n",
-                              "Content-Disposition: form-data; name=\"dedicace\"\r\n",
-                              "Content-Type: text/plain; charset=utf-8\r\n", "Content-Transfer-Encoding: 8bit\r\n"})
+  for (const char* attendu :
+       {"Content-Disposition: form-data; name=\"pseudo\"\r\n", "Content-Disposition: form-data; name=\"passemail\"\r\n",
+        "Content-Disposition: form-data; name=\"dedicace\"\r\n", "Content-Type: text/plain; charset=utf-8\r\n",
+        "Content-Transfer-Encoding: 8bit\r\n"})
     EXPECT_TRUE(reponse.contains(QString::fromLatin1(attendu))) << attendu;
   EXPECT_FALSE(reponse.contains(QStringLiteral("filename")));
   EXPECT_TRUE(reponse.contains(QString::fromUtf8("\r\n\r\nZoé\r\n"))) << reponse.toStdString();

@@ -115,7 +115,8 @@ TEST(Memoire, LireUneReponseHostileResteSousLaBorne) {
   } cas[] = {
       {"éléments imbriqués",
        [&] { return Remplir(QStringLiteral("podcasts:") + ValeurRepetee("<podcasts>", "<a>", gz)); }},
-      {"éléments vides", [&] { return Remplir(QStringLiteral("podcasts:") + ValeurRepetee("<r><podcasts>", "<a/>", gz)); }},
+      {"éléments vides",
+       [&] { return Remplir(QStringLiteral("podcasts:") + ValeurRepetee("<r><podcasts>", "<a/>", gz)); }},
       {"éléments frères",
        [&] { return Remplir(QStringLiteral("podcasts:") + ValeurRepetee("<r><podcasts>", "<a>1</a>", gz)); }},
       {"attributs", [&] { return Remplir(QStringLiteral("podcasts:") + ValeurRepetee("<r><a ", "x=\"1\" ", gz)); }},
@@ -150,10 +151,9 @@ TEST(Memoire, LaMemoireDUneListeRevientAuSystemeApres) {
   if (kSousSanitizer) GTEST_SKIP() << "resident figures of a sanitizer build";
   const TLimitesDocument limites;
   // A real list, then the list whose tree takes the most small blocks.
-  const QString texte = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(5000)) +
-                        QStringLiteral("\npodcasts:") +
-                        ValeurRepetee("<r><podcasts>", "<podcast id=\"1\"><type>N</type></podcast>",
-                                      limites.TailleMaxOctets);
+  const QString texte =
+      QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(5000)) + QStringLiteral("\npodcasts:") +
+      ValeurRepetee("<r><podcasts>", "<podcast id=\"1\"><type>N</type></podcast>", limites.TailleMaxOctets);
   const qint64 reste = PicPendant([&texte] { return texte; },
                                   [&limites](const QString& t) {
                                     // On a thread of its own, as a worker reads it:

@@ -41,8 +41,9 @@ void VerifierMemeEffet(const QString& texte, const char* nom) {
     qsizetype lignes = 0;
     const EtatRecepteurs attendu = ApresChaqueLigne(depart, texte);
     const EtatRecepteurs obtenu = ApresReduction(depart, texte, nullptr, &lignes);
-    EXPECT_EQ(obtenu.Decrire(), attendu.Decrire()) << nom << "\n" << texte.toStdString() << "\nfrom "
-                                                   << depart.Decrire().toStdString();
+    EXPECT_EQ(obtenu.Decrire(), attendu.Decrire())
+        << nom << "\n"
+        << texte.toStdString() << "\nfrom " << depart.Decrire().toStdString();
     EXPECT_LE(lignes, TReductionDocument::kNombreMaxLignes) << nom;
   }
 }
@@ -80,10 +81,10 @@ TEST(Reduction, DesDocumentsTiresAuHasardGardentLeurSens) {
   const QString bonne = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(2));
   const QString autre = QStringLiteral("podcasts:") + ValeurPodcasts(ListePodcasts(3));
   const QString sansListe = QStringLiteral("podcasts:") + ValeurPodcasts(QStringLiteral("<r><autre/></r>"));
-  const QStringList alphabet = {
-      "dedi:0",     "dedi:1",       "dedi:-1", "dedi:x",    "newsletter:1", "newsletter:0", "season:1",
-      "season:0",   "season:7",     "con:3",   "con:0",     "msg:Bonjour",  "msg:Salut",    "msg: Salut",
-      "msg:",       "msg:A&B",      "podcasts:", "autre:1", bonne,          autre,          sansListe};
+  const QStringList alphabet = {"dedi:0",    "dedi:1",     "dedi:-1",  "dedi:x",  "newsletter:1", "newsletter:0",
+                                "season:1",  "season:0",   "season:7", "con:3",   "con:0",        "msg:Bonjour",
+                                "msg:Salut", "msg: Salut", "msg:",     "msg:A&B", "podcasts:",    "autre:1",
+                                bonne,       autre,        sansListe};
   QRandomGenerator hasard(20261218);
   for (int essai = 0; essai < 400; ++essai) {
     QStringList lignes;

@@ -110,8 +110,11 @@ TEST(LecteurXML, TableDesAttributs) {
       {"a=\"1\" b=\"2\"", {"a=1", "b=2"}},
       {"a = \"1\"", {"=1"}},
       {"a=\"x=y\" b=\"2\"", {"a=x=y", "aX\"x=2", "b=2"}},  // an "=" inside a value shifts the pairing
-      {"a=\"1\r\nb=\"2\"", {"a=1 b=", "b=1 b="}},  // CR LF became a blank; the quotes pair across
-      {"a=\"1", {"a=", }},                 // a stray quote: nothing found, value stays empty
+      {"a=\"1\r\nb=\"2\"", {"a=1 b=", "b=1 b="}},          // CR LF became a blank; the quotes pair across
+      {"a=\"1",
+       {
+           "a=",
+       }},  // a stray quote: nothing found, value stays empty
       {"a=1 b=2", {"a=", "b="}},
       {"x", {}},
       {"a=\"1\" b=\"2\" c=\"3", {"a=1", "b=2", "c=2"}},  // no closing quote: the value stays
@@ -168,9 +171,10 @@ TEST(LecteurXML, LesFormesMalFaitesSuiventLeLecteurPasAPas) {
 
 // Texts made of markup pieces, mostly well-nested, often not.
 QString TexteAleatoire(QRandomGenerator& alea) {
-  static const char* morceaux[] = {
-      "<", ">", "/", " ", "=", "\"", "a", "b", "podcast", "id", "<!--", "-->", "\r\n", "\n", "?xml",
-      "<a>", "</a>", "<b x=\"1\">", "</b>", "<c/>", "<d y=\"2\" z=\"3\"/>", "texte", "(2)", "&amp;", "<e ", "<!"};
+  static const char* morceaux[] = {"<",     ">",       "/",     " ",           "=",    "\"",   "a",
+                                   "b",     "podcast", "id",    "<!--",        "-->",  "\r\n", "\n",
+                                   "?xml",  "<a>",     "</a>",  "<b x=\"1\">", "</b>", "<c/>", "<d y=\"2\" z=\"3\"/>",
+                                   "texte", "(2)",     "&amp;", "<e ",         "<!"};
   const int n = static_cast<int>(alea.bounded(1, 40));
   QString s;
   for (int i = 0; i < n; ++i) s += QString::fromLatin1(morceaux[alea.bounded(static_cast<int>(std::size(morceaux)))]);
@@ -214,8 +218,8 @@ TEST(LecteurXML, UneImbricationProfondeNeDemandePasDePile) {
 TEST(LecteurXML, DesBalisesChevauchantesSArretentAuPlafondDeTravail) {
   // Every "<" opens a tag that runs to the one ">": read literally this
   // gives a tree whose size grows with the square of the text.
-  const QString texte = QStringLiteral("<r>") + QStringLiteral("<a =").repeated(20000) + QStringLiteral(">") +
-                        QString(100000, u'x');
+  const QString texte =
+      QStringLiteral("<r>") + QStringLiteral("<a =").repeated(20000) + QStringLiteral(">") + QString(100000, u'x');
   TXMLParser analyseur;
   analyseur.Analyser(texte);
   EXPECT_TRUE(analyseur.LimiteAtteinte);

@@ -55,8 +55,6 @@ QString CheminConstruit(const QString& relatif) {
   return QDir(qEnvironmentVariable("AMP_BUILD_DIR")).filePath(relatif);
 }
 
-QString CheminSource(const QString& relatif) {
-  return QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath(relatif);
-}
+QString CheminSource(const QString& relatif) { return QDir(qEnvironmentVariable("AMP_SOURCE_DIR")).filePath(relatif); }
 
 }  // namespace amp::test

@@ -40,7 +40,7 @@ std::string TexteEssai(const T& valeur) {
 }  // namespace amp::test
 
 // Waits at most delaiMs for the condition to hold; fails the test otherwise.
-#define AMP_ATTENDRE_VRAI(condition, delaiMs)                                                    \
+#define AMP_ATTENDRE_VRAI(condition, delaiMs)                                                     \
   ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return static_cast<bool>(condition); }, (delaiMs))) \
       << "still false after " << (delaiMs) << " ms: " #condition
 
@@ -48,6 +48,7 @@ std::string TexteEssai(const T& valeur) {
 #define AMP_ATTENDRE_EGAL(obtenu, attendu, delaiMs)                                                          \
   do {                                                                                                       \
     if (!QTest::qWaitFor([&]() -> bool { return ::amp::test::EgauxEssai((obtenu), (attendu)); }, (delaiMs))) \
-      FAIL() << "still different after " << (delaiMs) << " ms: " #obtenu " == " #attendu "\n  obtained: "     \
-             << ::amp::test::TexteEssai(obtenu) << "\n  expected: " << ::amp::test::TexteEssai(attendu);     \
+      FAIL() << "still different after " << (delaiMs)                                                        \
+             << " ms: " #obtenu " == " #attendu "\n  obtained: " << ::amp::test::TexteEssai(obtenu)          \
+             << "\n  expected: " << ::amp::test::TexteEssai(attendu);                                        \
   } while (false)

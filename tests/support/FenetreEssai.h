@@ -41,7 +41,8 @@ class FenetreEssai {
   // The window of a program whose station is at `station`, reading the
   // settings file `ini` (by default "reglages.ini" in the folder); a window
   // made before goes first.
-  TFicheAmpliphonie& Creer(const QByteArray& station, const QString& titre = QStringLiteral("Ampliphonie le Player 2.0"),
+  TFicheAmpliphonie& Creer(const QByteArray& station,
+                           const QString& titre = QStringLiteral("Ampliphonie le Player 2.0"),
                            const QString& ini = QString()) {
     qputenv("AMPLIPHONIE_STATION_URL", station);
     Fenetre.reset();

@@ -24,8 +24,8 @@ TEST(Transition, JoursDeLaSemaineDansLeMois) {
   EXPECT_DOUBLE_EQ(TransitionInYear(Regle(3, 0, 5, 2), 2013), Date(2013, 3, 31, 2));
   EXPECT_DOUBLE_EQ(TransitionInYear(Regle(2, 0, 5, 0), 2013), Date(2013, 2, 24));  // only four Sundays
   EXPECT_DOUBLE_EQ(TransitionInYear(Regle(10, 0, 5, 3), 2024), Date(2024, 10, 27, 3));
-  EXPECT_DOUBLE_EQ(TransitionInYear(Regle(9, 1, 1, 0), 2024), Date(2024, 9, 2));   // first Monday
-  EXPECT_DOUBLE_EQ(TransitionInYear(Regle(6, 6, 1, 0), 2024), Date(2024, 6, 1));   // first Saturday
+  EXPECT_DOUBLE_EQ(TransitionInYear(Regle(9, 1, 1, 0), 2024), Date(2024, 9, 2));  // first Monday
+  EXPECT_DOUBLE_EQ(TransitionInYear(Regle(6, 6, 1, 0), 2024), Date(2024, 6, 1));  // first Saturday
   EXPECT_DOUBLE_EQ(TransitionInYear(Regle(4, 0, 1, 3), 2024), Date(2024, 4, 7, 3));
   EXPECT_DOUBLE_EQ(TransitionInYear(Regle(2, 4, 5, 0), 2024), Date(2024, 2, 29));  // leap year, fifth Thursday
 }
@@ -62,8 +62,10 @@ TEST(ConversionUnix, ReglesEuropeennes) {
   zone.DaylightBias = -60;
   zone.DaylightDate = Regle(3, 0, 5, 2);
   zone.StandardDate = Regle(10, 0, 5, 3);
-  const auto juillet = static_cast<std::uint32_t>(QDateTime(QDate(2024, 7, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
-  const auto janvier = static_cast<std::uint32_t>(QDateTime(QDate(2024, 1, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+  const auto juillet =
+      static_cast<std::uint32_t>(QDateTime(QDate(2024, 7, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+  const auto janvier =
+      static_cast<std::uint32_t>(QDateTime(QDate(2024, 1, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
   EXPECT_EQ(UnixUTCToLocal(juillet, zone), juillet + 7200);
   EXPECT_EQ(UnixUTCToLocal(janvier, zone), janvier + 3600);
   EXPECT_EQ(UnixUTCToLocal(0, TTimeZoneInformation{}), 0);
@@ -71,8 +73,10 @@ TEST(ConversionUnix, ReglesEuropeennes) {
 }
 
 TEST(ConversionUnix, FuseauxDuSystemeParTZ) {
-  const auto juillet = static_cast<std::uint32_t>(QDateTime(QDate(2024, 7, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
-  const auto janvier = static_cast<std::uint32_t>(QDateTime(QDate(2024, 1, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+  const auto juillet =
+      static_cast<std::uint32_t>(QDateTime(QDate(2024, 7, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+  const auto janvier =
+      static_cast<std::uint32_t>(QDateTime(QDate(2024, 1, 14), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
   struct Cas {
     const char* tz;
     std::int64_t ete, hiver;  // seconds added in July and in January
@@ -80,7 +84,7 @@ TEST(ConversionUnix, FuseauxDuSystemeParTZ) {
       {"Europe/Paris", 7200, 3600},
       {":Europe/Paris", 7200, 3600},
       {"CET-1CEST,M3.5.0,M10.5.0/3", 7200, 3600},
-      {"Australia/Sydney", 36000, 39600},   // daylight time spans the new year
+      {"Australia/Sydney", 36000, 39600},     // daylight time spans the new year
       {"America/Sao_Paulo", -10800, -10800},  // no daylight time any more
       {"America/New_York", -14400, -18000},
       {"UTC", 0, 0},

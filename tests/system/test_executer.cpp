@@ -106,8 +106,8 @@ TEST_F(Executer, LeFichierDeReglagesEstOuvertEtJamaisLance) {
   const QString executable = Fichier("reglages-x.ini", "[Général]\n", QFile::ReadOwner | QFile::ExeOwner);
   const QString lien = Chemin("lien.ini");
   QFile::link(ini, lien);
-  for (const QString& refuse : {executable, lien, QDir(amp::test::DossierAccueil()).filePath("absent.ini"),
-                                amp::test::DossierAccueil()}) {
+  for (const QString& refuse :
+       {executable, lien, QDir(amp::test::DossierAccueil()).filePath("absent.ini"), amp::test::DossierAccueil()}) {
     SCOPED_TRACE(refuse.toStdString());
     EXPECT_FALSE(OuvrirFichierReglages(refuse));
   }

@@ -25,11 +25,11 @@ TEST(Chaines, TableDeCas) {
   struct Cas {
     QString obtenu, attendu;
   } const cas[] = {
-      {Remplacer("ab", "b", "aab"), "ab"},   // what is put in is not searched again
-      {Remplacer("", "x", "abc"), "abc"},    // an empty search never occurs
+      {Remplacer("ab", "b", "aab"), "ab"},  // what is put in is not searched again
+      {Remplacer("", "x", "abc"), "abc"},   // an empty search never occurs
       {Remplacer("a", "aa", "aXa"), "aaXaa"},
-      {Remplacer("aa", "b", "aaa"), "ba"},   // no overlap, left to right
-      {Remplacer("A", "b", "aA"), "ab"},     // case-sensitive
+      {Remplacer("aa", "b", "aaa"), "ba"},  // no overlap, left to right
+      {Remplacer("A", "b", "aA"), "ab"},    // case-sensitive
       {Remplacer("x", "y", ""), ""},
       {Supprimer(" ", "a b c"), "abc"},
       {Supprimer("&amp;", "a&amp;&amp;b"), "ab"},
@@ -132,7 +132,8 @@ TEST(CheminProgramme, LeFichierRemplaceOuSupprimePendantQuIlTourneGardeSonChemin
     ASSERT_TRUE(p.waitForStarted(10000));
     if (remplace) {
       ASSERT_TRUE(QFile::copy(source, programme + ".nouveau"));
-      ASSERT_EQ(::rename(QFile::encodeName(programme + ".nouveau").constData(), QFile::encodeName(programme).constData()), 0);
+      ASSERT_EQ(
+          ::rename(QFile::encodeName(programme + ".nouveau").constData(), QFile::encodeName(programme).constData()), 0);
     } else {
       ASSERT_TRUE(QFile::remove(programme));
     }
@@ -147,8 +148,8 @@ TEST(CheminProgramme, LeFichierRemplaceOuSupprimePendantQuIlTourneGardeSonChemin
 
 TEST(VersionFichier, ChaqueFormeEtLesFichiersSansVersion) {
   const QString moi = CheminProgramme();
-  const std::pair<int, const char*> cas[] = {{1, "3"}, {2, "3.14"}, {3, "3.14.15"}, {4, "3.14.15.926"},
-                                             {0, "3.14.15.926"}, {7, "3.14.15.926"}};
+  const std::pair<int, const char*> cas[] = {{1, "3"},           {2, "3.14"},        {3, "3.14.15"},
+                                             {4, "3.14.15.926"}, {0, "3.14.15.926"}, {7, "3.14.15.926"}};
   for (const auto& [nombre, attendu] : cas) EXPECT_EQ(VersionFichier(moi, nombre), attendu) << nombre;
 
   const QString sans = QDir(amp::test::DossierAccueil()).filePath("sans-version.bin");

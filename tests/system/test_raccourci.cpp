@@ -50,15 +50,16 @@ TEST(Raccourci, ReglesDExtension) {
     const char* ecrit;
     bool ini;
   } const cas[] = {
-      {"sans", "sans.desktop", false},       {"lien.Lnk", "lien.Lnk", false},
-      {"entree.DESKTOP", "entree.DESKTOP", false}, {"site.url", "site.url", true},
-      {"SITE2.URL", "SITE2.URL", true},      {"texte.txt", "texte.txt.desktop", false},
+      {"sans", "sans.desktop", false}, {"lien.Lnk", "lien.Lnk", false},  {"entree.DESKTOP", "entree.DESKTOP", false},
+      {"site.url", "site.url", true},  {"SITE2.URL", "SITE2.URL", true}, {"texte.txt", "texte.txt.desktop", false},
   };
   for (const auto& c : cas) {
     ASSERT_TRUE(CreerRaccourci("http://exemple.invalid/", Chemin(c.nom), "d", "")) << c.nom;
     const QByteArray texte = Lire(Chemin(c.ecrit));
-    if (c.ini) EXPECT_EQ(texte, QByteArray("[InternetShortcut]\nURL=http://exemple.invalid/\n")) << c.nom;
-    else EXPECT_TRUE(texte.startsWith("[Desktop Entry]")) << c.nom;
+    if (c.ini)
+      EXPECT_EQ(texte, QByteArray("[InternetShortcut]\nURL=http://exemple.invalid/\n")) << c.nom;
+    else
+      EXPECT_TRUE(texte.startsWith("[Desktop Entry]")) << c.nom;
   }
 }
 

@@ -26,7 +26,7 @@ TEST(Texte, Utf8SeulementQuandValide) {
   const Cas cas[] = {
       {"caf\xC3\xA9", QString::fromUtf8("café")},
       {"caf\xE9", QString::fromUtf8("café")},
-      {"\xC0\xAF", QString::fromUtf8("À¯")},  // overlong form: not UTF-8
+      {"\xC0\xAF", QString::fromUtf8("À¯")},            // overlong form: not UTF-8
       {"\xED\xA0\x80", QString::fromUtf8("í\u00A0€")},  // a surrogate: not UTF-8
       {"", QString()},
   };

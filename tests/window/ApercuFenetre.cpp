@@ -11,10 +11,9 @@
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "Panneau.h"
-#include "ImageReactive.h"
+#include "Preferences.h"
 #include "Ressources.h"
 #include "Roue.h"
-#include "Preferences.h"
 
 namespace {
 

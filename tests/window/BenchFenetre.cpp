@@ -69,15 +69,18 @@ int main(int argc, char** argv) {
     const long long montre = MaintenantNs();
     std::printf("shown_ms=%.1f\n", t0 > 0 ? (montre - t0) / 1e6 : -1.0);
     std::fflush(stdout);
-    QTimer::singleShot(qEnvironmentVariableIntValue("AMP_BENCH_ATTENTE_MS") > 0 ? qEnvironmentVariableIntValue("AMP_BENCH_ATTENTE_MS") : 1500, [&] {
-      const long long uss = ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Clean") +
-                            ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty");
-      std::printf("uss_kb=%lld dirty_kb=%lld peak_rss_kb=%lld\n", uss,
-                  ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty"),
-                  ChampKo(QStringLiteral("/proc/self/status"), "VmHWM"));
-      std::fflush(stdout);
-      QApplication::quit();
-    });
+    QTimer::singleShot(qEnvironmentVariableIntValue("AMP_BENCH_ATTENTE_MS") > 0
+                           ? qEnvironmentVariableIntValue("AMP_BENCH_ATTENTE_MS")
+                           : 1500,
+                       [&] {
+                         const long long uss = ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Clean") +
+                                               ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty");
+                         std::printf("uss_kb=%lld dirty_kb=%lld peak_rss_kb=%lld\n", uss,
+                                     ChampKo(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty"),
+                                     ChampKo(QStringLiteral("/proc/self/status"), "VmHWM"));
+                         std::fflush(stdout);
+                         QApplication::quit();
+                       });
   });
   return QApplication::exec();
 }

@@ -27,12 +27,12 @@
 #include "Lecture.h"
 #include "ListePodcasts.h"
 #include "MyDialogs.h"
-#include "Panneau.h"
 #include "Outils.h"
+#include "Panneau.h"
 #include "PiconeBarreTache.h"
+#include "Preferences.h"
 #include "Reglages.h"
 #include "UniteSon.h"
-#include "Preferences.h"
 
 // The desktop's browser, as the program reaches it: every web address handed
 // over.
@@ -69,7 +69,8 @@ class Comportement : public ::testing::Test {
     fenetre_.reset();
     fenetre_.reset();
     preferences_ = std::make_unique<TPreferences>(ini_);
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_, arguments);
+    fenetre_ =
+        std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_, arguments);
     return *fenetre_;
   }
   // For the tests of the playback commands: the listener's command is the

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "ApplicationQt.h"
-#include "AttenteEssai.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include "ApplicationQt.h"
+#include "AttenteEssai.h"
 
 #include <memory>
 #include <string>
@@ -25,9 +25,8 @@ namespace {
 class ScriptAnnuaire {
  public:
   explicit ScriptAnnuaire(std::string reponse) : reponse_(std::move(reponse)) {
-    serveur_.Get("/~antenne/ips.php", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(reponse_, "text/plain");
-    });
+    serveur_.Get("/~antenne/ips.php",
+                 [this](const httplib::Request&, httplib::Response& res) { res.set_content(reponse_, "text/plain"); });
     port_ = serveur_.bind_to_any_port("127.0.0.1");
     fil_ = std::thread([this] { serveur_.listen_after_bind(); });
   }

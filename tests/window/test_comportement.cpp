@@ -1,10 +1,10 @@
 // The window's answers to the mouse, driven by real input events: the press
 // dispatcher's rules and their order, the volume bar, the drag, throw and
 // glide, and the application-wide hook.
+#include "Annuaire.h"
 #include "ApplicationQt.h"
 #include "AttenteEssai.h"
 #include "ComportementEssai.h"
-#include "Annuaire.h"
 #include "Connectes.h"
 #include "EtiquetteErreur.h"
 #include "LecteurPodcasts.h"
@@ -108,8 +108,8 @@ TEST_F(Comportement, ChaqueZoneMeneASonCreneauAvecSonBoutonSeulement) {
       {"ImageContacts", Qt::LeftButton, "page 2"},
       {"ImageContacts", Qt::RightButton, ""},
       {"ImageRoue", Qt::LeftButton, "page 1"},
-      {"ImageOptions", Qt::LeftButton, ""},     // the panel is closed already
-      {"ImagePodcastPlay", Qt::LeftButton, ""}, // no podcast chosen
+      {"ImageOptions", Qt::LeftButton, ""},      // the panel is closed already
+      {"ImagePodcastPlay", Qt::LeftButton, ""},  // no podcast chosen
   };
   for (const CasZone& c : cas) {
     SCOPED_TRACE(std::string(c.controle) + " " + std::to_string(c.bouton));

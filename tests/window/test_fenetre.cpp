@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
-#include "AttenteEssai.h"
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QAction>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSignalSpy>
 #include <QTimer>
-#include <QPointer>
+#include "ApplicationQt.h"
+#include "AttenteEssai.h"
 
 #include <memory>
 #include <vector>
@@ -23,22 +23,22 @@
 #include "ALHintBalloon.h"
 #include "Annuaire.h"
 #include "AstuceRoue.h"
+#include "BarrePodcast.h"
 #include "Bureau.h"
-#include "Lecture.h"
 #include "CaseACocher.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "IniFile.h"
+#include "Lecture.h"
+#include "ListePodcasts.h"
 #include "Outils.h"
 #include "Panneau.h"
-#include "StyleMenu.h"
 #include "PiconeBarreTache.h"
+#include "Preferences.h"
 #include "Reglages.h"
 #include "Ressources.h"
+#include "StyleMenu.h"
 #include "UniteSon.h"
-#include "BarrePodcast.h"
-#include "ListePodcasts.h"
-#include "Preferences.h"
 
 namespace {
 
@@ -49,13 +49,13 @@ const QString G = kSectionGeneral;
 
 // The controls of the four panel pages, in their order.
 const std::vector<std::vector<const char*>> kPages = {
-      {"Podcast_Liste", "Podcast_Barre", "Podcast_Titre", "ImagePodcastPlay", "Podcast_Position", "Podcast_Fin",
-       "ImagePodcastInfo", "Podcast_ListeScrollBar", "ImagePodcastPause", "Podcast_Chargement", "ImageRetenter"},
-      {"DediEdit1", "DediEdit2", "DediMemo", "NewsLetterEnvoyer", "DediEnvoyer", "DediInfo", "DediLabel1",
-       "DediLabel2", "DediLabel3", "DediTitre"},
-      {"Option12", "Option13", "Option15", "LabelOption12", "LabelOption13", "LabelOption15"},
-      {"AProposCree", "AProposMail", "AProposCopyright", "AProposDesigner", "AProposDesigner2",
-       "AProposMailDesigner2", "AProposDesigner3", "AProposPropriete", "ImageSiteAuteur"}};
+    {"Podcast_Liste", "Podcast_Barre", "Podcast_Titre", "ImagePodcastPlay", "Podcast_Position", "Podcast_Fin",
+     "ImagePodcastInfo", "Podcast_ListeScrollBar", "ImagePodcastPause", "Podcast_Chargement", "ImageRetenter"},
+    {"DediEdit1", "DediEdit2", "DediMemo", "NewsLetterEnvoyer", "DediEnvoyer", "DediInfo", "DediLabel1", "DediLabel2",
+     "DediLabel3", "DediTitre"},
+    {"Option12", "Option13", "Option15", "LabelOption12", "LabelOption13", "LabelOption15"},
+    {"AProposCree", "AProposMail", "AProposCopyright", "AProposDesigner", "AProposDesigner2", "AProposMailDesigner2",
+     "AProposDesigner3", "AProposPropriete", "ImageSiteAuteur"}};
 
 // Each test gets its own configuration folder (settings file and start-up
 // entries), so a first start stays a first start.
@@ -75,7 +75,8 @@ class Fenetre : public ::testing::Test {
   TFicheAmpliphonie& Creer(const QStringList& arguments = {}) {
     fenetre_.reset();
     preferences_ = std::make_unique<TPreferences>(ini_);
-    fenetre_ = std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_, arguments);
+    fenetre_ =
+        std::make_unique<TFicheAmpliphonie>(QStringLiteral("Ampliphonie le Player 2.0"), *preferences_, arguments);
     return *fenetre_;
   }
   // The file as stored, once the preferences have written what they hold.
@@ -196,8 +197,10 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
     EXPECT_EQ(!c->isHidden(), p.montre);
     // "Actualiser" is switched off while the directory request runs.
     if (c == Image("ImageRetenter")) continue;
-    if (auto* b = qobject_cast<TImageReactive*>(c)) EXPECT_EQ(b->Reactive(), p.actif);
-    else EXPECT_EQ(c->isEnabled(), p.actif);
+    if (auto* b = qobject_cast<TImageReactive*>(c))
+      EXPECT_EQ(b->Reactive(), p.actif);
+    else
+      EXPECT_EQ(c->isEnabled(), p.actif);
   }
 
   // The options: boxes in a column, each label 20 pixels right of the boxes, one higher.
@@ -208,8 +211,10 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   EXPECT_EQ(C<TCaseACocher>("Option12")->toolTip(), C<QLabel>("LabelOption12")->toolTip());
   // The about page: centred labels, the designer's line centred as a whole.
   EXPECT_LE(std::abs(C<QLabel>("AProposMail")->x() * 2 + C<QLabel>("AProposMail")->width() - 420), 1);
-  EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(), C<QLabel>("AProposDesigner2")->x() + C<QLabel>("AProposDesigner2")->width());
-  EXPECT_EQ(C<QLabel>("AProposDesigner3")->x(), C<QLabel>("AProposMailDesigner2")->x() + C<QLabel>("AProposMailDesigner2")->width());
+  EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(),
+            C<QLabel>("AProposDesigner2")->x() + C<QLabel>("AProposDesigner2")->width());
+  EXPECT_EQ(C<QLabel>("AProposDesigner3")->x(),
+            C<QLabel>("AProposMailDesigner2")->x() + C<QLabel>("AProposMailDesigner2")->width());
   // The dedications page: the send buttons' hints, then the places.
   for (const auto& [nom, hint] : {std::pair{"DediEnvoyer", "Envoie ta dédicace !"},
                                   std::pair{"NewsLetterEnvoyer", "Inscris-toi à notre newsletter !"}}) {
@@ -247,8 +252,12 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
 
   // The check boxes take the colour of the skin beneath them.
   const QPoint centre = C<TCaseACocher>("Option13")->geometry().center();
-  EXPECT_EQ(C<TCaseACocher>("Option13")->Color, C<QLabel>("ImageFond")->pixmap().toImage().pixelColor(C<TCaseACocher>("Option13")->x() + C<TCaseACocher>("Option13")->width() / 2,
-                                                        C<TCaseACocher>("Option13")->y() + C<TCaseACocher>("Option13")->height() / 2));
+  EXPECT_EQ(C<TCaseACocher>("Option13")->Color,
+            C<QLabel>("ImageFond")
+                ->pixmap()
+                .toImage()
+                .pixelColor(C<TCaseACocher>("Option13")->x() + C<TCaseACocher>("Option13")->width() / 2,
+                            C<TCaseACocher>("Option13")->y() + C<TCaseACocher>("Option13")->height() / 2));
   (void)centre;
   EXPECT_EQ(C<TCaseACocher>("Option13")->CheckColor, QColor(150, 0, 0));
 }
@@ -340,8 +349,8 @@ TEST_F(Fenetre, LeMenuDeLIconeALesCouleursDeLaPeau) {
   const int y = rSeparateur.center().y();
   const qreal echelle = image.devicePixelRatio();
   auto pixel = [&](int px, int py) { return image.pixelColor(qRound(px * echelle), qRound(py * echelle)); };
-  EXPECT_EQ(pixel(1, y), QColor(71, 71, 70));              // the icon column
-  EXPECT_EQ(pixel(rSeparateur.right() - 4, y), QColor(240, 251, 255));  // the separator
+  EXPECT_EQ(pixel(1, y), QColor(71, 71, 70));                             // the icon column
+  EXPECT_EQ(pixel(rSeparateur.right() - 4, y), QColor(240, 251, 255));    // the separator
   EXPECT_EQ(pixel(rSeparateur.right() - 4, y - 2), QColor(255, 11, 40));  // the menu beside it
   // The selected item: a black border around a gradient.
   EXPECT_EQ(pixel(rOuvrir.left() + 40, rOuvrir.top()), QColor(Qt::black));
@@ -394,7 +403,8 @@ TEST_F(Fenetre, PremierDemarrageSansReglages) {
   EXPECT_TRUE(C<TCaseACocher>("Option13")->isChecked());
   EXPECT_FALSE(C<TCaseACocher>("Option15")->isChecked());
   EXPECT_EQ(f.PageCourante(), 0);
-  for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"), C<QLabel>("ImageSaisonAutomne")})
+  for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"),
+                    C<QLabel>("ImageSaisonAutomne")})
     EXPECT_TRUE(o->isHidden());
   EXPECT_EQ(f.Etat().Lancements, 0);
   EXPECT_EQ(Lire("Lancements"), "1");
@@ -463,7 +473,8 @@ TEST_F(Fenetre, SaisonLigneDeCommandeEtReglage) {
   Ini().WriteInteger(G, QStringLiteral("Saison"), 0);
   {
     Creer({"/3"});
-    for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"), C<QLabel>("ImageSaisonAutomne")})
+    for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"),
+                      C<QLabel>("ImageSaisonAutomne")})
       EXPECT_TRUE(o->isHidden());
   }
   Ini().WriteInteger(G, QStringLiteral("Saison"), 7);
@@ -494,7 +505,8 @@ TEST_F(Fenetre, ChangerSaison) {
   EXPECT_FALSE(C<QLabel>("ImageSaisonAutomne")->isHidden());
   EXPECT_EQ(Lire("Saison"), "4");
   f.ChangerSaison(0);
-  for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"), C<QLabel>("ImageSaisonAutomne")})
+  for (QLabel* o : {C<QLabel>("ImageSaisonHiver"), C<QLabel>("ImageSaisonPrintemps"), C<QLabel>("ImageSaisonEte"),
+                    C<QLabel>("ImageSaisonAutomne")})
     EXPECT_TRUE(o->isHidden());
   EXPECT_EQ(Lire("Saison"), "0");
 }
@@ -611,9 +623,9 @@ TEST_F(Fenetre, ListeDeSecoursChargee) {
   Ini().WriteString(S, QStringLiteral("3"), QString());
   Ini().WriteString(S, QStringLiteral("abc"), QStringLiteral("http://10.9.9.9/x"));
   TFicheAmpliphonie& f = Creer();
-  EXPECT_EQ(f.findChild<TAnnuaire*>()->ListeAdressesSecours(), QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
+  EXPECT_EQ(f.findChild<TAnnuaire*>()->ListeAdressesSecours(),
+            QStringList{QStringLiteral("http://10.1.2.3:8000/flux")});
 }
-
 
 TEST_F(Fenetre, RoueOuvreLesPagesEtLesFaitDefiler) {
   TFicheAmpliphonie& f = Creer();

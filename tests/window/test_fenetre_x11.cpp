@@ -4,31 +4,31 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include "ApplicationQt.h"
-#include "AttenteEssai.h"
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "ApplicationQt.h"
+#include "AttenteEssai.h"
 
 #include <memory>
 
+#include "Bureau.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "IniFile.h"
-#include "Bureau.h"
 #include "Panneau.h"
+#include "Preferences.h"
 #include "Reglages.h"
 #include "XvfbDuProgramme.h"
-#include "Preferences.h"
 
 namespace {
 
 const bool kSansStation = qputenv("AMPLIPHONIE_STATION_URL", "http://127.0.0.1:9");
 
-#define SAUTER_SANS_X()                                                                  \
-  if (!RaisonSansXvfb().empty()) GTEST_SKIP() << RaisonSansXvfb();                       \
+#define SAUTER_SANS_X()                                            \
+  if (!RaisonSansXvfb().empty()) GTEST_SKIP() << RaisonSansXvfb(); \
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "not on X11"
 
 // A compositing manager as the X server sees one: a window of ours owning
@@ -146,7 +146,8 @@ TEST_F(FenetreX11, LesBoutonsDeVolumeRepondentAuxClics) {
   ASSERT_EQ(f.Volume(), 50);
   QTest::mouseClick(Image("ImageVolumePlus"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_EQ(f.Volume(), 55);
-  for (int i = 0; i < 3; ++i) QTest::mouseClick(Image("ImageVolumeMoins"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  for (int i = 0; i < 3; ++i)
+    QTest::mouseClick(Image("ImageVolumeMoins"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_EQ(f.Volume(), 40);
   // A right click is no volume step.
   QTest::mouseClick(Image("ImageVolumePlus"), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));

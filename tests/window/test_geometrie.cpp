@@ -68,8 +68,8 @@ TEST(Geometrie, ContourArrondiSaufLeCoinDeLaFermeture) {
 }
 
 TEST(Geometrie, NuitDe23hA6h) {
-  const std::pair<int, bool> cas[] = {{23 * 60, true},  {5 * 60 + 59, true}, {0, true},
-                                      {6 * 60, false},  {22 * 60 + 59, false}, {12 * 60, false}};
+  const std::pair<int, bool> cas[] = {{23 * 60, true}, {5 * 60 + 59, true},   {0, true},
+                                      {6 * 60, false}, {22 * 60 + 59, false}, {12 * 60, false}};
   for (auto [minute, nuit] : cas) EXPECT_EQ(EstNuit(minute, DebutNuit, FinNuit), nuit) << minute;
   // A span that does not cross midnight, and bounds given past a day.
   EXPECT_TRUE(EstNuit(90, 60, 120));
@@ -78,10 +78,12 @@ TEST(Geometrie, NuitDe23hA6h) {
 }
 
 TEST(Geometrie, LigneDeCommande) {
-  const std::pair<QStringList, bool> demarrage[] = {{{"/P"}, true},     {{"/p"}, true},  {{"/P", "x"}, false},
-                                                    {{}, false},        {{"P"}, false},  {{"/Px"}, false}};
-  for (const auto& [args, attendu] : demarrage) EXPECT_EQ(LanceParDemarrage(args), attendu) << args.join(' ').toStdString();
-  const std::pair<QStringList, int> saisons[] = {{{"/1"}, 1}, {{"/4"}, 4},       {{"/3", "/1"}, 3}, {{"/5"}, 0},
+  const std::pair<QStringList, bool> demarrage[] = {{{"/P"}, true}, {{"/p"}, true}, {{"/P", "x"}, false},
+                                                    {{}, false},    {{"P"}, false}, {{"/Px"}, false}};
+  for (const auto& [args, attendu] : demarrage)
+    EXPECT_EQ(LanceParDemarrage(args), attendu) << args.join(' ').toStdString();
+  const std::pair<QStringList, int> saisons[] = {{{"/1"}, 1}, {{"/4"}, 4},      {{"/3", "/1"}, 3}, {{"/5"}, 0},
                                                  {{"/0"}, 0}, {{"x", "/2"}, 0}, {{}, 0},           {{"/P"}, 0}};
-  for (const auto& [args, attendu] : saisons) EXPECT_EQ(SaisonLigneCommande(args), attendu) << args.join(' ').toStdString();
+  for (const auto& [args, attendu] : saisons)
+    EXPECT_EQ(SaisonLigneCommande(args), attendu) << args.join(' ').toStdString();
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ApplicationQt.h"
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -8,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <memory>
+#include "ApplicationQt.h"
 
 #include "ImageReactive.h"
 #include "InfoBulleMontree.h"
 
 namespace {
-
 
 QPixmap Image(int largeur, int hauteur, QColor couleur) {
   QPixmap p(largeur, hauteur);

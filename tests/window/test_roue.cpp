@@ -17,9 +17,9 @@ TEST(Roue, CycleDesPages) {
     int sens;
   };
   const Cas cas[] = {
-      {0, Bouton::Gauche, 10, 1, -1}, {0, Bouton::Droit, 10, 1, 1},  {0, Bouton::Milieu, 10, 1, -1},
+      {0, Bouton::Gauche, 10, 1, -1}, {0, Bouton::Droit, 10, 1, 1},   {0, Bouton::Milieu, 10, 1, -1},
       {1, Bouton::Gauche, 10, 2, -1}, {3, Bouton::Gauche, 10, 4, -1}, {4, Bouton::Gauche, 10, 1, -1},
-      {1, Bouton::Droit, 10, 4, 1},   {2, Bouton::Droit, 10, 1, 1},  {3, Bouton::Milieu, 10, 0, 0},
+      {1, Bouton::Droit, 10, 4, 1},   {2, Bouton::Droit, 10, 1, 1},   {3, Bouton::Milieu, 10, 0, 0},
       {0, Bouton::Gauche, -2, 2, -1}, {3, Bouton::Gauche, -2, 2, -1},
   };
   for (const Cas& c : cas) {

@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "ApplicationQt.h"
+#include "FenetreEssai.h"
 #include "FicheAmpliphonie.h"
 #include "ImageReactive.h"
 #include "Lecture.h"
 #include "MoteurAudio.h"
-#include "FenetreEssai.h"
-#include "StationDemo.h"
 #include "Preferences.h"
+#include "StationDemo.h"
 
 namespace {
 

@@ -49,8 +49,8 @@ class EcrivainIcy {
 
 }  // namespace
 
-void ServirDirect(const httplib::Request& req, httplib::Response& res,
-                  const ParametresDirect& p, Scenario& scenario, Arret& arret) {
+void ServirDirect(const httplib::Request& req, httplib::Response& res, const ParametresDirect& p, Scenario& scenario,
+                  Arret& arret) {
   const auto actuel = scenario.Actuel();
   const bool meta = req.get_header_value("Icy-MetaData") == "1";
   size_t metaint = 16000;
@@ -68,29 +68,27 @@ void ServirDirect(const httplib::Request& req, httplib::Response& res,
 
   const TramesMp3* audio = p.Audio;
   const double coupure = p.Coupure;
-  res.set_content_provider(
-      "audio/mpeg",
-      [audio, coupure, meta, metaint, rafale, repetee, &scenario, &arret](
-          size_t, httplib::DataSink& sink) {
-        EcrivainIcy icy(sink, meta ? metaint : 0, repetee);
-        const double duree = audio->DureeTrame();
-        const auto debut = Horloge::now();
-        const auto avance = static_cast<long long>(std::ceil(rafale / duree));
-        long long envoyees = 0;
-        size_t indice = 0;
-        while (!arret.Demande()) {
-          const double ecoule = std::chrono::duration<double>(Horloge::now() - debut).count();
-          if (coupure > 0 && ecoule >= coupure) return false;  // drop the connection
-          const long long cible = avance + static_cast<long long>(ecoule / duree) + 1;
-          const std::string titre = scenario.TitreCourant(Horloge::now());
-          for (; envoyees < cible; ++envoyees) {
-            if (!icy.Ecrire(audio->Trame(indice), titre)) return false;
-            indice = (indice + 1) % audio->Nombre();
-          }
-          arret.Attendre(std::chrono::duration<double>(duree));
-        }
-        return false;
-      });
+  res.set_content_provider("audio/mpeg", [audio, coupure, meta, metaint, rafale, repetee, &scenario, &arret](
+                                             size_t, httplib::DataSink& sink) {
+    EcrivainIcy icy(sink, meta ? metaint : 0, repetee);
+    const double duree = audio->DureeTrame();
+    const auto debut = Horloge::now();
+    const auto avance = static_cast<long long>(std::ceil(rafale / duree));
+    long long envoyees = 0;
+    size_t indice = 0;
+    while (!arret.Demande()) {
+      const double ecoule = std::chrono::duration<double>(Horloge::now() - debut).count();
+      if (coupure > 0 && ecoule >= coupure) return false;  // drop the connection
+      const long long cible = avance + static_cast<long long>(ecoule / duree) + 1;
+      const std::string titre = scenario.TitreCourant(Horloge::now());
+      for (; envoyees < cible; ++envoyees) {
+        if (!icy.Ecrire(audio->Trame(indice), titre)) return false;
+        indice = (indice + 1) % audio->Nombre();
+      }
+      arret.Attendre(std::chrono::duration<double>(duree));
+    }
+    return false;
+  });
 }
 
 }  // namespace station

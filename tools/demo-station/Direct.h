@@ -15,12 +15,12 @@
 namespace station {
 
 struct ParametresDirect {
-  std::string Nom;              // icy-name
+  std::string Nom;  // icy-name
   const TramesMp3* Audio = nullptr;
-  double Coupure = 0;           // seconds before the connection is dropped; 0 = never
+  double Coupure = 0;  // seconds before the connection is dropped; 0 = never
 };
 
-void ServirDirect(const httplib::Request& requete, httplib::Response& reponse,
-                  const ParametresDirect& parametres, Scenario& scenario, Arret& arret);
+void ServirDirect(const httplib::Request& requete, httplib::Response& reponse, const ParametresDirect& parametres,
+                  Scenario& scenario, Arret& arret);
 
 }  // namespace station

@@ -32,8 +32,7 @@ std::string Gzip(std::string_view octets) {
 
 std::string Base64(std::string_view octets) {
   std::string sortie(BASE64_ENCODE_RAW_LENGTH(octets.size()), '\0');
-  base64_encode_raw(sortie.data(), octets.size(),
-                    reinterpret_cast<const uint8_t*>(octets.data()));
+  base64_encode_raw(sortie.data(), octets.size(), reinterpret_cast<const uint8_t*>(octets.data()));
   return sortie;
 }
 

@@ -42,9 +42,8 @@ std::optional<long long> Entier(const json& v) {
 }
 
 bool EstEmpreinte(std::string_view s) {
-  return s.size() == 40 && std::all_of(s.begin(), s.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return s.size() == 40 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 const json& Objet(const json& scenario, const char* nom) {
@@ -87,8 +86,8 @@ int Guichet::Dedicace(const json& scenario, std::string_view pseudo, std::string
   if (auto d = reglages.find("delai"); d != reglages.end() && d->is_number()) delai = d->get<double>();
   std::lock_guard verrou(mutex_);
   const std::string cle = Minuscules(pseudo);
-  if (auto it = derniersEnvois_.find(cle); it != derniersEnvois_.end() &&
-      std::chrono::duration<double>(maintenant - it->second).count() < delai)
+  if (auto it = derniersEnvois_.find(cle);
+      it != derniersEnvois_.end() && std::chrono::duration<double>(maintenant - it->second).count() < delai)
     return 3;
   derniersEnvois_[cle] = maintenant;
   return 0;

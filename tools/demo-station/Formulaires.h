@@ -24,9 +24,8 @@ class Guichet {
   // nickname → password, nicknames compared without regard to case); in mail
   // mode 2 when the address holds no "@"; 3 when the same nickname was
   // accepted less than "dedicaces"."delai" seconds ago (default 30); else 0.
-  int Dedicace(const nlohmann::json& scenario, std::string_view pseudo,
-               std::string_view passemail, std::string_view dedicace,
-               Horloge::time_point maintenant);
+  int Dedicace(const nlohmann::json& scenario, std::string_view pseudo, std::string_view passemail,
+               std::string_view dedicace, Horloge::time_point maintenant);
 
   // Newsletter codes: "inscriptions"."code" when set; 2 when the address is
   // empty or holds no "@"; 3 when it is already subscribed (listed in

@@ -48,9 +48,9 @@ void Journal::Ecrire(const httplib::Request& req, const std::vector<std::string>
   t_dejaEcrite = true;
   if (fd_ < 0) return;
   using nlohmann::json;
-  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   json ligne;
   ligne["time"] = Heure(ms);
   ligne["ms"] = ms;
@@ -60,8 +60,7 @@ void Journal::Ecrire(const httplib::Request& req, const std::vector<std::string>
   const auto q = req.target.find('?');
   ligne["query"] = q == std::string::npos ? std::string() : DepuisWindows1252(req.target.substr(q + 1));
   ligne["params"] = json::object();
-  for (const auto& [nom, valeur] : req.params)
-    ligne["params"][DepuisWindows1252(nom)] = DepuisWindows1252(valeur);
+  for (const auto& [nom, valeur] : req.params) ligne["params"][DepuisWindows1252(nom)] = DepuisWindows1252(valeur);
   ligne["headers"] = json::object();
   for (const auto& [nom, valeur] : req.headers)
     if (nom != "REMOTE_ADDR" && nom != "REMOTE_PORT" && nom != "LOCAL_ADDR" && nom != "LOCAL_PORT")

@@ -27,8 +27,8 @@ bool DecouperMp3(std::string octets, TramesMp3& sortie) {
   const size_t n = sortie.Octets.size();
   size_t i = 0;
   if (n >= 10 && d[0] == 'I' && d[1] == 'D' && d[2] == '3')
-    i = 10 + ((size_t(d[6] & 0x7F) << 21) | (size_t(d[7] & 0x7F) << 14) |
-              (size_t(d[8] & 0x7F) << 7) | size_t(d[9] & 0x7F));
+    i = 10 +
+        ((size_t(d[6] & 0x7F) << 21) | (size_t(d[7] & 0x7F) << 14) | (size_t(d[8] & 0x7F) << 7) | size_t(d[9] & 0x7F));
   while (i + 4 <= n) {
     int frequence = 0, debit = 0;
     const size_t taille = TailleTrame(d + i, frequence, debit);
@@ -39,8 +39,7 @@ bool DecouperMp3(std::string octets, TramesMp3& sortie) {
     const std::string_view trame(sortie.Octets.data() + i, taille);
     // The tag frames write their word just after the side information.
     const std::string_view debut = trame.substr(4, 40);
-    const bool entete = debut.find("Xing") != std::string_view::npos ||
-                        debut.find("Info") != std::string_view::npos ||
+    const bool entete = debut.find("Xing") != std::string_view::npos || debut.find("Info") != std::string_view::npos ||
                         debut.find("VBRI") != std::string_view::npos;
     if (!entete) {
       if (!sortie.Frequence) sortie.Frequence = frequence, sortie.Debit = debit;

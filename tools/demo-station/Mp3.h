@@ -18,9 +18,7 @@ struct TramesMp3 {
   int Debit = 0;              // kbit/s of the first frame
 
   size_t Nombre() const { return Places.size(); }
-  std::string_view Trame(size_t i) const {
-    return std::string_view(Octets).substr(Places[i].Debut, Places[i].Taille);
-  }
+  std::string_view Trame(size_t i) const { return std::string_view(Octets).substr(Places[i].Debut, Places[i].Taille); }
   double DureeTrame() const { return Frequence ? 1152.0 / Frequence : 0; }
 };
 

@@ -72,8 +72,7 @@ void ReinitialiserConnexion(const httplib::Request& req) {
   }
 }
 
-bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Response& res,
-                Arret& arret) {
+bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Response& res, Arret& arret) {
   const std::string type = Texte(panne, "type", "");
   if (type == "retard") {
     return !arret.Attendre(std::chrono::milliseconds(Nombre(panne, "ms", 2000, 600000)));
@@ -86,8 +85,7 @@ bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Respons
   }
   if (type == "statut") {
     res.status = static_cast<int>(std::max(100LL, Nombre(panne, "statut", 500, 599)));
-    res.set_content(Texte(panne, "corps", "Erreur du serveur de la station\n"),
-                    "text/plain");
+    res.set_content(Texte(panne, "corps", "Erreur du serveur de la station\n"), "text/plain");
     return true;
   }
   if (type == "dechets") {
@@ -102,18 +100,17 @@ bool PanneAvant(const json& panne, const httplib::Request& req, httplib::Respons
     // The text repeated: "motif" when given (not empty), else lines msg:AAA...
     std::string ligne = Texte(panne, "motif", "");
     if (ligne.empty()) ligne = "msg:" + std::string(58, 'A') + "\r\n";
-    res.set_content_provider(
-        taille, "text/plain",
-        [taille, ligne, &arret](size_t offset, size_t, httplib::DataSink& sink) {
-          if (arret.Demande()) return false;
-          const size_t n = std::min<size_t>(taille - offset, 64 * 1024);
-          std::string bloc;
-          bloc.reserve(n + ligne.size());
-          for (size_t p = offset % ligne.size(); bloc.size() < n; p = 0)
-            bloc.append(ligne, p, std::string::npos);
-          bloc.resize(n);
-          return sink.write(bloc.data(), bloc.size());
-        });
+    res.set_content_provider(taille, "text/plain",
+                             [taille, ligne, &arret](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (arret.Demande()) return false;
+                               const size_t n = std::min<size_t>(taille - offset, 64 * 1024);
+                               std::string bloc;
+                               bloc.reserve(n + ligne.size());
+                               for (size_t p = offset % ligne.size(); bloc.size() < n; p = 0)
+                                 bloc.append(ligne, p, std::string::npos);
+                               bloc.resize(n);
+                               return sink.write(bloc.data(), bloc.size());
+                             });
     return true;
   }
   if (type == "reset") {
@@ -128,12 +125,11 @@ void PanneApres(const json& panne, httplib::Response& res) {
   if (res.content_provider_ && res.content_length_ > 0) {
     // A reply read from its source as it goes (a podcast): cut in the same
     // way, counted from the first byte it sends (a range starts further on).
-    const auto envoyes = static_cast<size_t>(
-        Nombre(panne, "octets", static_cast<long long>(res.content_length_ / 2),
-               static_cast<long long>(res.content_length_ - 1)));
+    const auto envoyes = static_cast<size_t>(Nombre(panne, "octets", static_cast<long long>(res.content_length_ / 2),
+                                                    static_cast<long long>(res.content_length_ - 1)));
     auto debut = std::make_shared<std::optional<size_t>>();
-    res.content_provider_ = [source = std::move(res.content_provider_), envoyes, debut](
-                                size_t offset, size_t longueur, httplib::DataSink& sink) {
+    res.content_provider_ = [source = std::move(res.content_provider_), envoyes, debut](size_t offset, size_t longueur,
+                                                                                        httplib::DataSink& sink) {
       if (!*debut) *debut = offset;
       const size_t faits = offset - **debut;
       if (faits >= envoyes) return false;  // the server closes the connection here
@@ -145,8 +141,7 @@ void PanneApres(const json& panne, httplib::Response& res) {
   auto corps = std::make_shared<std::string>(std::move(res.body));
   res.body.clear();
   const auto envoyes = static_cast<size_t>(
-      Nombre(panne, "octets", static_cast<long long>(corps->size() / 2),
-             static_cast<long long>(corps->size() - 1)));
+      Nombre(panne, "octets", static_cast<long long>(corps->size() / 2), static_cast<long long>(corps->size() - 1)));
   const std::string type = res.get_header_value("Content-Type");
   res.headers.erase("Content-Type");
   res.set_content_provider(corps->size(), type.empty() ? "text/plain" : type,

@@ -15,8 +15,7 @@ namespace station {
 
 // Applied before the path's own handler. True when the fault produced the
 // whole outcome and the handler must not run.
-bool PanneAvant(const nlohmann::json& panne, const httplib::Request& requete,
-                httplib::Response& reponse, Arret& arret);
+bool PanneAvant(const nlohmann::json& panne, const httplib::Request& requete, httplib::Response& reponse, Arret& arret);
 
 // Applied after the handler, to its answer ("tronque").
 void PanneApres(const nlohmann::json& panne, httplib::Response& reponse);

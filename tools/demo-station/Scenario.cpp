@@ -23,8 +23,7 @@ bool Scenario::Charger(std::string& erreur) {
     erreur = "cannot read " + chemin_;
     return false;
   }
-  const Empreinte e{st.st_ino, st.st_size,
-                    st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  const Empreinte e{st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
   std::ifstream f(chemin_, std::ios::binary);
   std::stringstream contenu;
   contenu << f.rdbuf();
@@ -43,8 +42,7 @@ void Scenario::Surveiller() {
   if (chemin_.empty()) return;
   struct stat st {};
   if (::stat(chemin_.c_str(), &st) != 0) return;
-  const Empreinte e{st.st_ino, st.st_size,
-                    st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  const Empreinte e{st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
   {
     std::lock_guard verrou(mutex_);
     if (e == empreinte_) return;
@@ -105,8 +103,7 @@ std::string Scenario::TitreCourant(Horloge::time_point maintenant) const {
   const auto titres = actuel_->find("titres");
   if (titres == actuel_->end() || !titres->is_array() || titres->empty()) return {};
   double duree = 20;
-  if (auto d = actuel_->find("duree_titre"); d != actuel_->end() && d->is_number())
-    duree = d->get<double>();
+  if (auto d = actuel_->find("duree_titre"); d != actuel_->end() && d->is_number()) duree = d->get<double>();
   size_t indice = 0;
   if (duree >= 0.01) {  // 0 or less: the first title stays
     const double ecoule = std::chrono::duration<double>(maintenant - epoqueTitres_).count();

@@ -1,12 +1,12 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <sys/types.h>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 // The scenario that drives the station: a JSON file, re-read when it changes
 // (another inode, size or modification time), and changed while the station
@@ -51,7 +51,7 @@ class Scenario {
     off_t taille = -1;
     long long mtime = -1;
     bool operator==(const Empreinte&) const = default;
-  } empreinte_;                                   // guarded by mutex_
+  } empreinte_;  // guarded by mutex_
 };
 
 }  // namespace station

@@ -31,9 +31,8 @@ bool LireFichier(const std::string& chemin, std::string& octets) {
 }
 
 std::string Page(const std::string& titre, const std::string& texte) {
-  return VersWindows1252("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"windows-1252\"><title>" +
-                         titre + "</title></head>\n<body><h1>" + titre + "</h1><p>" + texte +
-                         "</p></body></html>\n");
+  return VersWindows1252("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"windows-1252\"><title>" + titre +
+                         "</title></head>\n<body><h1>" + titre + "</h1><p>" + texte + "</p></body></html>\n");
 }
 
 std::string EnMinuscules(std::string texte) {
@@ -89,8 +88,7 @@ int RefusControle(const httplib::Request& req, int port, bool ecriture, std::str
   if (req.has_header("Origin")) {
     const std::string origine = EnMinuscules(req.get_header_value("Origin"));
     const std::string prefixe = "http://";
-    if (origine.rfind(prefixe, 0) != 0 || !HoteEtPort(origine.substr(prefixe.size()), port, hote) ||
-        !HoteLocal(hote)) {
+    if (origine.rfind(prefixe, 0) != 0 || !HoteEtPort(origine.substr(prefixe.size()), port, hote) || !HoteLocal(hote)) {
       raison = "origine étrangère refusée";
       return 403;
     }
@@ -177,7 +175,7 @@ Station::Gestionnaire Station::Route(Gestionnaire f, bool avecPannes, bool journ
 
 Station::GestionnaireFormulaire Station::RouteFormulaire(Gestionnaire f) {
   return [this, route = Route(std::move(f), true, false)](const httplib::Request& req, httplib::Response& res,
-                                             const httplib::ContentReader& lecteur) {
+                                                          const httplib::ContentReader& lecteur) {
     // The parts read one by one, in their order; a body that is not
     // multipart is kept whole (bounded by the payload limit).
     httplib::Request copie = req;
@@ -226,65 +224,61 @@ std::shared_ptr<const std::string> Station::FichierPodcast(const std::string& no
 
 void Station::Installer() {
   auto& s = serveur_;
-  s.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-    journal_.EcrireSiAbsente(req);
-  });
+  s.set_logger([this](const httplib::Request& req, const httplib::Response&) { journal_.EcrireSiAbsente(req); });
   s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("Erreur interne de la station\n", "text/plain");
   });
 
   s.Get("/~antenne/ips.php", Route([this](const auto&, auto& res) {
-    res.set_content(ReponseAnnuaire(*scenario_.Actuel(), port_), kTypeTexte);
-  }));
+          res.set_content(ReponseAnnuaire(*scenario_.Actuel(), port_), kTypeTexte);
+        }));
   s.Get("/~antenne/checkip.php", Route([this](const auto& req, auto& res) {
-    const auto actuel = scenario_.Actuel();
-    const json surcharge = actuel->value("presence", json());
-    res.set_content(DocumentStation(*actuel, !req.has_param("small"), port_, surcharge), kTypeTexte);
-  }));
+          const auto actuel = scenario_.Actuel();
+          const json surcharge = actuel->value("presence", json());
+          res.set_content(DocumentStation(*actuel, !req.has_param("small"), port_, surcharge), kTypeTexte);
+        }));
   s.Get("/~antenne/version.txt", Route([this](const auto&, auto& res) {
-    res.set_content(VersWindows1252(Texte(*scenario_.Actuel(), "version", "1.0.0.0")), "text/plain");
-  }));
+          res.set_content(VersWindows1252(Texte(*scenario_.Actuel(), "version", "1.0.0.0")), "text/plain");
+        }));
   s.Post("/~antenne/dedicaces.php", RouteFormulaire([this](const auto& req, auto& res) {
-    const int code = guichet_.Dedicace(*scenario_.Actuel(), Champ(req, "pseudo"),
-                                       Champ(req, "passemail"), Champ(req, "dedicace"),
-                                       Horloge::now());
-    res.set_content(std::to_string(code), kTypeTexte);
-  }));
+           const int code = guichet_.Dedicace(*scenario_.Actuel(), Champ(req, "pseudo"), Champ(req, "passemail"),
+                                              Champ(req, "dedicace"), Horloge::now());
+           res.set_content(std::to_string(code), kTypeTexte);
+         }));
   s.Post("/~antenne/newsletter.php", RouteFormulaire([this](const auto& req, auto& res) {
-    res.set_content(std::to_string(guichet_.Newsletter(*scenario_.Actuel(), Champ(req, "email"))),
-                    kTypeTexte);
-  }));
+           res.set_content(std::to_string(guichet_.Newsletter(*scenario_.Actuel(), Champ(req, "email"))), kTypeTexte);
+         }));
   s.Get("/~antenne/redirection.php", Route([](const auto& req, auto& res) {
-    static const std::map<std::string, std::pair<std::string, std::string>> pages = {
-        {"chat", {"Le chat de la radio", "Viens discuter avec les animateurs et les auditeurs."}},
-        {"help", {"Aide", "Les réponses aux questions fréquentes sur le Player."}},
-        {"groupe", {"Le groupe des auditeurs", "Rejoins le groupe des auditeurs de Radio Ampliphonie."}}};
-    const auto it = pages.find(req.get_param_value("id"));
-    if (it == pages.end()) {
-      res.status = 404;
-      res.set_content(Page("Page introuvable", "Cette page n'existe pas."), kTypeHtml);
-      return;
-    }
-    res.set_content(Page(it->second.first, it->second.second), kTypeHtml);
-  }));
+          static const std::map<std::string, std::pair<std::string, std::string>> pages = {
+              {"chat", {"Le chat de la radio", "Viens discuter avec les animateurs et les auditeurs."}},
+              {"help", {"Aide", "Les réponses aux questions fréquentes sur le Player."}},
+              {"groupe", {"Le groupe des auditeurs", "Rejoins le groupe des auditeurs de Radio Ampliphonie."}}};
+          const auto it = pages.find(req.get_param_value("id"));
+          if (it == pages.end()) {
+            res.status = 404;
+            res.set_content(Page("Page introuvable", "Cette page n'existe pas."), kTypeHtml);
+            return;
+          }
+          res.set_content(Page(it->second.first, it->second.second), kTypeHtml);
+        }));
   s.Get("/~antenne/download.php", Route([this](const auto& req, auto& res) {
-    if (req.get_param_value("id") != "1") {
-      res.status = 404;
-      res.set_content(Page("Page introuvable", "Ce téléchargement n'existe pas."), kTypeHtml);
-      return;
-    }
-    const std::string version = Texte(*scenario_.Actuel(), "version", "1.0.0.0");
-    res.set_content(Page("Télécharger Ampliphonie le Player",
-                         "La version " + version + " du Player est disponible."),
-                    kTypeHtml);
-  }));
+          if (req.get_param_value("id") != "1") {
+            res.status = 404;
+            res.set_content(Page("Page introuvable", "Ce téléchargement n'existe pas."), kTypeHtml);
+            return;
+          }
+          const std::string version = Texte(*scenario_.Actuel(), "version", "1.0.0.0");
+          res.set_content(
+              Page("Télécharger Ampliphonie le Player", "La version " + version + " du Player est disponible."),
+              kTypeHtml);
+        }));
   s.Get("/", Route([](const auto&, auto& res) {
-    res.set_content(Page("Radio Ampliphonie", "Le site de la station (démonstration)."), kTypeHtml);
-  }));
+          res.set_content(Page("Radio Ampliphonie", "Le site de la station (démonstration)."), kTypeHtml);
+        }));
   s.Get(R"(/+(podcasts/[A-Za-z0-9_-]+\.html|auteur/?))", Route([](const auto& req, auto& res) {
-    res.set_content(Page("Radio Ampliphonie", "Page " + req.matches[1].str() + "."), kTypeHtml);
-  }));
+          res.set_content(Page("Radio Ampliphonie", "Page " + req.matches[1].str() + "."), kTypeHtml);
+        }));
 
   const auto direct = [this](std::string nom, const TramesMp3* audio, bool coupure) {
     return Route([this, nom, audio, coupure](const auto& req, auto& res) {
@@ -300,8 +294,7 @@ void Station::Installer() {
 
   // Podcasts: byte ranges under /podcasts/, whole files only under
   // /podcasts-sans-plages/ (the player must then decode up to a position).
-  s.Get(R"(/+(podcasts|podcasts-sans-plages)/([A-Za-z0-9_-]+\.mp3))",
-        Route([this](const auto& req, auto& res) {
+  s.Get(R"(/+(podcasts|podcasts-sans-plages)/([A-Za-z0-9_-]+\.mp3))", Route([this](const auto& req, auto& res) {
           const auto fichier = FichierPodcast(req.matches[2].str());
           if (!fichier) {
             res.status = 404;
@@ -345,25 +338,29 @@ void Station::Installer() {
     res.set_content(json{{"erreur", raison}}.dump() + "\n", "application/json");
     return true;
   };
-  s.Get("/controle", Route([this, refuse](const auto& req, auto& res) {
-    if (refuse(req, res, false)) return;
-    res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
-  }, false));
+  s.Get("/controle", Route(
+                         [this, refuse](const auto& req, auto& res) {
+                           if (refuse(req, res, false)) return;
+                           res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
+                         },
+                         false));
   const auto controle = [this, refuse](bool remplacer) {
-    return Route([this, remplacer, refuse](const auto& req, auto& res) {
-      if (refuse(req, res, true)) return;
-      json patch = json::parse(req.body, nullptr, false);
-      if (patch.is_discarded() || !patch.is_object()) {
-        res.status = 400;
-        res.set_content("{\"erreur\": \"objet JSON attendu\"}\n", "application/json");
-        return;
-      }
-      if (remplacer)
-        scenario_.Remplacer(std::move(patch));
-      else
-        scenario_.Modifier(patch);
-      res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
-    }, false);
+    return Route(
+        [this, remplacer, refuse](const auto& req, auto& res) {
+          if (refuse(req, res, true)) return;
+          json patch = json::parse(req.body, nullptr, false);
+          if (patch.is_discarded() || !patch.is_object()) {
+            res.status = 400;
+            res.set_content("{\"erreur\": \"objet JSON attendu\"}\n", "application/json");
+            return;
+          }
+          if (remplacer)
+            scenario_.Remplacer(std::move(patch));
+          else
+            scenario_.Modifier(patch);
+          res.set_content(scenario_.Actuel()->dump(2) + "\n", "application/json");
+        },
+        false);
   };
   s.Post("/controle", controle(false));
   s.Put("/controle", controle(true));

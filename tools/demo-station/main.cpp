@@ -52,14 +52,22 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--port") port = std::stoi(suivant());
-      else if (a == "--host") hote = suivant();
-      else if (a == "--scenario") scenarioChemin = suivant();
-      else if (a == "--port-file") fichierPort = suivant();
-      else if (a == "--log") options.Journal = suivant();
-      else if (a == "--media") options.DossierMedias = suivant();
-      else if (a == "--threads") options.Fils = static_cast<size_t>(std::stoul(suivant()));
-      else if (a == "--exit-with-parent") avecParent = true;
+      if (a == "--port")
+        port = std::stoi(suivant());
+      else if (a == "--host")
+        hote = suivant();
+      else if (a == "--scenario")
+        scenarioChemin = suivant();
+      else if (a == "--port-file")
+        fichierPort = suivant();
+      else if (a == "--log")
+        options.Journal = suivant();
+      else if (a == "--media")
+        options.DossierMedias = suivant();
+      else if (a == "--threads")
+        options.Fils = static_cast<size_t>(std::stoul(suivant()));
+      else if (a == "--exit-with-parent")
+        avecParent = true;
       else {
         Usage();
         return a == "--help" ? 0 : 2;

@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     if (f && std::fgets(tampon, sizeof tampon, f)) {
       const char* fin = std::strrchr(tampon, ')');
       unsigned long long debut = 0;
-      if (fin && std::sscanf(fin + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                             &debut) == 1) {
+      if (fin &&
+          std::sscanf(fin + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                      &debut) == 1) {
         timespec t{};
         clock_gettime(CLOCK_BOOTTIME, &t);
         const double ms = (double(t.tv_sec) + t.tv_nsec / 1e9 - double(debut) / double(sysconf(_SC_CLK_TCK))) * 1000;
@@ -123,10 +124,10 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   TUniteSon son;
   QObject::connect(&son, &TUniteSon::LegendeErreurConnexion, &son, [](const QString& legende) {
-    if (!legende.isEmpty()) std::printf("%s\n", qPrintable(QString(legende).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+    if (!legende.isEmpty())
+      std::printf("%s\n", qPrintable(QString(legende).replace(QLatin1Char('\r'), QLatin1Char(' '))));
   });
-  QObject::connect(&son, &TUniteSon::PodcastOuvert, &son,
-                   [](int maximum) { std::printf("Durée : %d s\n", maximum); });
+  QObject::connect(&son, &TUniteSon::PodcastOuvert, &son, [](int maximum) { std::printf("Durée : %d s\n", maximum); });
   son.DefinirVolume(volume);
   son.DefinirTampon(tamponNormal, tampon);
   son.DefinirAdresses(adresses, {});  // the whole address list: no settings file is read

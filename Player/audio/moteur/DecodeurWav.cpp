@@ -35,10 +35,16 @@ float Echantillon(const char* p, int codage, int bits) {
     return float(d);
   }
   switch (bits) {
-    case 8: return (float(o[0]) - 128.0f) / 128.0f;
-    case 16: return float(std::int16_t(Mot16(p))) / 32768.0f;
-    case 24: return float(std::int32_t(std::uint32_t(o[0]) << 8 | std::uint32_t(o[1]) << 16 | std::uint32_t(o[2]) << 24) >> 8) / 8388608.0f;
-    default: return float(double(std::int32_t(Mot32(p))) / 2147483648.0);
+    case 8:
+      return (float(o[0]) - 128.0f) / 128.0f;
+    case 16:
+      return float(std::int16_t(Mot16(p))) / 32768.0f;
+    case 24:
+      return float(std::int32_t(std::uint32_t(o[0]) << 8 | std::uint32_t(o[1]) << 16 | std::uint32_t(o[2]) << 24) >>
+                   8) /
+             8388608.0f;
+    default:
+      return float(double(std::int32_t(Mot32(p))) / 2147483648.0);
   }
 }
 
@@ -123,7 +129,8 @@ std::int64_t TDecodeurWav::Longueur() const {
 
 std::int64_t TDecodeurWav::PreparerSaut(std::int64_t trame, std::int64_t& atteinte) {
   if (etat_ != TEtat::Donnees && etat_ != TEtat::Fin) return -1;
-  const std::int64_t octets = std::min(trame * std::int64_t(bloc_), tailleDonnees_ / std::int64_t(bloc_) * std::int64_t(bloc_));
+  const std::int64_t octets =
+      std::min(trame * std::int64_t(bloc_), tailleDonnees_ / std::int64_t(bloc_) * std::int64_t(bloc_));
   tampon_.clear();
   lu_ = 0;
   decalage_ = debutDonnees_ + octets;

@@ -22,14 +22,14 @@ class TDecodeurWav final : public IDecodeur {
 
   const bool direct_;
   TEtat etat_ = TEtat::EnTete;
-  std::string tampon_;        // what was fed and not yet decoded
-  std::size_t lu_ = 0;        // bytes of tampon_ already used
-  std::int64_t decalage_ = 0; // the input offset of tampon_[0]
-  int codage_ = 0;            // 1: integers, 3: floats
+  std::string tampon_;         // what was fed and not yet decoded
+  std::size_t lu_ = 0;         // bytes of tampon_ already used
+  std::int64_t decalage_ = 0;  // the input offset of tampon_[0]
+  int codage_ = 0;             // 1: integers, 3: floats
   int canaux_ = 0;
   int frequence_ = 0;
   int bits_ = 0;
-  std::size_t bloc_ = 0;      // bytes per frame
+  std::size_t bloc_ = 0;  // bytes per frame
   std::int64_t debutDonnees_ = 0;
   std::int64_t tailleDonnees_ = 0;
   std::int64_t resteDonnees_ = 0;

@@ -23,7 +23,6 @@
 
 #include <pthread.h>
 
-
 namespace {
 
 using Horloge = std::chrono::steady_clock;
@@ -94,7 +93,7 @@ bool FrequenceAdmise(int frequence) { return frequence >= kFrequenceMin && frequ
 struct TReseau {
   std::string DernierBrutMeta;  // the metadata block as the network last gave it
   std::string DernierPaquetMeta;
-  std::exception_ptr ErreurRappel;  // thrown by a metadata callback inside C code
+  std::exception_ptr ErreurRappel;      // thrown by a metadata callback inside C code
   std::unique_ptr<IFluxModule> Module;  // the FFmpeg module's stream, when the content needs it
 };
 
@@ -113,7 +112,7 @@ TFlux::TFlux(const TReglages& reglages, std::uint32_t handle)
 TFlux::~TFlux() { Fermer(); }
 
 std::shared_ptr<TFlux> TFlux::Ouvrir(const std::string& adresse, const TReglages& reglages, std::uint32_t handle,
-                                   int& erreur, TAnnulationOuverture* annulation) {
+                                     int& erreur, TAnnulationOuverture* annulation) {
   auto flux = std::make_shared<TFlux>(reglages, handle);
   if (annulation && !annulation->Accrocher([f = flux.get()] { f->Abandonner(); })) {
     erreur = MoteurErreur::Annulee;
@@ -215,7 +214,6 @@ void TFlux::Executer(std::string adresse) {
   decodage_.reset();
 }
 
-
 // The default path's state, touched by the stream's thread only.
 struct TDecodage {
   std::unique_ptr<IDecodeur> Decodeur;
@@ -223,11 +221,11 @@ struct TDecodage {
   TDecoupeurIcy Decoupeur;
   TFormatFlux Format = TFormatFlux::Autre;
   std::int64_t TailleFichier = -1;  // the whole file's bytes; -1 for a live stream
-  bool PourLeModule = false;  // content none of the engine's decoders takes
-  bool Refuse = false;        // audio the engine cannot play: the stream ends
-  bool Page = false;          // a web page, not a stream
-  bool AEuDuSon = false;      // frames were decoded
-  int Frequence = 0;          // of the last frames decoded
+  bool PourLeModule = false;        // content none of the engine's decoders takes
+  bool Refuse = false;              // audio the engine cannot play: the stream ends
+  bool Page = false;                // a web page, not a stream
+  bool AEuDuSon = false;            // frames were decoded
+  int Frequence = 0;                // of the last frames decoded
   int ErreursDecodage = 0;
   std::string Reconnaissance;  // the first bytes of a stream whose type does not say
   std::string Audio;           // one block's audio bytes
@@ -679,8 +677,7 @@ bool TFlux::Sauter(std::int64_t trame, TAnnulationOuverture* annulation) {
   // The first frames of the new place, within the same bound: a server that
   // is slow to send them leaves the output to play what comes.
   const std::size_t premieres = std::min(capacite_, kTramesApresSaut);
-  cv_.wait_until(verrou, limite,
-                 [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || abandonne(); });
+  cv_.wait_until(verrou, limite, [&] { return remplissage_ >= premieres || fin_ || sautDemande_ || abandonne(); });
   Journal(debutSaut_, "saut: decode");
   if (abandonsPosition_ != abandons) {  // abandoned once placed: the output goes on from there
     retenu_ = false;

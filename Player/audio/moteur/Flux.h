@@ -27,15 +27,15 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   static constexpr int kFrequence = 44100;
 
   struct TReglages {
-    int DelaiMs = 2000;        // network time-out
-    int TamponMs = 5000;       // size of the ring buffer
-    int PrechargementPct = 75; // fill required before Ouvrir() returns
+    int DelaiMs = 2000;         // network time-out
+    int TamponMs = 5000;        // size of the ring buffer
+    int PrechargementPct = 75;  // fill required before Ouvrir() returns
   };
 
   // Connects and pre-buffers, blocking. nullptr on failure, with the error in
   // erreur; MoteurErreur::Annulee when `annulation` (optional) was triggered.
   static std::shared_ptr<TFlux> Ouvrir(const std::string& adresse, const TReglages& reglages, std::uint32_t handle,
-                                      int& erreur, TAnnulationOuverture* annulation = nullptr);
+                                       int& erreur, TAnnulationOuverture* annulation = nullptr);
 
   TFlux(const TReglages& reglages, std::uint32_t handle);
   ~TFlux();
@@ -54,7 +54,7 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   void Tirer(float* mix, std::size_t nombre);
 
   bool Actif() const;  // playing and not ended: the output pulls from it
-  bool Jouer();  // false when the stream has ended
+  bool Jouer();        // false when the stream has ended
   void Pause();
   std::uint32_t Etat() const;
 
@@ -64,8 +64,8 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   // sound server applies after the mix.
   void DefinirGainMix(float g) { gainMix_.store(g); }
 
-  std::string TagIcy() const;            // "line\0line\0\0", empty when no header
-  bool TagMeta(std::string& texte) const; // false when no metadata arrived
+  std::string TagIcy() const;              // "line\0line\0\0", empty when no header
+  bool TagMeta(std::string& texte) const;  // false when no metadata arrived
   std::uint32_t AjouterSync(MoteurRappelSync rappel, void* utilisateur);
 
   // The last 2048 frames pulled, before the volume, as a mono mix.
@@ -125,21 +125,21 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   void Pousser(const float* trames, std::size_t nombre) override;
   void TraiterSaut();
   void Terminer(int erreur);
-  void Abandonner();  // any thread: the thread stops, an Ouvrir waiting for it returns
-  void Relancer();  // throws what a metadata callback threw inside C code
+  void Abandonner();          // any thread: the thread stops, an Ouvrir waiting for it returns
+  void Relancer();            // throws what a metadata callback threw inside C code
   void AbandonnerPosition();  // any thread: the caller waiting in Sauter or DecoderJusqua returns
 
   const TReglages reglages_;
   const std::uint32_t handle_;
-  const std::size_t capacite_;  // frames
-  std::size_t cible_ = 1;       // pre-buffer target, frames
-  std::size_t seuilReveil_ = 1; // free frames that wake a decoder waiting on a full buffer
+  const std::size_t capacite_;   // frames
+  std::size_t cible_ = 1;        // pre-buffer target, frames
+  std::size_t seuilReveil_ = 1;  // free frames that wake a decoder waiting on a full buffer
   std::int64_t longueurTrames_ = -1;
-  bool positionnable_ = false;   // the server allows ranges
+  bool positionnable_ = false;  // the server allows ranges
 
-  std::unique_ptr<TReseau> reseau_;  // stream thread only
-  std::unique_ptr<TDecodage> decodage_;  // stream thread only
-  const std::unique_ptr<TSourceHttp> source_;  // Lire on the stream thread; Reveiller from any
+  std::unique_ptr<TReseau> reseau_;               // stream thread only
+  std::unique_ptr<TDecodage> decodage_;           // stream thread only
+  const std::unique_ptr<TSourceHttp> source_;     // Lire on the stream thread; Reveiller from any
   std::chrono::steady_clock::time_point depart_;  // stream thread only
   std::thread fil_;
   std::atomic<bool> arreter_{false};
@@ -151,11 +151,11 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<std::int16_t> anneau_;  // stereo frames, 16-bit (see VersAnneau)
-  std::size_t lecture_ = 0;       // frame index of the oldest frame
-  std::size_t remplissage_ = 0;   // frames held
-  std::int64_t positionLue_ = 0;  // frames pulled by the output, in stream frames
-  std::int64_t trameDecodee_ = 0; // next decoded frame, in stream frames
-  std::int64_t aJeter_ = 0;       // decoded frames to discard (decode up to)
+  std::size_t lecture_ = 0;           // frame index of the oldest frame
+  std::size_t remplissage_ = 0;       // frames held
+  std::int64_t positionLue_ = 0;      // frames pulled by the output, in stream frames
+  std::int64_t trameDecodee_ = 0;     // next decoded frame, in stream frames
+  std::int64_t aJeter_ = 0;           // decoded frames to discard (decode up to)
   bool pret_ = false;
   bool echec_ = false;
   int erreur_ = 0;
@@ -168,9 +168,9 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   std::int64_t sautCible_ = 0;
   bool sautFait_ = false;
   bool sautReussi_ = false;
-  bool sautEnCours_ = false;  // the stream's thread is placing the demuxer (TraiterSaut)
-  std::uint64_t abandonsPosition_ = 0;  // AbandonnerPosition calls so far
-  bool retenu_ = false;  // after a jump, until Relacher()
+  bool sautEnCours_ = false;                         // the stream's thread is placing the demuxer (TraiterSaut)
+  std::uint64_t abandonsPosition_ = 0;               // AbandonnerPosition calls so far
+  bool retenu_ = false;                              // after a jump, until Relacher()
   std::chrono::steady_clock::time_point debutSaut_;  // the diagnostics' stages of a jump
   std::string icy_;
   std::string meta_;
@@ -178,10 +178,10 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   std::vector<TSync> syncs_;
   std::vector<float> historique_;  // 2048 stereo frames, circular
   std::size_t historiqueDebut_ = 0;
-  float crete_ = 0.0f;          // peak of the frames pulled since CreteDepuisLecture
+  float crete_ = 0.0f;  // peak of the frames pulled since CreteDepuisLecture
   bool tireDepuisLecture_ = false;
-  float creteLue_ = 0.0f;       // the last answer of CreteDepuisLecture
-  bool reprise_ = true;  // set by Jouer, taken by the output's next pull
+  float creteLue_ = 0.0f;  // the last answer of CreteDepuisLecture
+  bool reprise_ = true;    // set by Jouer, taken by the output's next pull
 
   // --- output thread only
   std::vector<float> copie_;

@@ -67,10 +67,14 @@ const AVInputFormat* FormatPourType(const char* type) {
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   const char* nom = nullptr;
-  if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg") nom = "mp3";
-  else if (t == "audio/aac" || t == "audio/aacp" || t == "audio/x-aac") nom = "aac";
-  else if (t == "audio/ogg" || t == "application/ogg" || t == "audio/opus" || t == "audio/vorbis") nom = "ogg";
-  else if (t == "audio/flac" || t == "audio/x-flac") nom = "flac";
+  if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg")
+    nom = "mp3";
+  else if (t == "audio/aac" || t == "audio/aacp" || t == "audio/x-aac")
+    nom = "aac";
+  else if (t == "audio/ogg" || t == "application/ogg" || t == "audio/opus" || t == "audio/vorbis")
+    nom = "ogg";
+  else if (t == "audio/flac" || t == "audio/x-flac")
+    nom = "flac";
   return nom ? av_find_input_format(nom) : nullptr;
 }
 
@@ -102,7 +106,7 @@ class TFluxFFmpeg final : public IFluxModule {
  private:
   struct TReseau;
   static int Interrompre(void* moi);  // FFmpeg's interrupt callback
-  void Relancer();  // throws what a metadata callback threw inside FFmpeg
+  void Relancer();                    // throws what a metadata callback threw inside FFmpeg
   void VerifierMeta();
   void DecoderPaquet(bool vider);
   void ConvertirTrame(const AVFrame& trame);
@@ -126,9 +130,9 @@ struct TFluxFFmpeg::TReseau {
   int FormatEntree = -1;
   int FrequenceEntree = 0;
   AVChannelLayout DispositionEntree{};
-  bool Refuse = false;  // a frame the engine cannot play: the stream ends
+  bool Refuse = false;                       // a frame the engine cannot play: the stream ends
   std::vector<const std::uint8_t*> Tranche;  // input planes of one slice
-  std::exception_ptr ErreurRappel;  // thrown by a metadata callback inside FFmpeg's wait
+  std::exception_ptr ErreurRappel;           // thrown by a metadata callback inside FFmpeg's wait
 
   ~TReseau() {
     swr_free(&Conversion);
@@ -165,7 +169,7 @@ IFluxModule::TOuverture TFluxFFmpeg::Ouvrir(const std::string& adresse, int dela
     ouverture.Erreur = hote_.Echu() ? MoteurErreur::DelaiDepasse : MoteurErreur::Ouverture;
     return ouverture;
   }
-    const std::string type = OptionTexte(r.Entree, "mime_type");
+  const std::string type = OptionTexte(r.Entree, "mime_type");
   if (EstPageTexte(type.c_str())) {  // a web page, not a stream
     ouverture.Erreur = MoteurErreur::Format;
     return ouverture;
@@ -214,10 +218,10 @@ IFluxModule::TOuverture TFluxFFmpeg::Ouvrir(const std::string& adresse, int dela
           r.Format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE)
         infos = true;
   }
-    if (infos) {
+  if (infos) {
     hote_.Armer(delaiMs_);
     avformat_find_stream_info(r.Format, nullptr);
-      }
+  }
   // The first audio stream (a live stream's parameters are only known once
   // its first frame is decoded, which rules out av_find_best_stream).
   const AVCodec* decodeur = nullptr;
@@ -270,7 +274,6 @@ IFluxModule::TOuverture TFluxFFmpeg::Ouvrir(const std::string& adresse, int dela
   }
   return ouverture;
 }
-
 
 IFluxModule::TLecture TFluxFFmpeg::Lire() {
   TReseau& r = *reseau_;
@@ -357,8 +360,8 @@ void TFluxFFmpeg::DecoderPaquet(bool vider) {
         av_channel_layout_compare(&entree, &r.DispositionEntree) != 0) {
       swr_free(&r.Conversion);
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&r.Conversion, &stereo, AV_SAMPLE_FMT_FLT, kFrequence, &entree,
-                              AVSampleFormat(t->format), t->sample_rate, 0, nullptr) < 0 ||
+      if (swr_alloc_set_opts2(&r.Conversion, &stereo, AV_SAMPLE_FMT_FLT, kFrequence, &entree, AVSampleFormat(t->format),
+                              t->sample_rate, 0, nullptr) < 0 ||
           swr_init(r.Conversion) < 0) {
         swr_free(&r.Conversion);
         av_channel_layout_uninit(&entree);
@@ -405,7 +408,6 @@ void TFluxFFmpeg::ConvertirTrame(const AVFrame& trame) {
     fait += n;
   }
 }
-
 
 extern "C" __attribute__((visibility("default"))) IFluxModule* amp_creer_flux_ffmpeg(IHoteModule& hote) {
   // Broken streams are part of the job: FFmpeg stays quiet unless asked.

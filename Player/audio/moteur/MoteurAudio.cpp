@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -112,8 +112,7 @@ class TPeripherique {
 
  private:
   void Brancher() {
-    sortie_->Demarrer([this](float* mix, std::size_t n) { return Mixer(mix, n); },
-                      [this] { SignalerPanne(); });
+    sortie_->Demarrer([this](float* mix, std::size_t n) { return Mixer(mix, n); }, [this] { SignalerPanne(); });
   }
 
   // On the output's thread, called from the sound server's C code: nothing
@@ -282,10 +281,17 @@ bool BASS_SetConfig(std::uint32_t option, std::uint32_t valeur) {
   std::lock_guard verrou(m.Mutex);
   const int v = int(std::min<std::uint32_t>(valeur, 600000));
   switch (option) {
-    case MoteurOption::DelaiReseau: m.DelaiMs = std::max(v, 1); break;
-    case MoteurOption::TamponReseau: m.TamponMs = std::max(v, 100); break;  // a stream cannot play without one
-    case MoteurOption::Prechargement: m.PrechargementPct = std::min(v, 100); break;
-    default: return Echec(MoteurErreur::Parametre);
+    case MoteurOption::DelaiReseau:
+      m.DelaiMs = std::max(v, 1);
+      break;
+    case MoteurOption::TamponReseau:
+      m.TamponMs = std::max(v, 100);
+      break;  // a stream cannot play without one
+    case MoteurOption::Prechargement:
+      m.PrechargementPct = std::min(v, 100);
+      break;
+    default:
+      return Echec(MoteurErreur::Parametre);
   }
   return Reussite();
 }
@@ -295,10 +301,15 @@ std::uint32_t BASS_GetConfig(std::uint32_t option) {
   std::lock_guard verrou(m.Mutex);
   t_erreur = MoteurErreur::Aucune;
   switch (option) {
-    case MoteurOption::DelaiReseau: return std::uint32_t(m.DelaiMs);
-    case MoteurOption::TamponReseau: return std::uint32_t(m.TamponMs);
-    case MoteurOption::Prechargement: return std::uint32_t(m.PrechargementPct);
-    default: t_erreur = MoteurErreur::Parametre; return MoteurEchec32;
+    case MoteurOption::DelaiReseau:
+      return std::uint32_t(m.DelaiMs);
+    case MoteurOption::TamponReseau:
+      return std::uint32_t(m.TamponMs);
+    case MoteurOption::Prechargement:
+      return std::uint32_t(m.PrechargementPct);
+    default:
+      t_erreur = MoteurErreur::Parametre;
+      return MoteurEchec32;
   }
 }
 

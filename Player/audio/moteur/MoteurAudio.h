@@ -18,9 +18,9 @@
 // network thread.
 
 namespace MoteurOption {
-inline constexpr std::uint32_t DelaiReseau = 11;   // network time-out, ms
-inline constexpr std::uint32_t TamponReseau = 12;  // network buffer, ms (0 gets 100)
-inline constexpr std::uint32_t Prechargement = 15; // pre-buffer before playback, percent
+inline constexpr std::uint32_t DelaiReseau = 11;    // network time-out, ms
+inline constexpr std::uint32_t TamponReseau = 12;   // network buffer, ms (0 gets 100)
+inline constexpr std::uint32_t Prechargement = 15;  // pre-buffer before playback, percent
 }  // namespace MoteurOption
 
 namespace MoteurEtat {
@@ -31,8 +31,8 @@ inline constexpr std::uint32_t Pause = 3;
 }  // namespace MoteurEtat
 
 namespace MoteurTag {
-inline constexpr std::uint32_t Icy = 4;    // icy-* response headers
-inline constexpr std::uint32_t Meta = 5;   // latest metadata packet
+inline constexpr std::uint32_t Icy = 4;   // icy-* response headers
+inline constexpr std::uint32_t Meta = 5;  // latest metadata packet
 }  // namespace MoteurTag
 
 namespace MoteurAttribut {
@@ -50,21 +50,21 @@ inline constexpr std::uint32_t Fft2048 = 0x80000003;
 namespace MoteurPosition {
 inline constexpr std::uint32_t Octets = 0;
 inline constexpr std::uint32_t DecoderJusqua = 0x20000000;
-}
+}  // namespace MoteurPosition
 
 namespace MoteurErreur {
 inline constexpr int Aucune = 0;
 inline constexpr int Memoire = 1;
-inline constexpr int Ouverture = 2;     // the address could not be opened
+inline constexpr int Ouverture = 2;  // the address could not be opened
 inline constexpr int Handle = 5;
-inline constexpr int Format = 6;        // no audio that the engine can decode
+inline constexpr int Format = 6;  // no audio that the engine can decode
 inline constexpr int Position = 7;
-inline constexpr int Init = 8;          // BASS_Init was not called
+inline constexpr int Init = 8;  // BASS_Init was not called
 inline constexpr int DejaInit = 14;
 inline constexpr int Parametre = 20;
 inline constexpr int Indisponible = 37;
 inline constexpr int DelaiDepasse = 40;
-inline constexpr int Annulee = 100;     // the engine's own: the opening was cancelled
+inline constexpr int Annulee = 100;  // the engine's own: the opening was cancelled
 inline constexpr int Inconnue = -1;
 }  // namespace MoteurErreur
 

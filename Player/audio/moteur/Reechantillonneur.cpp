@@ -53,8 +53,7 @@ void TReechantillonneur::Traiter(const float* stereo, std::size_t trames, std::v
   std::size_t fait = 0;
   do {
     const std::size_t n = fin ? 0 : std::min(kTramesParTranche, trames - fait);
-    const std::size_t place =
-        std::size_t(double(n) * kFrequenceSortie / frequence_) + (fin ? kTramesParTranche : 64);
+    const std::size_t place = std::size_t(double(n) * kFrequenceSortie / frequence_) + (fin ? kTramesParTranche : 64);
     const std::size_t avant = sortie.size();
     sortie.resize(avant + place * 2);
     std::size_t lues = 0, ecrites = 0;

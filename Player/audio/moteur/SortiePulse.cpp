@@ -58,8 +58,7 @@ class TSortiePulse final : public ISortie {
     pa_proplist* proprietes = pa_proplist_new();
     pa_proplist_sets(proprietes, PA_PROP_APPLICATION_NAME, nomApplication.c_str());
     pa_proplist_sets(proprietes, PA_PROP_MEDIA_ROLE, "music");
-    contexte_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(boucle_), nomApplication.c_str(),
-                                             proprietes);
+    contexte_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(boucle_), nomApplication.c_str(), proprietes);
     pa_proplist_free(proprietes);
     if (!contexte_) return false;
     pa_context_set_state_callback(contexte_, &TSortiePulse::SurEtatContexte, this);
@@ -97,8 +96,8 @@ class TSortiePulse final : public ISortie {
     if (!enPanne_ && pa_stream_get_state(flux_) == PA_STREAM_READY) {
       pa_cvolume volume;
       pa_cvolume_set(&volume, 2, pa_sw_volume_from_linear(double(gain)));
-      if (pa_operation* op = pa_context_set_sink_input_volume(contexte_, pa_stream_get_index(flux_), &volume,
-                                                              nullptr, nullptr))
+      if (pa_operation* op =
+              pa_context_set_sink_input_volume(contexte_, pa_stream_get_index(flux_), &volume, nullptr, nullptr))
         pa_operation_unref(op);
     }
     pa_threaded_mainloop_unlock(boucle_);

@@ -87,7 +87,8 @@ std::size_t TSourceHttp::EnTete(char* texte, std::size_t taille, std::size_t nom
     const std::string v = Minuscules(valeur);
     if (v.rfind("bytes ", 0) == 0) {
       r.Debut = std::max<std::int64_t>(0, Nombre(std::string_view(v).substr(6)));
-      if (const auto barre = v.find('/'); barre != std::string::npos) r.Taille = Nombre(std::string_view(v).substr(barre + 1));
+      if (const auto barre = v.find('/'); barre != std::string::npos)
+        r.Taille = Nombre(std::string_view(v).substr(barre + 1));
       r.Plages = true;
     }
   }

@@ -9,12 +9,12 @@ typedef void CURLM;
 // What a response said before its body.
 struct TReponseHttp {
   long Statut = 0;
-  std::string Type;             // Content-Type
-  std::string EnTetesIcy;       // the icy-* header lines, as received
+  std::string Type;                // Content-Type
+  std::string EnTetesIcy;          // the icy-* header lines, as received
   std::size_t IntervalleMeta = 0;  // icy-metaint: audio bytes between metadata blocks
-  bool Plages = false;          // the server takes range requests
-  std::int64_t Taille = -1;     // the whole resource's length, when known
-  std::int64_t Debut = 0;       // where the body starts within the resource
+  bool Plages = false;             // the server takes range requests
+  std::int64_t Taille = -1;        // the whole resource's length, when known
+  std::int64_t Debut = 0;          // where the body starts within the resource
 };
 
 enum class TFinHttp {

@@ -7,8 +7,7 @@
 
 // A small FFT library rather than FFmpeg's: the spectrum is the only
 // transform the program needs, and the default path links no libav*.
-TTransformeeSpectre::TTransformeeSpectre()
-    : fenetre_(kTaille), travail_(kTaille), resultat_(kTaille + 2) {
+TTransformeeSpectre::TTransformeeSpectre() : fenetre_(kTaille), travail_(kTaille), resultat_(kTaille + 2) {
   plan_ = kiss_fftr_alloc(int(kTaille), 0, nullptr, nullptr);
   if (!plan_) throw std::bad_alloc();
   // Periodic Hann window: a sine on a bin centre gives exactly N/4 at that bin.

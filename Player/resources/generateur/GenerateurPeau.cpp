@@ -74,11 +74,10 @@ QByteArray Substituer(const QByteArray& svg, const QHash<QString, QString>& coul
 }
 
 const QList<QRgb>& PaletteVga() {
-  static const QList<QRgb> p = {
-      qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-      qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-      qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-      qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+  static const QList<QRgb> p = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                                qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                                qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                                qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
   return p;
 }
 
@@ -141,8 +140,8 @@ void AjouterGrain(QImage& img, int niveaux) {
       const QRgb c = img.pixel(x, y);
       if (qAlpha(c) < 255) continue;
       const int d = int(graine % quint32(2 * niveaux + 1)) - niveaux;
-      img.setPixel(x, y, qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255),
-                              qBound(0, qBlue(c) + d, 255)));
+      img.setPixel(x, y,
+                   qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255)));
     }
   }
 }
@@ -209,12 +208,18 @@ Ligne LireLigneImage(const QStringList& champs) {
   if (t.size() == 2) l.taille = QSize(t[0].toInt(&ok1), t[1].toInt(&ok2));
   if (!ok1 || !ok2 || l.taille.isEmpty()) Echouer(QStringLiteral("bad size %1").arg(champs[2]));
   for (const QString& o : champs.mid(3)) {
-    if (o.startsWith(QLatin1String("etat="))) l.etat = o.mid(5);
-    else if (o == QLatin1String("libre")) l.libre = true;
-    else if (o == QLatin1String("blanc")) l.blanc = true;
-    else if (o == QLatin1String("vga16")) l.vga16 = true;
-    else if (o.startsWith(QLatin1String("grain="))) l.grain = o.mid(6).toInt();
-    else Echouer(QStringLiteral("unknown option %1").arg(o));
+    if (o.startsWith(QLatin1String("etat=")))
+      l.etat = o.mid(5);
+    else if (o == QLatin1String("libre"))
+      l.libre = true;
+    else if (o == QLatin1String("blanc"))
+      l.blanc = true;
+    else if (o == QLatin1String("vga16"))
+      l.vga16 = true;
+    else if (o.startsWith(QLatin1String("grain=")))
+      l.grain = o.mid(6).toInt();
+    else
+      Echouer(QStringLiteral("unknown option %1").arg(o));
   }
   return l;
 }
@@ -264,14 +269,20 @@ int main(int argc, char** argv) {
   QString liste, sources, sortie;
   QStringList polices, listesEtats;
   for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--liste")) liste = args[i + 1];
-    else if (args[i] == QLatin1String("--sources")) sources = args[i + 1];
-    else if (args[i] == QLatin1String("--sortie")) sortie = args[i + 1];
-    else if (args[i] == QLatin1String("--police")) polices << args[i + 1];
-    else if (args[i] == QLatin1String("--etats")) listesEtats << args[i + 1];
+    if (args[i] == QLatin1String("--liste"))
+      liste = args[i + 1];
+    else if (args[i] == QLatin1String("--sources"))
+      sources = args[i + 1];
+    else if (args[i] == QLatin1String("--sortie"))
+      sortie = args[i + 1];
+    else if (args[i] == QLatin1String("--police"))
+      polices << args[i + 1];
+    else if (args[i] == QLatin1String("--etats"))
+      listesEtats << args[i + 1];
   }
   if (liste.isEmpty() || sources.isEmpty() || sortie.isEmpty()) {
-    std::fprintf(stderr, "usage: %s --liste FILE --sources DIR --sortie DIR [--etats FILE]... [--police FILE]...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --liste FILE --sources DIR --sortie DIR [--etats FILE]... [--police FILE]...\n",
+                 argv[0]);
     return 2;
   }
   for (const QString& p : polices) {

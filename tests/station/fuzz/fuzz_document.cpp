@@ -18,7 +18,8 @@ void Verifier(const TDocumentLu& lu) {
     if (ligne.Effet != TEffetPodcasts::Remplacer && !ligne.Podcasts.isEmpty()) std::abort();
     QSet<QString> cles;
     for (const TPodcast& p : ligne.Podcasts) {
-      const bool typeValide = p.Type == QLatin1String("N") || p.Type == QLatin1String("I") || p.Type == QLatin1String("L");
+      const bool typeValide =
+          p.Type == QLatin1String("N") || p.Type == QLatin1String("I") || p.Type == QLatin1String("L");
       if (p.Id <= 0 || !typeValide || p.Date <= 0 || p.Nom.isEmpty() || p.UrlAudio.isEmpty()) std::abort();
       if (p.Cle != p.Type + QString::number(p.Id) || cles.contains(p.Cle)) std::abort();
       cles.insert(p.Cle);
