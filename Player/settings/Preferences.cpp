@@ -22,6 +22,7 @@ const QString kVolume = QStringLiteral("Volume");
 const QString kOptions = QStringLiteral("Options");
 const QString kConnexionAutomatique = QStringLiteral("Connexion automatique");
 const QString kEnDirect = QStringLiteral("En direct");
+const QString kNotifications = QStringLiteral("Notifications");
 const QString kBalloon2 = QStringLiteral("Balloon2");
 const QString kSaison = QStringLiteral("Saison");
 const QString kLeft = QStringLiteral("Left");
@@ -70,7 +71,7 @@ bool Accessible(const QString& chemin) { return ::access(QFile::encodeName(chemi
 // The values that announce their changes, to compare before and after.
 struct TInstantane {
   int Volume, Saison;
-  bool Options, ConnexionAutomatique, EnDirect;
+  bool Options, ConnexionAutomatique, EnDirect, Notifications;
   QString IP;
 };
 
@@ -122,7 +123,7 @@ void TPreferences::Charger() {
 
 void TPreferences::Recharger() {
   if (Empreinte(fichierIni_) == empreinte_) return;
-  const TInstantane avant{Volume(), Saison(), Options(), ConnexionAutomatique(), EnDirect(), IP()};
+  const TInstantane avant{Volume(), Saison(), Options(), ConnexionAutomatique(), EnDirect(), Notifications(), IP()};
   Charger();
   Annoncer(avant);
 }
@@ -133,6 +134,7 @@ void TPreferences::Annoncer(const TInstantane& avant) {
   if (avant.Options != Options()) Q_EMIT OptionsChange(Options());
   if (avant.ConnexionAutomatique != ConnexionAutomatique()) Q_EMIT ConnexionAutomatiqueChange(ConnexionAutomatique());
   if (avant.EnDirect != EnDirect()) Q_EMIT EnDirectChange(EnDirect());
+  if (avant.Notifications != Notifications()) Q_EMIT NotificationsChange(Notifications());
   if (avant.IP != IP()) Q_EMIT IPChange(IP());
 }
 
@@ -275,6 +277,14 @@ void TPreferences::setEnDirect(bool active) {
   const bool avant = EnDirect();
   if (Ecrire(kSectionGeneral, kEnDirect, active ? QStringLiteral("1") : QStringLiteral("0")) && avant != active)
     Q_EMIT EnDirectChange(active);
+}
+
+bool TPreferences::Notifications() const { return LireBooleen(kNotifications, false); }
+
+void TPreferences::setNotifications(bool actives) {
+  const bool avant = Notifications();
+  if (Ecrire(kSectionGeneral, kNotifications, actives ? QStringLiteral("1") : QStringLiteral("0")) && avant != actives)
+    Q_EMIT NotificationsChange(actives);
 }
 
 bool TPreferences::AstuceRoueVue() const { return LireBooleen(kBalloon2, false); }

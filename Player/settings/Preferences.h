@@ -35,6 +35,7 @@ class TPreferences : public QObject {
   Q_PROPERTY(bool ConnexionAutomatique READ ConnexionAutomatique WRITE setConnexionAutomatique NOTIFY
                  ConnexionAutomatiqueChange)
   Q_PROPERTY(bool EnDirect READ EnDirect WRITE setEnDirect NOTIFY EnDirectChange)
+  Q_PROPERTY(bool Notifications READ Notifications WRITE setNotifications NOTIFY NotificationsChange)
   Q_PROPERTY(QString IP READ IP NOTIFY IPChange)
 
  public:
@@ -80,6 +81,10 @@ class TPreferences : public QObject {
   void setConnexionAutomatique(bool active);
   bool EnDirect() const;  // "En direct"
   void setEnDirect(bool active);
+  // "Notifications": a desktop notification for each new title while the
+  // window is hidden. Off by default.
+  bool Notifications() const;
+  void setNotifications(bool actives);
   bool AstuceRoueVue() const;  // "Balloon2"
   void setAstuceRoueVue(bool vue);
   // "Left" and "Top"; nullopt when absent or not a number.
@@ -122,6 +127,7 @@ class TPreferences : public QObject {
   void OptionsChange(bool ouvert);
   void ConnexionAutomatiqueChange(bool active);
   void EnDirectChange(bool active);
+  void NotificationsChange(bool actives);
   void IPChange(const QString& ip);
   // After each replacement of the file by this room.
   void Enregistre();

@@ -126,6 +126,7 @@ TEST_F(Preferences, UnAllerRetourGardeChaqueValeur) {
     p.setOptions(true);
     p.setConnexionAutomatique(false);
     p.setEnDirect(true);
+    p.setNotifications(true);
     p.setAstuceRoueVue(true);
     p.setPosition({-40, 300});
     p.setAstucesMontrees(1);
@@ -143,6 +144,7 @@ TEST_F(Preferences, UnAllerRetourGardeChaqueValeur) {
   EXPECT_TRUE(p.Options());
   EXPECT_FALSE(p.ConnexionAutomatique());
   EXPECT_TRUE(p.EnDirect());
+  EXPECT_TRUE(p.Notifications());
   EXPECT_TRUE(p.AstuceRoueVue());
   EXPECT_EQ(p.Left(), -40);
   EXPECT_EQ(p.Top(), 300);
@@ -168,6 +170,7 @@ TEST_F(Preferences, DefautsDUnFichierNeuf) {
   EXPECT_FALSE(p.Options());
   EXPECT_TRUE(p.ConnexionAutomatique());
   EXPECT_FALSE(p.EnDirect());
+  EXPECT_FALSE(p.Notifications());
   EXPECT_FALSE(p.AstuceRoueVue());
   EXPECT_EQ(p.Saison(), -1);
   EXPECT_EQ(p.Left(), std::nullopt);

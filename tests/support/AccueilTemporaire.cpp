@@ -46,6 +46,9 @@ void PreparerAccueil() {
   // bus that is not there fails at once and forks nothing.
   const std::string bus = "unix:path=" + runtime + "/aucun-bus";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+  // Nor the machine's system bus: a program under test that plays would
+  // hold the real logind's inhibitor and hear its real sleeps.
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
   std::atexit(Nettoyer);
 }
 
