@@ -4,20 +4,26 @@
 #include <QCursor>
 #include <QTimer>
 
+#include <initializer_list>
+
 #include "Annuaire.h"
 #include "Connectes.h"
 #include "Construction.h"
 #include "Dedicaces.h"
 #include "DocumentAnnuaire.h"
 #include "Horloge.h"
+#include "Inhibition.h"
 #include "LecteurPodcasts.h"
 #include "Lecture.h"
 #include "MiseAJour.h"
+#include "Mpris.h"
 #include "Newsletter.h"
 #include "Noms.h"
+#include "Notifications.h"
 #include "Outils.h"
 #include "Preferences.h"
 #include "Reglages.h"
+#include "Reveil.h"
 #include "Threads.h"
 #include "TitreArtiste.h"
 
@@ -40,10 +46,25 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
   miseAJour_ = new TMiseAJour(AdresseStation(), this);
   dedicaces_ = new TDedicaces(preferences_, AdresseStation(), CleChiffre(), this);
   newsletter_ = new TNewsletter(AdresseStation(), this);
+  CreerPiecesBus();
   Relier();
+  RelierBus();
 }
 
 TApplicationAmpliphonie::~TApplicationAmpliphonie() {
+  // The application's own slots hand on to rooms that go one after the
+  // other below, while releasing a worker still turns the event loop (a
+  // connection ending then would reach a room already gone): they hear
+  // nothing more.
+  for (QObject* piece : std::initializer_list<QObject*>{son_, annuaire_, lecture_, titreArtiste_, lecteurPodcasts_,
+                                                        connectes_, miseAJour_, dedicaces_, newsletter_, reveil_})
+    piece->disconnect(this);
+  if (QNetworkInformation* reseau = QNetworkInformation::instance()) reseau->disconnect(this);
+  // The bus goes first: nothing more reaches the rooms from it.
+  delete mpris_;
+  delete inhibition_;
+  delete notifications_;
+  delete reveil_;
   // The workers' owners go before the sound unit the others read.
   delete annuaire_;
   delete miseAJour_;
@@ -200,4 +221,78 @@ void TApplicationAmpliphonie::SurTitreChange(const TMusiqueEnCours& musique) {
 
 void TApplicationAmpliphonie::SurPodcastsChange(const TPodcasts&, const QDateTime& date) {
   connectes_->DefinirDatePodcasts(date);
+}
+
+// --- The desktop's buses: the media-player interface, the sleep inhibitor,
+// the notifications, the wake-up and the network.
+
+void TApplicationAmpliphonie::CreerPiecesBus() {
+  // The desktop entry's id is the program's reverse-DNS id.
+  mpris_ = new TMpris(QDBusConnection::sessionBus(), preferences_,
+                      TIdentiteMpris{QString::fromUtf8(kNomProgramme), QStringLiteral("fr.ampliphonie.Player"),
+                                     QStringLiteral("Ampliphonie"), QStringLiteral(":/icons/ampliphonie-256.png")},
+                      this);
+  inhibition_ = new TInhibition(QDBusConnection::systemBus(), this);
+  notifications_ =
+      new TNotifications(QDBusConnection::sessionBus(), preferences_, QStringLiteral("fr.ampliphonie.Player"), this);
+  reveil_ = new TReveil(QDBusConnection::systemBus(), this);
+  // Where Qt has no backend for the network's state, only the wake-up counts.
+  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            &TApplicationAmpliphonie::SurAccessibiliteChange);
+    SurAccessibiliteChange(QNetworkInformation::instance()->reachability());
+  }
+}
+
+void TApplicationAmpliphonie::RelierBus() {
+  using A = TApplicationAmpliphonie;
+  using M = TMpris;
+  using P = TLecteurPodcasts;
+  // What the media controls show: playback's state, the title, the podcast.
+  connect(lecture_, &TLecture::ModeChange, this, &A::SurModeLectureBus);
+  connect(son_, &TUniteSon::TitreChange, this, &A::SurTitreBus);
+  connect(lecteurPodcasts_, &P::InfoPodcastChange, mpris_, &M::DefinirPodcast);
+  connect(son_, &TUniteSon::PodcastOuvert, mpris_, &M::SurPodcastOuvert);
+  connect(son_, &TUniteSon::PodcastFerme, mpris_, &M::SurPodcastFerme);
+  connect(son_, &TUniteSon::PodcastSautTermine, mpris_, &M::SurSautTermine);
+  connect(lecteurPodcasts_, &P::BarreChange, mpris_, &M::SurBarrePodcast);
+  // What they ask: the tray menu's commands, the podcast's seek bar.
+  connect(mpris_, &M::BasculeDemandee, lecture_, &TLecture::CommandeMenuPlayPause);
+  connect(mpris_, &M::ArretDemande, lecture_, &TLecture::CommandeMenuStop);
+  connect(mpris_, &M::PositionDemandee, lecteurPodcasts_, &P::Podcast_BarreChange);
+  // The inhibitor follows playback's mode (SurModeLectureBus) and goes at quit.
+  connect(qApp, &QCoreApplication::aboutToQuit, inhibition_, &TInhibition::Quitter);
+  // A notification for each title (SurTitreBus) while the spectrum is not
+  // drawn: with a stream open, that is while the window is hidden.
+  connect(lecture_, &TLecture::SpectreActifChange, notifications_, &TNotifications::DefinirFenetreVisible);
+  // The wake-up and the network's return reconnect the live stream.
+  connect(reveil_, &TReveil::ReconnexionDemandee, this, &A::SurReconnexionDemandee);
+}
+
+void TApplicationAmpliphonie::SurModeLectureBus(TModeLecture mode) {
+  const bool podcast = mode == TModeLecture::PodcastEnCours || mode == TModeLecture::PodcastEnPause;
+  TEtatLecture etat = TEtatLecture::Arrete;
+  if (mode == TModeLecture::DirectEnCours || mode == TModeLecture::PodcastEnCours)
+    etat = TEtatLecture::Joue;
+  else if (mode == TModeLecture::DirectMuet || mode == TModeLecture::PodcastEnPause)
+    etat = TEtatLecture::EnPause;
+  mpris_->DefinirLecture(etat, podcast);
+  inhibition_->DefinirLecture(etat == TEtatLecture::Joue);
+}
+
+void TApplicationAmpliphonie::SurTitreBus(const TMusiqueEnCours& musique) {
+  mpris_->DefinirTitre(musique.Titre, musique.Artiste);
+  notifications_->DefinirTitre(musique.Titre, musique.Artiste);
+}
+
+void TApplicationAmpliphonie::SurAccessibiliteChange(QNetworkInformation::Reachability accessibilite) {
+  // Only a known loss of every network counts (a station on the local
+  // network plays without the internet).
+  reveil_->DefinirEnLigne(accessibilite != QNetworkInformation::Reachability::Disconnected);
+}
+
+void TApplicationAmpliphonie::SurReconnexionDemandee() {
+  const TModeLecture mode = lecture_->Mode();
+  if (mode == TModeLecture::DirectEnCours || mode == TModeLecture::DirectMuet)
+    lecture_->RelancerDirect(mode == TModeLecture::DirectMuet, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QNetworkInformation>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +13,11 @@ class TDedicaces;
 class TLecteurPodcasts;
 class TLecture;
 class TMiseAJour;
+class TMpris;
+class TInhibition;
+class TNotifications;
+class TReveil;
+enum class TModeLecture;
 class TNewsletter;
 class TPreferences;
 class TTitreArtiste;
@@ -46,6 +52,14 @@ class TApplicationAmpliphonie : public QObject {
   TMiseAJour& MiseAJour() const { return *miseAJour_; }
   TDedicaces& Dedicaces() const { return *dedicaces_; }
   TNewsletter& Newsletter() const { return *newsletter_; }
+  // The desktop's buses: the media-player interface.
+  TMpris& Mpris() const { return *mpris_; }
+  // No sleep of idleness while sound plays.
+  TInhibition& Inhibition() const { return *inhibition_; }
+  // A notification for each new title while the window is hidden.
+  TNotifications& Notifications() const { return *notifications_; }
+  // The wake-up of the machine and the network's return.
+  TReveil& Reveil() const { return *reveil_; }
 
  public Q_SLOTS:
   // The rooms start, the settings read: listening at once after the
@@ -67,11 +81,22 @@ class TApplicationAmpliphonie : public QObject {
   void SurTitreChange(const TMusiqueEnCours& musique);
   // The directory's podcasts: the listener count wants their date.
   void SurPodcastsChange(const TPodcasts& podcasts, const QDateTime& date);
+  // The desktop's buses: playback's mode and the title on air.
+  void SurModeLectureBus(TModeLecture mode);
+  void SurTitreBus(const TMusiqueEnCours& musique);
+  // The network's reachability as Qt sees it, for the wake-up room.
+  void SurAccessibiliteChange(QNetworkInformation::Reachability accessibilite);
+  // The machine woke up or the network came back: a live stream that was
+  // playing (or muted) reconnects now.
+  void SurReconnexionDemandee();
 
  private:
   void Relier();
   void ArreterHorloges();
   bool TravailleurRestant();
+  // The rooms of the desktop's buses, wired in a block of their own.
+  void CreerPiecesBus();
+  void RelierBus();
 
   TPreferences& preferences_;
   bool quitte_ = false;
@@ -84,4 +109,8 @@ class TApplicationAmpliphonie : public QObject {
   TMiseAJour* miseAJour_;
   TDedicaces* dedicaces_;
   TNewsletter* newsletter_;
+  TMpris* mpris_ = nullptr;
+  TInhibition* inhibition_ = nullptr;
+  TNotifications* notifications_ = nullptr;
+  TReveil* reveil_ = nullptr;
 };

@@ -84,7 +84,9 @@ void TMpris::setVolumeMpris(double volume) {
   // The interface allows values outside 0..1 (and NaN from a careless
   // client): the program's volume stays in its range.
   if (std::isnan(volume)) return;
-  preferences_.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+  const int v = int(std::lround(std::clamp(volume, 0.0, 1.0) * 100));
+  preferences_.setVolume(v);
+  Q_EMIT VolumeDemande(v);
 }
 
 qlonglong TMpris::PositionUs() const { return podcast_ ? qlonglong(positionPodcastSecondes_) * kMicrosecondes : 0; }

@@ -125,6 +125,9 @@ class TMpris : public QObject {
   // menu's play/pause command (the addresses in their fixed order).
   void BasculeDemandee(bool ordreFixe);
   void ArretDemande();
+  // Volume written: the program's volume (0..100) to apply, already stored
+  // in the preferences.
+  void VolumeDemande(int volume);
   // Seek and SetPosition: the podcast's new place, in seconds.
   void PositionDemandee(int secondes);
   // The bus's signal (relayed by the adaptor): the position jumped.

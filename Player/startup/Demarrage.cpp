@@ -5,6 +5,7 @@
 #include "Construction.h"
 #include "FicheAmpliphonie.h"
 #include "InstanceUnique.h"
+#include "Mpris.h"
 #include "MyDialogs.h"
 #include "Noms.h"
 #include "Outils.h"
@@ -107,6 +108,12 @@ int LancerProgramme(const QStringList& arguments) {
   TApplicationAmpliphonie application(*contexte.Preferences, TFicheAmpliphonie::PolicesAffichage());
   TFicheAmpliphonie fenetre(application, contexte.TitreLogiciel, *contexte.Preferences, arguments);
   contexte.ServeurReveil->SurReveil([&fenetre] { fenetre.ReveilDemande(); });
+  // The desktop's media controls show the window, or quit as the tray menu does.
+  QObject::connect(&application.Mpris(), &TMpris::AffichageDemande, &fenetre, &TFicheAmpliphonie::ReveilDemande);
+  QObject::connect(&application.Mpris(), &TMpris::FermetureDemandee, &fenetre, &QWidget::close);
+  // Their volume is the window's: its knob and the sound follow.
+  QObject::connect(&application.Mpris(), &TMpris::VolumeDemande, &fenetre,
+                   [&fenetre](int volume) { fenetre.ChangerVolume(volume, false); });
   // A copy started while this one quits starts anew rather than wake it.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexte.ServeurReveil.get(), &TServeurReveil::Arreter);
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexte.Preferences.get(), &TPreferences::Enregistrer);

@@ -257,9 +257,13 @@ TEST_F(Mpris, LeVolumeEstCeluiDuProgramme) {
   const Cas cas[] = {{"0.25", 25}, {"1.5", 100}, {"-0.5", 0}, {"0.333", 33}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.ecrit);
+    QSignalSpy demandes(mpris_.get(), &TMpris::VolumeDemande);
     Appeler(QStringLiteral("org.freedesktop.DBus.Properties.Set"),
             {kLecteur, QStringLiteral("Volume"), QStringLiteral("<double %1>").arg(QLatin1String(c.ecrit))});
     EXPECT_EQ(preferences_->Volume(), c.volume);
+    // The window applies it to its knob and the sound.
+    ASSERT_EQ(demandes.count(), 1);
+    EXPECT_EQ(demandes.first().first().toInt(), c.volume);
     EXPECT_DOUBLE_EQ(ecoute_->Lire(kLecteur, QStringLiteral("Volume")).toDouble(), c.volume / 100.0);
   }
 }
