@@ -25,6 +25,7 @@
 #include "ModelePodcasts.h"
 #include "MoteurAudio.h"
 #include "Newsletter.h"
+#include "PolicesEssai.h"
 #include "Preferences.h"
 #include "Reglages.h"
 #include "Ressources.h"
@@ -35,14 +36,7 @@
 
 namespace {
 
-TPolicesAffichage Polices() {
-  QFont police(Ressources::EnregistrerPolices().Comic);
-  police.setBold(true);
-  police.setPixelSize(13);
-  QFont connectes = police;
-  connectes.setPixelSize(12);
-  return {police, connectes};
-}
+using amp::test::Polices;
 
 class Application : public ::testing::Test {
  protected:

@@ -22,6 +22,7 @@
 #include "Login1Factice.h"
 #include "MoteurAudio.h"
 #include "Mpris.h"
+#include "PolicesEssai.h"
 #include "Preferences.h"
 #include "Reglages.h"
 #include "Ressources.h"
@@ -51,14 +52,7 @@ class EnvironnementBus : public ::testing::Environment {
 
 const auto* const kEnvironnementBus = ::testing::AddGlobalTestEnvironment(new EnvironnementBus);
 
-TPolicesAffichage Polices() {
-  QFont police(Ressources::EnregistrerPolices().Comic);
-  police.setBold(true);
-  police.setPixelSize(13);
-  QFont connectes = police;
-  connectes.setPixelSize(12);
-  return {police, connectes};
-}
+using amp::test::Polices;
 
 class ApplicationBus : public ::testing::Test {
  protected:
