@@ -72,8 +72,8 @@ def JoueToutSeulPuisPauseSansReconnexionPuisStop(banc):
     verifier(bl.attendre(lambda: not moniteur.son_depuis(0.3), 3), "still sound 3 s after Pause")
     time.sleep(6)  # longer than the silence watchdog's 5 s
     verifier(not moniteur.son_depuis(6.0), "sound came back during the pause")
-    verifier(icecast.auditeurs() == auditeur,
-             f"the connection changed during the pause: {auditeur} then {icecast.auditeurs()}")
+    apres = icecast.auditeurs()
+    verifier(apres == auditeur, f"the connection changed during the pause: {auditeur} then {apres}")
     verifier(len(banc.requetes_station("/~antenne/ips.php")) == 1, "the directory was asked again during the pause")
 
     # Play again, then Stop: silent, and the stream is closed.
@@ -181,7 +181,11 @@ def main():
         CAS[sys.argv[1]](banc)
     except Echec as e:
         journal(f"FAILED: {e}")
+        banc.rapport()
         return 1
+    except Exception:
+        banc.rapport()
+        raise
     finally:
         banc.fermer()
         journal(f"{sys.argv[1]}: {time.monotonic() - debut:.0f} s")

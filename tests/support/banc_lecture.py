@@ -397,6 +397,18 @@ class Banc:
         self.processus.append(p)
         return p
 
+    def rapport(self, lignes=25):
+        """Prints the end of what the servers and the player wrote, for a case
+        that failed: Icecast's error and access logs, the player's stderr."""
+        for racine, _, fichiers in os.walk(self.dossier):
+            for nom in sorted(fichiers):
+                if nom in ("error.log", "access.log", "source.log", "lecteur.log"):
+                    chemin = os.path.join(racine, nom)
+                    with open(chemin, errors="replace") as f:
+                        fin = f.readlines()[-lignes:]
+                    print(f"--- {os.path.relpath(chemin, self.dossier)}", flush=True)
+                    print("".join(fin).rstrip(), flush=True)
+
     def fermer(self):
         for fermeture in reversed(self.fermetures):
             fermeture()
@@ -527,7 +539,9 @@ class Banc:
         """The player as scripts/run starts it."""
         accueil = accueil or self.accueil_lecteur()
         programme = os.path.join(self.construit, "Player/startup/ampliphonie")
-        return self.lancer([programme, *arguments], env=self.env_lecteur(station, accueil), **kw)
+        with open(self.chemin("lecteur.log"), "ab") as journal:
+            kw.setdefault("stderr", journal)
+            return self.lancer([programme, *arguments], env=self.env_lecteur(station, accueil), **kw)
 
     def fenetres(self, pid):
         """The process's top-level windows named after the program, as
