@@ -80,6 +80,11 @@ int ServeurEssai::requetes(const std::string& chemin) const {
   return it == requetes_.end() ? 0 : it->second;
 }
 
+void ServeurEssai::reprendre(const std::string& chemin) {
+  std::lock_guard verrou(mutex_);
+  repris_.insert(chemin);
+}
+
 void ServeurEssai::liberer(const std::string& chemin) {
   std::lock_guard verrou(mutex_);
   liberes_.insert(chemin);
@@ -258,12 +263,17 @@ void ServeurEssai::servir(int client) {
     // Pace: the burst at once, then the bit rate.
     const double ecoule = std::chrono::duration<double>(Horloge::now() - depart).count();
     const auto permis = std::size_t(double(route.rafale) + ecoule * route.octetsParSeconde);
-    if (envoye >= permis || (route.retenue > 0 && envoye >= route.retenue)) {
+    bool retenu = false;
+    if (route.retenue > 0 && envoye >= route.retenue) {
+      std::lock_guard verrou(mutex_);
+      retenu = !repris_.count(chemin);
+    }
+    if (envoye >= permis || retenu) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
     }
     std::size_t n = std::min<std::size_t>(permis - envoye, 4096);
-    if (route.retenue > 0) n = std::min(n, route.retenue - envoye);
+    if (route.retenue > 0 && envoye < route.retenue) n = std::min(n, route.retenue - envoye);
     n = std::min(n, route.corps.size() - position);
     if (meta) n = std::min(n, avantMeta);
     if (route.coupure > 0) n = std::min(n, route.coupure - envoye);

@@ -55,6 +55,8 @@ class ServeurEssai {
   int requetes(const std::string& chemin) const;
   // The silent connections on this path, now and later, close at once.
   void liberer(const std::string& chemin);
+  // Live routes on this path that hold back (`retenue`) send again, now and later.
+  void reprendre(const std::string& chemin);
   // Connections on a path still being served (the client has not gone).
   int ouvertes(const std::string& chemin) const;
 
@@ -73,6 +75,7 @@ class ServeurEssai {
   std::map<std::string, int> requetes_;
   std::map<std::string, int> ouvertes_;
   std::set<std::string> liberes_;
+  std::set<std::string> repris_;
   std::vector<std::thread> connexions_;
 };
 

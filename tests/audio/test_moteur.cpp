@@ -469,6 +469,29 @@ TEST_F(Moteur, UnePauseLonguePlusQueLeDelaiReseauNeCoupePasLeFlux) {
   BASS_StreamFree(h);
 }
 
+// A pause while the server holds back, the buffer not full: a muted stream
+// is not judged on its network, so it stays open through many time-outs and
+// goes on, on the same connection, once the server sends again.
+TEST_F(Moteur, UnePauseNeJugePasLeReseauDUnFluxQuiSeTait) {
+  BASS_SetConfig(MoteurOption::DelaiReseau, 300);
+  auto r = Direct();
+  r.retenue = 14400;  // 0.9 s of audio at once, then nothing until reprendre
+  serveur_.ajouter("/retenu", r);
+  const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse("/retenu").c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  ASSERT_TRUE(BASS_ChannelPause(h));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // five time-outs
+  serveur_.reprendre("/retenu");
+  const std::uint64_t avant = BASS_ChannelGetPosition(h, 0);
+  ASSERT_TRUE(BASS_ChannelPlay(h, false));
+  // More than the 0.9 s held: only the connection kept through the pause gives this.
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(h, 0) >= avant + 2 * kOctetsParSeconde; }, 6000));
+  EXPECT_EQ(serveur_.requetes("/retenu"), 1);
+  EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
+  BASS_StreamFree(h);
+}
+
 // Openings through a cancellation object, cancelled from another thread while
 // the server holds back its answer, then while the pre-buffer fills too
 // slowly to ever finish: the opening returns with its own error and the

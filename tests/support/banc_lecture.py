@@ -350,7 +350,9 @@ class Icecast:
         arreter(self.serveur)
         self.source = self.serveur = None
 
-    def _admin(self, chemin, delai=5):
+    # The admin interface is the bench's plumbing, not what a case measures:
+    # its answer may wait for a machine that stalls for seconds.
+    def _admin(self, chemin, delai=15):
         requete = urllib.request.Request(f"http://127.0.0.1:{self.port}{chemin}")
         requete.add_header("Authorization", "Basic " + base64.b64encode(b"admin:admin-banc").decode())
         with urllib.request.urlopen(requete, timeout=delai) as r:

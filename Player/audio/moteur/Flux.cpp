@@ -176,7 +176,7 @@ void TFlux::Fermer() {
 
 void TFlux::Armer(int ms) { echeance_ = MaintenantNs() + std::int64_t(ms) * 1'000'000; }
 
-bool TFlux::Echu() const { return arreter_.load() || MaintenantNs() > echeance_.load(); }
+bool TFlux::Echu() const { return arreter_.load() || (!enPause_.load() && MaintenantNs() > echeance_.load()); }
 
 void TFlux::Relancer() {
   if (reseau_ && reseau_->ErreurRappel) std::rethrow_exception(std::exchange(reseau_->ErreurRappel, nullptr));
@@ -805,13 +805,20 @@ bool TFlux::Jouer() {
   std::lock_guard verrou(mutex_);
   if (termine_) return false;
   if (etat_ != MoteurEtat::Joue) reprise_ = true;
+  if (etat_ == MoteurEtat::Pause) {
+    Armer(pret_ ? 3 * reglages_.DelaiMs : reglages_.DelaiMs);
+    enPause_ = false;
+  }
   etat_ = MoteurEtat::Joue;
   return true;
 }
 
 void TFlux::Pause() {
   std::lock_guard verrou(mutex_);
-  if (etat_ == MoteurEtat::Joue && !termine_) etat_ = MoteurEtat::Pause;
+  if (etat_ == MoteurEtat::Joue && !termine_) {
+    etat_ = MoteurEtat::Pause;
+    enPause_ = true;
+  }
 }
 
 std::uint32_t TFlux::Etat() const {

@@ -144,6 +144,9 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   std::thread fil_;
   std::atomic<bool> arreter_{false};
   std::atomic<std::int64_t> echeance_{0};  // steady clock, ns
+  // Paused: the network has no deadline (a muted stream that trickles or
+  // stalls harms no one); it is armed again when playing resumes.
+  std::atomic<bool> enPause_{false};
   std::atomic<float> volume_{1.0f};
   std::atomic<float> gainMix_{1.0f};
 
