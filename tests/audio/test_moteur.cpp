@@ -436,6 +436,10 @@ TEST_F(Moteur, FluxCorrompuSansPlantage) {
   EXPECT_NE(h, 0u);
 }
 
+// A live server that drops every listener after 3 s: the first drop heals
+// inside the engine (the same address asked again, the stream plays on);
+// the healed connection dropping again so soon ends the stream, once what
+// arrived was played out, without asking a third time.
 TEST_F(Moteur, FluxQuiSInterrompt) {
   auto r = Direct();
   r.coupure = 48000;  // 3 s of audio, of which 2 s arrive at once
@@ -444,9 +448,9 @@ TEST_F(Moteur, FluxQuiSInterrompt) {
   ASSERT_NE(h, 0u);
   ASSERT_TRUE(BASS_ChannelPlay(h, false));
   EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
-  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelIsActive(h) == MoteurEtat::Arrete; }, 15000));
-  // What arrived was played out first.
-  EXPECT_GT(BASS_ChannelGetPosition(h, 0), 2 * kOctetsParSeconde);
+  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelIsActive(h) == MoteurEtat::Arrete; }, 20000));
+  EXPECT_GT(BASS_ChannelGetPosition(h, 0), 5 * kOctetsParSeconde);
+  EXPECT_EQ(serveur_.requetes("/coupe"), 2);
   EXPECT_FALSE(BASS_ChannelPlay(h, false));
 }
 

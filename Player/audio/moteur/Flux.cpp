@@ -227,10 +227,11 @@ struct TDecodage {
   bool AEuDuSon = false;            // frames were decoded
   int Frequence = 0;                // of the last frames decoded
   int ErreursDecodage = 0;
-  std::string Reconnaissance;  // the first bytes of a stream whose type does not say
-  std::string Audio;           // one block's audio bytes
-  std::vector<float> Trames;   // one frame, decoded
-  std::vector<float> Sortie;   // converted
+  std::size_t OctetsConnexion = 0;  // body bytes of the current connection
+  std::string Reconnaissance;       // the first bytes of a stream whose type does not say
+  std::string Audio;                // one block's audio bytes
+  std::vector<float> Trames;        // one frame, decoded
+  std::vector<float> Sortie;        // converted
 };
 
 bool TFlux::SautDemande() const {
@@ -265,8 +266,11 @@ bool TFlux::LireParHttp(const std::string& adresse) {
     return Echu() || reseau_->ErreurRappel || d.Refuse || d.PourLeModule || d.Page || SautDemande();
   };
   std::int64_t debut = 0;
+  TGuerison guerison;
   Armer(reglages_.DelaiMs);
   for (;;) {
+    const auto debutConnexion = Horloge::now();
+    d.OctetsConnexion = 0;
     const TFinHttp fin = source_->Lire(adresse, debut, reglages_.DelaiMs, rappels);
     Relancer();
     if (arreter_) return true;
@@ -274,6 +278,16 @@ bool TFlux::LireParHttp(const std::string& adresse) {
     if (fin == TFinHttp::Complete && !d.Decodeur && !d.Refuse && !d.Page && !d.Reconnaissance.empty())
       return false;  // a short body of no known format
     bool saut = SautDemande();
+    if (!saut && Guerir(fin, debutConnexion, guerison)) {
+      // The same address again, from a fresh decoder: the ring plays on
+      // what it holds meanwhile.
+      premiere = true;
+      d.Decodeur.reset();
+      d.Reconnaissance.clear();
+      Armer(reglages_.DelaiMs);
+      continue;
+    }
+    if (arreter_) return true;
     if (!saut) {
       if (fin == TFinHttp::Complete && d.Decodeur) {
         // The end of the file: what the decoder and the filter still hold.
@@ -304,6 +318,38 @@ bool TFlux::LireParHttp(const std::string& adresse) {
     }
     Armer(reglages_.DelaiMs);
   }
+}
+
+// A live stream that played and whose connection ends (the server went away,
+// closed it, or stalled) is asked for again, every kPauseGuerison, for
+// kFenetreGuerison: a server back within seconds is heard again without the
+// stream ending. A stream whose healed connection ends again within
+// kDureeGuerie does not heal again: a server that keeps dropping its
+// listeners is not asked twice a second for ever. True when the caller
+// connects again; false when the stream ends (or is stopped meanwhile).
+bool TFlux::Guerir(TFinHttp fin, Horloge::time_point debutConnexion, TGuerison& g) {
+  TDecodage& d = *decodage_;
+  bool joue = false;
+  {
+    std::lock_guard verrou(mutex_);
+    joue = pret_;
+  }
+  const bool finReseau = fin == TFinHttp::Complete || fin == TFinHttp::Connexion || fin == TFinHttp::Statut ||
+                         (fin == TFinHttp::Arretee && !d.Refuse && !d.Page && !reseau_->ErreurRappel && Echu());
+  if (!joue || d.TailleFichier >= 0 || d.Refuse || d.Page || !finReseau) return false;
+  const auto maintenant = Horloge::now();
+  if (d.OctetsConnexion > 0) {
+    // This connection brought sound: a drop, not a failed attempt.
+    if (g.EnCours && maintenant - debutConnexion < kDureeGuerie) return false;
+    g.EnCours = true;
+    g.Fin = maintenant + kFenetreGuerison;
+    Journal(depart_, "coupure");
+  } else if (!g.EnCours || maintenant >= g.Fin) {
+    return false;
+  }
+  std::unique_lock verrou(mutex_);
+  cv_.wait_for(verrou, kPauseGuerison, [&] { return arreter_.load(); });
+  return !arreter_;
 }
 
 bool TFlux::RecevoirReponse(const TReponseHttp& r, bool premiere) {
@@ -339,6 +385,7 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
     }
   } reArmement{*this};
   TDecodage& d = *decodage_;
+  d.OctetsConnexion += bloc.size();
   d.Audio.clear();
   d.Decoupeur.Decouper(bloc, d.Audio, [&](std::string_view meta) {
     AnnoncerMeta(std::string(meta));

@@ -16,6 +16,7 @@
 struct TReseau;
 struct TDecodage;
 class TSourceHttp;
+enum class TFinHttp;
 
 // One network stream. Its own thread connects, demuxes, decodes and
 // resamples into a ring buffer of 44100 Hz stereo 16-bit frames; the output
@@ -107,6 +108,15 @@ class TFlux : public std::enable_shared_from_this<TFlux>, private IHoteModule {
   // The default path: libcurl, the ICY reader and the engine's own decoders.
   // False when the content is none of theirs (FFmpeg then opens it).
   bool LireParHttp(const std::string& adresse);
+  // A live connection that ended, asked for again while its server may come back.
+  struct TGuerison {
+    bool EnCours = false;
+    std::chrono::steady_clock::time_point Fin;
+  };
+  static constexpr std::chrono::milliseconds kPauseGuerison{250};
+  static constexpr std::chrono::seconds kFenetreGuerison{10};
+  static constexpr std::chrono::seconds kDureeGuerie{30};
+  bool Guerir(TFinHttp fin, std::chrono::steady_clock::time_point debutConnexion, TGuerison& g);
   bool RecevoirReponse(const struct TReponseHttp& reponse, bool premiere);
   bool RecevoirCorps(std::string_view bloc);
   bool DecoderDisponible();
