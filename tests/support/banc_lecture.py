@@ -21,6 +21,7 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -194,6 +195,8 @@ class Moniteur:
         self.dernier_son = None   # monotonic time of the last audible sample
         self.depuis = None
         self.premier = None       # monotonic time of the first audible sample after `depuis`
+        self.silences = []        # (start, end) of each silence that ended, monotonic times
+        self.debut_silence = None
         threading.Thread(target=self._lire, daemon=True).start()
         if not attendre(lambda: self.origine is not None, 10):
             raise RuntimeError("parec gives no samples")
@@ -212,7 +215,12 @@ class Moniteur:
                 estimation = maintenant - self.trames / FREQUENCE
                 self.origine = estimation if self.origine is None else min(self.origine, estimation)
                 if max(map(abs, valeurs), default=0.0) <= self.seuil:
+                    if self.debut_silence is None:
+                        self.debut_silence = self.origine + debut / FREQUENCE
                     continue
+                if self.debut_silence is not None:
+                    self.silences.append((self.debut_silence, self.origine + self.trames / FREQUENCE))
+                    self.debut_silence = None
                 self.dernier_son = self.origine + self.trames / FREQUENCE
                 if self.depuis is None or self.premier is not None:
                     continue
@@ -233,6 +241,15 @@ class Moniteur:
         with self.verrou:
             return self.premier
 
+    def silences_depuis(self, depuis):
+        """The silences (start, end) that ended after the monotonic time
+        `depuis`; one still going on ends now."""
+        with self.verrou:
+            liste = [(d, f) for d, f in self.silences if f > depuis]
+            if self.debut_silence is not None:
+                liste.append((self.debut_silence, time.monotonic()))
+            return liste
+
     def son_depuis(self, secondes):
         """An audible sample was recorded within the last `secondes`."""
         with self.verrou:
@@ -246,10 +263,13 @@ class Icecast:
     """One Icecast 2 server and its ffmpeg source on a fixed port, which can
     be stopped and started again (the listeners lose their stream)."""
 
-    def __init__(self, banc, fichier, nom=NOM_STATION):
+    def __init__(self, banc, fichier, nom=NOM_STATION, source="ffmpeg"):
+        """`source`: "ffmpeg" (the command) or "python" (source_icecast.py,
+        which maps no audio library: what the benchmarks use)."""
         self.banc = banc
         self.fichier = fichier
         self.nom = nom
+        self.genre_source = source
         self.port = port_libre()
         self.dossier = banc.chemin(f"icecast-{self.port}")
         os.makedirs(self.dossier)
@@ -311,6 +331,12 @@ class Icecast:
 
     def _lancer_source(self):
         with open(os.path.join(self.dossier, "source.log"), "ab") as journal:
+            if self.genre_source == "python":
+                programme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "source_icecast.py")
+                self.source = subprocess.Popen([sys.executable, programme, self.fichier, self.url, "source-banc",
+                                                self.nom], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                               stderr=journal)
+                return
             self.source = subprocess.Popen(
                 ["ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", self.fichier,
                  "-c", "copy", "-content_type", "audio/mpeg", "-ice_name", self.nom, "-f", "mp3",
@@ -489,8 +515,8 @@ class Banc:
                         "-c:a", "libmp3lame", "-b:a", "128k", chemin], check=True)
         return chemin
 
-    def icecast(self, fichier, nom=NOM_STATION):
-        serveur = Icecast(self, fichier, nom)
+    def icecast(self, fichier, nom=NOM_STATION, source="ffmpeg"):
+        serveur = Icecast(self, fichier, nom, source)
         self.fermetures.append(serveur.arreter)
         serveur.demarrer()
         return serveur
