@@ -43,7 +43,7 @@ bool RessembleAdts(std::string_view debut);
 class TDecodeurAac final : public IDecodeur {
  public:
   // Bytes searched without finding a frame before the content is refused:
-  // a few seconds of any real stream, sixteen of the largest frames.
+  // sixteen of the largest frames, three seconds of a 320 kbit/s stream.
   static constexpr std::size_t kOctetsSansTrame = 128 * 1024;
 
   TDecodeurAac() = default;
