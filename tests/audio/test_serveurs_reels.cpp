@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -245,6 +246,20 @@ QString FichierAdtsSinus(int frequence, int secondes) {
   return chemin;
 }
 
+// The pitch of a recording from `debutMs` on, as the median of its 200 ms
+// stretches: a dropout of the sound server on a loaded machine spoils a
+// stretch, not the measure, while a wrong rate shifts them all.
+double FrequenceMediane(const std::vector<float>& son, int debutMs) {
+  constexpr std::size_t kTranche = 44100 / 5 * 2;
+  std::vector<double> mesures;
+  for (std::size_t i = std::size_t(debutMs) * 44100 / 1000 * 2; i + kTranche <= son.size(); i += kTranche)
+    mesures.push_back(
+        Frequence(std::vector<float>(son.begin() + std::ptrdiff_t(i), son.begin() + std::ptrdiff_t(i + kTranche)), 0));
+  if (mesures.empty()) return -1;
+  std::nth_element(mesures.begin(), mesures.begin() + std::ptrdiff_t(mesures.size() / 2), mesures.end());
+  return mesures[mesures.size() / 2];
+}
+
 // AAC streams play on the engine's own decoder, with the FFmpeg module
 // missing: from a real Icecast mount that says its type, and from a server
 // that does not (the first bytes tell). The tone reaches the sound server at
@@ -286,7 +301,7 @@ TEST(MoteurEtServeurDeSon, UnFluxAacSEntendSansLeModuleFFmpeg) {
     const std::vector<float> son = pulse.enregistrer(1500);
     EXPECT_GT(Rms(son, 500), 0.2);
     EXPECT_LT(Rms(son, 500), 0.5);
-    EXPECT_NEAR(Frequence(son, 500), c.frequence, c.frequence * 0.05);
+    EXPECT_NEAR(FrequenceMediane(son, 500), c.frequence, c.frequence * 0.05);
     BASS_StreamFree(h);
   }
   BASS_Free();
