@@ -200,13 +200,14 @@ QString IcecastEssai::adresse(const QString& point) const {
   return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(point);
 }
 
-bool IcecastEssai::alimenter(const QString& point, const QString& fichierMp3, const QString& nomIcy) {
+bool IcecastEssai::alimenter(const QString& point, const QString& fichier, const QString& nomIcy, const QString& format,
+                             const QString& type) {
   auto source = std::make_unique<QProcess>();
   source->setProcessChannelMode(QProcess::MergedChannels);
   source->setStandardOutputFile(dossier_ + "/ffmpeg.txt", QIODevice::Append);
   source->start(QStringLiteral("ffmpeg"),
-                {"-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", fichierMp3, "-c", "copy",
-                 "-content_type", "audio/mpeg", "-ice_name", nomIcy, "-f", "mp3",
+                {"-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", fichier, "-c", "copy",
+                 "-content_type", type, "-ice_name", nomIcy, "-f", format,
                  QStringLiteral("icecast://source:source-essai@127.0.0.1:%1%2").arg(port_).arg(point)});
   if (!source->waitForStarted(10000)) return false;
   sources_.push_back(std::move(source));

@@ -39,8 +39,10 @@ class IcecastEssai {
   QString journal() const;
   int port() const { return port_; }
   QString adresse(const QString& point) const;
-  // Feeds the mount with an MP3 file, looped in real time, under the ICY name given.
-  bool alimenter(const QString& point, const QString& fichierMp3, const QString& nomIcy);
+  // Feeds the mount with a file, looped in real time, under the ICY name
+  // given: MP3, or what the ffmpeg command's muxer `format` writes, sent as `type`.
+  bool alimenter(const QString& point, const QString& fichier, const QString& nomIcy,
+                 const QString& format = QStringLiteral("mp3"), const QString& type = QStringLiteral("audio/mpeg"));
   // Changes the mount's title through the admin interface (UTF-8 in).
   bool changerTitre(const QString& point, const QString& titre);
 

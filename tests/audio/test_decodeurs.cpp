@@ -1,6 +1,6 @@
 // The engine's default path piece by piece: the ICY splitter, the format
-// recognition, the MP3 decoder with the resampler (real files made by the
-// ffmpeg command), and the HTTP source against a real server on loopback.
+// recognition, the MP3 and AAC decoders with the resampler (real files made
+// by the ffmpeg command), and the HTTP source against a real server on loopback.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DecodeurAac.h"
 #include "DecodeurMp3.h"
 #include "DecodeurWav.h"
 #include "FormatFlux.h"
@@ -67,7 +68,7 @@ std::vector<float> ToutDecoder(IDecodeur& decodeur, TReechantillonneur& conversi
   for (;;) {
     trames.clear();
     const TResultatDecodage r = decodeur.Decoder(trames, format);
-    if (r == TResultatDecodage::Besoin) break;
+    if (r == TResultatDecodage::Besoin || r == TResultatDecodage::Refus) break;
     if (r == TResultatDecodage::Trames)
       conversion.Convertir(trames.data(), trames.size() / std::size_t(format.Canaux), format.Frequence, format.Canaux,
                            sortie);
@@ -132,14 +133,24 @@ TEST(DecoupeurIcy, SepareLAudioDesTitresQuelQueSoitLeDecoupageDuReseau) {
   EXPECT_EQ(lu, audio.substr(0, 100));
 }
 
-TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3) {
+// The length of the first ADTS frame of `adts`, 0 when it starts with none.
+std::size_t LongueurPremiereTrame(const std::string& adts) {
+  TEnTeteAdts entete;
+  return adts.size() >= kOctetsEnTeteAdts && LireEnTeteAdts(reinterpret_cast<const std::uint8_t*>(adts.data()), entete)
+             ? entete.Longueur
+             : 0;
+}
+
+TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3EtDeLAac) {
   const std::vector<std::pair<std::string, TFormatFlux>> types = {
       {"audio/mpeg", TFormatFlux::Mp3},
       {"Audio/MPEG; charset=x", TFormatFlux::Mp3},
       {"audio/mp3", TFormatFlux::Mp3},
       {"text/html; charset=utf-8", TFormatFlux::Page},
       {"application/xhtml+xml", TFormatFlux::Page},
-      {"audio/aac", TFormatFlux::Autre},
+      {"audio/aac", TFormatFlux::Aac},
+      {"audio/aacp", TFormatFlux::Aac},
+      {"Audio/X-AAC", TFormatFlux::Aac},
       {"application/ogg", TFormatFlux::Autre},
       {"audio/x-wav", TFormatFlux::Wav},
       {"application/octet-stream", TFormatFlux::Autre},
@@ -158,21 +169,24 @@ TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3) {
   std::mt19937 hasard(7);
   std::string bruit(kOctetsReconnaissance, '\0');
   for (char& c : bruit) c = char(hasard());
-  const std::vector<std::pair<std::string, bool>> debuts = {
-      {mp3.substr(0, kOctetsReconnaissance), true},
-      {"xx" + mp3.substr(1000, kOctetsReconnaissance), true},  // joined mid-frame, as a live stream is
-      {std::string("ID3\x04\x00\x00\x00\x00\x01\x00", 10), true},
-      {mp3.substr(0, 300), false},  // not yet three frames
-      {mp4.substr(0, kOctetsReconnaissance), false},
-      {adts.substr(0, kOctetsReconnaissance), false},
-      {"#EXTM3U\n#EXTINF:10,\nhttp://127.0.0.1/a.mp3\n", false},
-      {"<!DOCTYPE html><html><body>Maintenance</body></html>", false},
-      {bruit, false},
-      {"", false},
+  const std::vector<std::pair<std::string, TFormatFlux>> debuts = {
+      {mp3.substr(0, kOctetsReconnaissance), TFormatFlux::Mp3},
+      {"xx" + mp3.substr(1000, kOctetsReconnaissance), TFormatFlux::Mp3},  // joined mid-frame, as a live stream is
+      {std::string("ID3\x04\x00\x00\x00\x00\x01\x00", 10), TFormatFlux::Mp3},
+      {mp3.substr(0, 300), TFormatFlux::Autre},  // not yet three frames
+      {mp4.substr(0, kOctetsReconnaissance), TFormatFlux::Autre},
+      {adts.substr(0, kOctetsReconnaissance), TFormatFlux::Aac},
+      {"xx" + adts.substr(1000, kOctetsReconnaissance), TFormatFlux::Aac},
+      {adts.substr(0, LongueurPremiereTrame(adts) + 3), TFormatFlux::Autre},  // not yet a second header
+      {"#EXTM3U\n#EXTINF:10,\nhttp://127.0.0.1/a.mp3\n", TFormatFlux::Autre},
+      {"<!DOCTYPE html><html><body>Maintenance</body></html>", TFormatFlux::Autre},
+      {bruit, TFormatFlux::Autre},
+      {"", TFormatFlux::Autre},
   };
   for (std::size_t i = 0; i < debuts.size(); ++i) {
-    EXPECT_EQ(RessembleMp3(debuts[i].first), debuts[i].second) << i;
-    EXPECT_EQ(FormatDesOctets(debuts[i].first), debuts[i].second ? TFormatFlux::Mp3 : TFormatFlux::Autre) << i;
+    EXPECT_EQ(RessembleMp3(debuts[i].first), debuts[i].second == TFormatFlux::Mp3) << i;
+    EXPECT_EQ(RessembleAdts(debuts[i].first), debuts[i].second == TFormatFlux::Aac) << i;
+    EXPECT_EQ(FormatDesOctets(debuts[i].first), debuts[i].second) << i;
   }
   EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), TFormatFlux::Wav);
   EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0AVI LIST", 16)), TFormatFlux::Autre);
@@ -256,6 +270,219 @@ TEST(DecodeurMp3, UnSautDonneLOctetDOuLireEtTombeSurLaBonneSeconde) {
       // second of the middle of the second aimed at.
       const std::size_t ici = (std::size_t(std::max<std::int64_t>(0, cible - atteinte)) + (constant ? 0 : 4608)) * 2;
       EXPECT_NEAR(FrequenceDominante(sortie.data() + ici), 300.0 + 100.0 * seconde, 2 * 44100.0 / 2048) << seconde;
+    }
+  }
+}
+
+// An ADTS file of a sine of `hertz` Hz, amplitude 0.5, made by the ffmpeg
+// command's own AAC encoder.
+std::string AdtsSinus(int hertz, int frequence, int canaux, int secondes) {
+  const QString voie = QStringLiteral("0.5*sin(2*PI*%1*t)").arg(hertz);
+  return Fabriquer(QStringLiteral("aevalsrc=%1:s=%2:d=%3")
+                       .arg(canaux == 1 ? voie : voie + QStringLiteral("|") + voie)
+                       .arg(frequence)
+                       .arg(secondes),
+                   {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("96k"),
+                    QStringLiteral("-f"), QStringLiteral("adts")},
+                   QStringLiteral("ton.aac"));
+}
+
+// What an AAC decoder makes of `octets` fed in pieces of the sizes given in
+// turn, at 44.1 kHz stereo, and how it went.
+struct TDecodageAac {
+  std::vector<float> Sortie;
+  std::vector<TFormatDecode> Formats;  // each change, in order
+  int Erreurs = 0;
+  bool Refus = false;
+};
+
+TDecodageAac DecoderAac(const std::string& octets, const std::vector<std::size_t>& morceaux) {
+  TDecodeurAac decodeur;
+  TReechantillonneur conversion;
+  TDecodageAac r;
+  std::vector<float> trames;
+  std::size_t i = 0, morceau = 0;
+  while (i < octets.size() && !r.Refus) {
+    const std::size_t n = std::min(morceaux[morceau++ % morceaux.size()], octets.size() - i);
+    decodeur.Nourrir(reinterpret_cast<const std::uint8_t*>(octets.data()) + i, n);
+    i += n;
+    for (;;) {
+      trames.clear();
+      TFormatDecode format;
+      const TResultatDecodage resultat = decodeur.Decoder(trames, format);
+      if (resultat == TResultatDecodage::Besoin) break;
+      if (resultat == TResultatDecodage::Refus) {
+        r.Refus = true;
+        break;
+      }
+      if (resultat == TResultatDecodage::Erreur) {
+        ++r.Erreurs;
+        continue;
+      }
+      if (r.Formats.empty() || r.Formats.back().Frequence != format.Frequence ||
+          r.Formats.back().Canaux != format.Canaux)
+        r.Formats.push_back(format);
+      conversion.Convertir(trames.data(), trames.size() / std::size_t(format.Canaux), format.Frequence, format.Canaux,
+                           r.Sortie);
+    }
+  }
+  conversion.Vider(r.Sortie);
+  return r;
+}
+
+// Mono at 48 kHz and stereo at 22.05 and 44.1 kHz, fed a byte, a few bytes
+// or a block at a time (frames cut anywhere), come out as long as they last,
+// at their pitch and level. At 22.05 kHz libfaad2 doubles the rate, as it
+// does for a core that may carry SBR.
+TEST(DecodeurAac, DecodeParMorceauxAuBonTonEtAuBonNiveau) {
+  struct Cas {
+    int frequence;
+    int canaux;
+    int frequenceDecodee;
+  };
+  for (const Cas c : {Cas{48000, 1, 48000}, Cas{22050, 2, 44100}, Cas{44100, 2, 44100}}) {
+    const std::string adts = AdtsSinus(1000, c.frequence, c.canaux, 3);
+    ASSERT_FALSE(adts.empty());
+    for (const std::vector<std::size_t>& morceaux :
+         {std::vector<std::size_t>{1}, std::vector<std::size_t>{7, 333, 2}, std::vector<std::size_t>{4096}}) {
+      SCOPED_TRACE(testing::Message() << c.frequence << " Hz, " << c.canaux << " voies, morceaux de " << morceaux[0]);
+      const TDecodageAac r = DecoderAac(adts, morceaux);
+      EXPECT_FALSE(r.Refus);
+      EXPECT_EQ(r.Erreurs, 0);
+      ASSERT_EQ(r.Formats.size(), 1u);
+      EXPECT_EQ(r.Formats[0].Frequence, c.frequenceDecodee);
+      EXPECT_GE(r.Formats[0].Canaux, c.canaux);
+      // Three seconds, and the encoder's priming frame.
+      EXPECT_NEAR(double(r.Sortie.size() / 2), 3.0 * 44100, 0.05 * 44100);
+      ASSERT_GT(r.Sortie.size(), 2 * 44100u + 4096);
+      const float* milieu = r.Sortie.data() + 2 * 44100;
+      EXPECT_NEAR(FrequenceDominante(milieu), 1000.0, 44100.0 / 2048);
+      float crete = 0;
+      for (std::size_t i = 0; i < 4096; ++i) crete = std::max(crete, std::fabs(milieu[i]));
+      EXPECT_NEAR(crete, 0.5f, 0.05f);
+    }
+  }
+}
+
+// A stream whose rate and channels change (a server switching sources)
+// goes on at the new format, at the new pitch, without an error.
+TEST(DecodeurAac, SuitUnChangementDeFormatEnCoursDeFlux) {
+  const std::string premier = AdtsSinus(1000, 48000, 1, 2);
+  const std::string second = AdtsSinus(500, 32000, 2, 2);
+  ASSERT_FALSE(premier.empty());
+  ASSERT_FALSE(second.empty());
+  const TDecodageAac r = DecoderAac(premier + second, {1500});
+  EXPECT_FALSE(r.Refus);
+  EXPECT_EQ(r.Erreurs, 0);
+  ASSERT_EQ(r.Formats.size(), 2u);
+  EXPECT_EQ(r.Formats[0].Frequence, 48000);
+  EXPECT_EQ(r.Formats[1].Frequence, 32000);
+  EXPECT_EQ(r.Formats[1].Canaux, 2);
+  EXPECT_NEAR(double(r.Sortie.size() / 2), 4.0 * 44100, 0.1 * 44100);
+  ASSERT_GT(r.Sortie.size(), 2 * (3 * 44100u + 4096));
+  EXPECT_NEAR(FrequenceDominante(r.Sortie.data() + 2 * 44100), 1000.0, 44100.0 / 2048);
+  EXPECT_NEAR(FrequenceDominante(r.Sortie.data() + 2 * 3 * 44100), 500.0, 44100.0 / 2048);
+}
+
+// Each ADTS frame of `adts` (whole frames from the start), through `changer`.
+template <typename F>
+std::string ChaqueTrame(const std::string& adts, F changer) {
+  std::string r;
+  std::size_t i = 0;
+  TEnTeteAdts entete;
+  while (i + kOctetsEnTeteAdts <= adts.size() &&
+         LireEnTeteAdts(reinterpret_cast<const std::uint8_t*>(adts.data()) + i, entete)) {
+    std::string trame = adts.substr(i, entete.Longueur);
+    changer(trame);
+    r += trame;
+    i += entete.Longueur;
+  }
+  return r;
+}
+
+// Hostile and damaged input gives a quiet outcome: never a crash or a hang,
+// no frames from nothing, a refusal when no frame comes within the bound,
+// and the sound back after damage.
+TEST(DecodeurAac, LesEntreesHostilesFinissentCalmement) {
+  const std::string adts = AdtsSinus(1000, 44100, 2, 3);
+  ASSERT_FALSE(adts.empty());
+  const std::string mp3 = Mp3Sinus(1000, 0.5, 3, QDir::tempPath().toStdString());
+  ASSERT_FALSE(mp3.empty());
+  std::mt19937 hasard(11);
+  auto bruit = [&](std::size_t n) {
+    std::string b(n, '\0');
+    for (char& o : b) o = char(hasard());
+    return b;
+  };
+  // Beyond the bound of bytes searched for a frame.
+  auto au_dela = [](const std::string& motif) {
+    std::string r;
+    while (r.size() <= 2 * TDecodeurAac::kOctetsSansTrame) r += motif;
+    return r;
+  };
+  const std::string tronquees = au_dela(ChaqueTrame(adts, [](std::string& t) { t.resize(t.size() / 2); }));
+  constexpr int kOui = 1, kNon = 0, kPeuImporte = -1;
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    int refus;           // refused in the end
+    int erreurs;         // kOui: at least one Erreur
+    double secondesMin;  // of sound at least
+    double secondesMax;  // and at most
+  };
+  const std::vector<Cas> cas = {
+      {"bruit", bruit(3 * TDecodeurAac::kOctetsSansTrame), kOui, kPeuImporte, 0, 0},
+      {"zeros", au_dela(std::string(4096, '\0')), kOui, kNon, 0, 0},
+      {"octets 0xFF", au_dela(std::string(4096, '\xFF')), kOui, kNon, 0, 0},
+      // A header that claims the largest frame, before a little noise.
+      {"trames geantes", au_dela(std::string("\xFF\xF1\x50\x83\xFF\xFF\xFC", 7) + bruit(300)), kOui, kNon, 0, 0},
+      {"du MP3", au_dela(mp3), kOui, kNon, 0, 0},
+      // The rate index changes at every frame: no two headers agree.
+      {"frequence changeante",
+       au_dela(ChaqueTrame(adts, [n = 0](std::string& t) mutable { t[2] = char((t[2] & 0xC3) | ((n++ % 12) << 2)); })),
+       kOui, kNon, 0, 0},
+      // Channels given by a program config element: not taken.
+      {"configuration par PCE",
+       au_dela(ChaqueTrame(adts,
+                           [](std::string& t) {
+                             t[2] = char(t[2] & 0xFE);
+                             t[3] = char(t[3] & 0x3F);
+                           })),
+       kOui, kNon, 0, 0},
+      // Each frame loses its second half: a header's length mostly points
+      // into another frame's middle, and sometimes, frames being alike,
+      // onto a header.
+      {"trames tronquees", tronquees, kPeuImporte, kPeuImporte, 0,
+       double(tronquees.size()) / double(adts.size()) * 2 * 3.1},
+      // Headers kept, every payload noise: frames are skipped or give noise,
+      // never more than the file.
+      {"charges de bruit",
+       ChaqueTrame(adts,
+                   [&](std::string& t) {
+                     const std::string b = bruit(t.size() - kOctetsEnTeteAdts);
+                     t.replace(kOctetsEnTeteAdts, std::string::npos, b);
+                   }),
+       kNon, kPeuImporte, 0, 3.1},
+      // Noise in the middle of the stream: the sound comes back after it.
+      {"coupure de bruit", adts.substr(0, adts.size() / 2) + bruit(20000) + adts.substr(adts.size() / 2), kNon, kOui,
+       2.5, 3.1},
+      // Cut short in the middle of a frame.
+      {"fin tronquee", adts.substr(0, adts.size() - 100), kNon, kNon, 2.5, 3.1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const TDecodageAac r = DecoderAac(c.octets, {4096, 17});
+    if (c.refus != kPeuImporte) {
+      EXPECT_EQ(r.Refus, c.refus == kOui);
+    }
+    if (c.erreurs != kPeuImporte) {
+      EXPECT_EQ(r.Erreurs > 0, c.erreurs == kOui) << r.Erreurs;
+    }
+    const double secondes = double(r.Sortie.size() / 2) / 44100;
+    EXPECT_GE(secondes, c.secondesMin);
+    EXPECT_LE(secondes, c.secondesMax);
+    if (c.secondesMin > 0) {
+      EXPECT_NEAR(FrequenceDominante(r.Sortie.data() + r.Sortie.size() - 2 * 8192), 1000.0, 44100.0 / 2048);
     }
   }
 }

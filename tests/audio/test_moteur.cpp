@@ -366,8 +366,9 @@ std::string SonFabrique(const QString& entree, const QString& format, const QStr
 
 // Whatever a server declares, only the audio formats the program plays are
 // opened: a playlist that names another server is not followed, a container
-// outside those formats is refused, and the station's MP3 still plays under a
-// type the engine does not know.
+// outside those formats is refused, content that is not what its type says
+// is refused, and the station's MP3 still plays under a type the engine does
+// not know.
 TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
   ServeurEssai autre;  // another host, as far as the engine can tell
   ServeurEssai::Route segment = Fichier(false);
@@ -375,6 +376,9 @@ TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
   const std::string mp4 =
       SonFabrique(QStringLiteral("sine=frequency=1000:duration=2"), QStringLiteral("mp4"), QStringLiteral("son.m4a"));
   ASSERT_FALSE(mp4.empty());
+  const std::string adts =
+      SonFabrique(QStringLiteral("sine=frequency=1000:duration=2"), QStringLiteral("adts"), QStringLiteral("son.aac"));
+  ASSERT_FALSE(adts.empty());
 
   struct Cas {
     const char* chemin;
@@ -393,6 +397,8 @@ TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
       {"/son-sans-type", "application/octet-stream", mp4, false},
       {"/station-sans-type", "application/octet-stream", g_tonalite, true},
       {"/station", "audio/mpeg", g_tonalite, true},
+      {"/son.aac", "audio/aac", adts, true},
+      {"/mp3-sous-type-aac", "audio/aacp", g_tonalite, false},  // no ADTS frame in its first 128 KiB
   };
   for (const Cas& c : cas) {
     ServeurEssai::Route r;
@@ -404,8 +410,12 @@ TEST_F(Moteur, SeulsLesFormatsAudioDuProgrammeSOuvrent) {
     SCOPED_TRACE(c.chemin);
     const std::uint32_t h = BASS_StreamCreateURL(serveur_.adresse(c.chemin).c_str(), 0, 0, nullptr, nullptr);
     EXPECT_EQ(h != 0, c.joue) << BASS_ErrorGetCode();
-    if (!c.joue) EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Format);
-    if (h != 0) EXPECT_TRUE(BASS_StreamFree(h));
+    if (!c.joue) {
+      EXPECT_EQ(BASS_ErrorGetCode(), MoteurErreur::Format);
+    }
+    if (h != 0) {
+      EXPECT_TRUE(BASS_StreamFree(h));
+    }
   }
   EXPECT_EQ(autre.requetes("/segment.mp3"), 0);
 }

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -224,6 +227,86 @@ TEST(MoteurEtServeurDeSon, LeSonRevientQuandLeServeurDeSonRedemarre) {
   EXPECT_NE(BASS_ChannelIsActive(h), MoteurEtat::Arrete);
   BASS_Free();
   ::unsetenv("PULSE_SERVER");
+}
+
+// A file of a stereo sine at 44.1 kHz, amplitude 0.5, in ADTS frames of the
+// ffmpeg command's own AAC encoder; empty when it could not be made.
+QString FichierAdtsSinus(int frequence, int secondes) {
+  const QString chemin = QDir::temp().filePath(QStringLiteral("amp-sinus-%1-%2.aac").arg(frequence).arg(secondes));
+  QProcess ffmpeg;
+  ffmpeg.start(
+      QStringLiteral("ffmpeg"),
+      {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+       QStringLiteral("aevalsrc=0.5*sin(2*PI*%1*t)|0.5*sin(2*PI*%1*t):s=44100:d=%2").arg(frequence).arg(secondes),
+       "-c:a", "aac", "-b:a", "128k", "-f", "adts", chemin});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    ArreterProcessus(ffmpeg);
+    return {};
+  }
+  return chemin;
+}
+
+// The pitch of a recording from `debutMs` on, as the median of its 200 ms
+// stretches: a dropout of the sound server on a loaded machine spoils a
+// stretch, not the measure, while a wrong rate shifts them all.
+double FrequenceMediane(const std::vector<float>& son, int debutMs) {
+  constexpr std::size_t kTranche = 44100 / 5 * 2;
+  std::vector<double> mesures;
+  for (std::size_t i = std::size_t(debutMs) * 44100 / 1000 * 2; i + kTranche <= son.size(); i += kTranche)
+    mesures.push_back(
+        Frequence(std::vector<float>(son.begin() + std::ptrdiff_t(i), son.begin() + std::ptrdiff_t(i + kTranche)), 0));
+  if (mesures.empty()) return -1;
+  std::nth_element(mesures.begin(), mesures.begin() + std::ptrdiff_t(mesures.size() / 2), mesures.end());
+  return mesures[mesures.size() / 2];
+}
+
+// AAC streams play on the engine's own decoder, with the FFmpeg module
+// missing: from a real Icecast mount that says its type, and from a server
+// that does not (the first bytes tell). The tone reaches the sound server at
+// its pitch and level, Icecast's metadata blocks taken out of the frames.
+TEST(MoteurEtServeurDeSon, UnFluxAacSEntendSansLeModuleFFmpeg) {
+  BASS_Free();  // whatever an earlier test of this process left
+  ::setenv("AMP_MODULE_FFMPEG", "/nonexistent/amp-essai/ampliphonie-ffmpeg.so", 1);
+  PulseEssai pulse;
+  ASSERT_TRUE(pulse.pret()) << pulse.journal().toStdString();
+  IcecastEssai icecast;
+  ASSERT_TRUE(icecast.pret()) << icecast.journal().toStdString();
+  const QString aigu = FichierAdtsSinus(1000, 10);
+  const QString grave = FichierAdtsSinus(440, 10);
+  ASSERT_FALSE(aigu.isEmpty());
+  ASSERT_FALSE(grave.isEmpty());
+  ASSERT_TRUE(icecast.alimenter("/aac", aigu, "Radio AAC", "adts", "audio/aacp")) << icecast.journal().toStdString();
+  ASSERT_TRUE(icecast.changerTitre("/aac", QStringLiteral("Artiste - Titre")));
+  ServeurEssai serveur;
+  ServeurEssai::Route r;
+  r.genre = ServeurEssai::Genre::Direct;
+  QFile fichier(grave);
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  r.corps = fichier.readAll().toStdString();
+  r.type = "application/octet-stream";
+  r.rafale = 64000;
+  serveur.ajouter("/sans-type", r);
+
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));
+  ASSERT_STREQ(MoteurNomSortie(), "pulse");
+  struct Cas {
+    std::string adresse;
+    double frequence;
+  };
+  for (const Cas& c : {Cas{icecast.adresse("/aac").toStdString(), 1000}, Cas{serveur.adresse("/sans-type"), 440}}) {
+    SCOPED_TRACE(c.adresse);
+    const std::uint32_t h = BASS_StreamCreateURL(c.adresse.c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode() << icecast.journal().toStdString();
+    ASSERT_TRUE(BASS_ChannelPlay(h, false));
+    const std::vector<float> son = pulse.enregistrer(1500);
+    EXPECT_GT(Rms(son, 500), 0.2);
+    EXPECT_LT(Rms(son, 500), 0.5);
+    EXPECT_NEAR(FrequenceMediane(son, 500), c.frequence, c.frequence * 0.05);
+    BASS_StreamFree(h);
+  }
+  BASS_Free();
+  ::unsetenv("PULSE_SERVER");
+  ::unsetenv("AMP_MODULE_FFMPEG");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ set -u
 construit=$1 travail=$2 secondes=$3
 shift 3
 racine=$(cd "$(dirname "$0")/../.." && pwd)
-cibles=${*:-"base64 gunzip entites lien icy ini reduction xml document"}
+cibles=${*:-"base64 gunzip entites lien icy adts ini reduction xml document"}
 mkdir -p "$travail/artefacts"
 
 programme() {

@@ -1,5 +1,6 @@
 #include "Flux.h"
 
+#include "DecodeurAac.h"
 #include "DecodeurMp3.h"
 #include "DecodeurWav.h"
 #include "FormatFlux.h"
@@ -394,7 +395,7 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
   auto* octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
   if (!d.Decodeur) {
     TFormatFlux format = d.Format;
-    if (format != TFormatFlux::Mp3 && format != TFormatFlux::Wav) {
+    if (format == TFormatFlux::Autre) {
       // No type that says: the first bytes tell, else the module takes it.
       d.Reconnaissance.append(d.Audio);
       format = FormatDesOctets(d.Reconnaissance);
@@ -407,6 +408,8 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
     }
     if (format == TFormatFlux::Wav)
       d.Decodeur = std::make_unique<TDecodeurWav>(d.TailleFichier < 0);
+    else if (format == TFormatFlux::Aac)
+      d.Decodeur = std::make_unique<TDecodeurAac>();
     else
       d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
   }

@@ -1,5 +1,7 @@
 #include "FormatFlux.h"
 
+#include "DecodeurAac.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -47,6 +49,7 @@ TFormatFlux FormatDuType(std::string_view type) {
   const std::string t = TypeSimple(type);
   if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg" || t == "audio/mpg")
     return TFormatFlux::Mp3;
+  if (t == "audio/aac" || t == "audio/aacp" || t == "audio/x-aac") return TFormatFlux::Aac;
   if (t == "audio/wav" || t == "audio/x-wav" || t == "audio/wave" || t == "audio/vnd.wave") return TFormatFlux::Wav;
   if (t.rfind("text/", 0) == 0 || t.rfind("application/xhtml", 0) == 0) return TFormatFlux::Page;
   return TFormatFlux::Autre;
@@ -75,5 +78,6 @@ bool RessembleMp3(std::string_view debut) {
 
 TFormatFlux FormatDesOctets(std::string_view debut) {
   if (debut.size() >= 12 && debut.substr(0, 4) == "RIFF" && debut.substr(8, 4) == "WAVE") return TFormatFlux::Wav;
-  return RessembleMp3(debut) ? TFormatFlux::Mp3 : TFormatFlux::Autre;
+  if (RessembleMp3(debut)) return TFormatFlux::Mp3;
+  return RessembleAdts(debut) ? TFormatFlux::Aac : TFormatFlux::Autre;
 }
