@@ -117,7 +117,8 @@ TClientHttp::Reponse TClientHttp::Echanger(const QString& adresse, const QList<T
   // nothing interrupts: it is left to end by itself.
   curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_PROXY, "");
+  // No proxy is set here: libcurl's defaults apply, the desktop's proxy
+  // variables (http_proxy, https_proxy, all_proxy, no_proxy) included.
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, delaiConnexion > 0 ? delaiConnexion : 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Ecrire);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &echange);

@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
 
 using station::test::ServeurHttp;
 
@@ -18,6 +21,8 @@ struct Http : ::testing::Test {
   ServeurHttp serveur;
   std::atomic<int> appelsCible{0};
   std::string agent;
+  std::mutex mutexCibles;
+  std::vector<std::string> cibles;  // the request targets "/mandataire" received, as sent
 
   void SetUp() override {
     auto& s = serveur.serveur;
@@ -56,6 +61,12 @@ struct Http : ::testing::Test {
       res.set_content("panne", "text/plain");
     });
     s.Get("/vide", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    // Asked through a proxy, a request names the whole address.
+    s.Get(R"(.*/mandataire)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard verrou(mutexCibles);
+      cibles.push_back(req.target);
+      res.set_content("servi", "text/plain");
+    });
     s.Get(R"(/taille/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
     });
@@ -120,6 +131,29 @@ TEST_F(Http, LesRedirectionsNeSontPasSuiviesEtLesErreursLevent) {
   EXPECT_THROW(client.GetTexte(Url("/erreur")), TErreurHttp);
   for (const char* adresse : {"ftp://127.0.0.1/", "file:///etc/hostname", "gopher://127.0.0.1/", "pas une adresse", ""})
     EXPECT_THROW(client.GetTexte(QString::fromLatin1(adresse)), TErreurHttp) << adresse;
+}
+
+// The desktop's proxy variables apply, as libcurl reads them: with
+// http_proxy set, the request goes to the proxy and names the whole address;
+// a host that no_proxy lists is asked directly.
+TEST_F(Http, LesVariablesDuMandataireDuBureauSAppliquent) {
+  struct TVariable {
+    const char* Nom;
+    TVariable(const char* nom, const std::string& valeur) : Nom(nom) { setenv(nom, valeur.c_str(), 1); }
+    ~TVariable() { unsetenv(Nom); }
+  };
+  // The test's server is the proxy as well as the station: the target it
+  // receives tells which way the request came.
+  TVariable proxy("http_proxy", serveur.Adresse(""));
+  const std::string station = "http://127.0.0.1:" + std::to_string(serveur.Port()) + "/mandataire";
+  TClientHttp client;
+  EXPECT_EQ(client.GetTexte(Q(station)), QStringLiteral("servi"));
+  {
+    TVariable exemption("no_proxy", "127.0.0.1");
+    EXPECT_EQ(client.GetTexte(Q(station)), QStringLiteral("servi"));
+  }
+  std::lock_guard verrou(mutexCibles);
+  EXPECT_EQ(cibles, (std::vector<std::string>{station, "/mandataire"}));
 }
 
 TEST_F(Http, UneConnexionRefuseeLeve) {
