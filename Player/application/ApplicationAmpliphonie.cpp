@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "Annuaire.h"
+#include "Bureau.h"
 #include "Connectes.h"
 #include "Construction.h"
 #include "Dedicaces.h"
@@ -46,6 +47,7 @@ TApplicationAmpliphonie::TApplicationAmpliphonie(TPreferences& preferences, cons
   miseAJour_ = new TMiseAJour(AdresseStation(), this);
   dedicaces_ = new TDedicaces(preferences_, AdresseStation(), CleChiffre(), this);
   newsletter_ = new TNewsletter(AdresseStation(), this);
+  bureau_ = new TBureau(preferences_, this);
   CreerPiecesBus();
   Relier();
   RelierBus();
@@ -70,6 +72,7 @@ TApplicationAmpliphonie::~TApplicationAmpliphonie() {
   delete miseAJour_;
   delete dedicaces_;
   delete newsletter_;
+  delete bureau_;
   delete connectes_;
   delete lecteurPodcasts_;
   delete titreArtiste_;

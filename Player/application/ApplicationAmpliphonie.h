@@ -8,6 +8,7 @@
 #include "UniteSon.h"
 
 class TAnnuaire;
+class TBureau;
 class TConnectes;
 class TDedicaces;
 class TLecteurPodcasts;
@@ -52,6 +53,8 @@ class TApplicationAmpliphonie : public QObject {
   TMiseAJour& MiseAJour() const { return *miseAJour_; }
   TDedicaces& Dedicaces() const { return *dedicaces_; }
   TNewsletter& Newsletter() const { return *newsletter_; }
+  // The tray icon's states, the start-up tips and the start-up entry.
+  TBureau& Bureau() const { return *bureau_; }
   // The desktop's buses: the media-player interface.
   TMpris& Mpris() const { return *mpris_; }
   // No sleep of idleness while sound plays.
@@ -109,6 +112,7 @@ class TApplicationAmpliphonie : public QObject {
   TMiseAJour* miseAJour_;
   TDedicaces* dedicaces_;
   TNewsletter* newsletter_;
+  TBureau* bureau_;
   TMpris* mpris_ = nullptr;
   TInhibition* inhibition_ = nullptr;
   TNotifications* notifications_ = nullptr;

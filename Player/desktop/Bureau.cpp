@@ -1,6 +1,7 @@
 #include "Bureau.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Astuces.h"
@@ -13,48 +14,51 @@ namespace {
 QString NomProgramme() { return QString::fromUtf8(kNomProgramme); }
 }  // namespace
 
-TBureau::TBureau(TPiconeBarreTache& icone, TPreferences& preferences, QObject* parent)
-    : QObject(parent), icone_(icone), preferences_(preferences) {
+TBureau::TBureau(TPreferences& preferences, QObject* parent) : QObject(parent), preferences_(preferences) {
   setObjectName(QStringLiteral("Bureau"));
 }
 
-bool TBureau::ApplicationCachee() const { return icone_.ApplicationCachee(); }
+bool TBureau::ApplicationCachee() const { return icone_ && icone_->ApplicationCachee(); }
 
-void TBureau::Charger(bool lanceParDemarrage, const QString& version) {
+void TBureau::Charger(TPiconeBarreTache& icone, bool lanceParDemarrage, const QString& version) {
+  icone_ = &icone;
   // Both icons start off: the component's own defaults would put the tray
   // icon beside the open window at every start.
-  icone_.setPetiteIconeVisible(false);
-  icone_.setGrandeIconeVisible(false);
-  icone_.setOrdreImageListAffiche(QStringLiteral("0,1"));
-  icone_.setIntervalAnimation(800);
-  icone_.setAnimation(false);
-  icone_.setNumIconeImageList(0);
-  icone_.Charger();
+  icone.setPetiteIconeVisible(false);
+  icone.setGrandeIconeVisible(false);
+  icone.setOrdreImageListAffiche(QStringLiteral("0,1"));
+  icone.setIntervalAnimation(800);
+  icone.setAnimation(false);
+  icone.setNumIconeImageList(0);
+  icone.Charger();
   if (lanceParDemarrage) {
-    icone_.setPetiteIconeVisible(true);
-    icone_.CacherApplication();
+    icone.setPetiteIconeVisible(true);
+    icone.CacherApplication();
   } else {
-    icone_.setGrandeIconeVisible(true);
+    icone.setGrandeIconeVisible(true);
   }
-  icone_.setHint(version.isEmpty() ? NomProgramme() : NomProgramme() + u' ' + version);
+  icone.setHint(version.isEmpty() ? NomProgramme() : NomProgramme() + u' ' + version);
 }
 
 void TBureau::Reduire() {
-  icone_.setGrandeIconeVisible(false);
-  icone_.setApplicationCachee(true);
-  icone_.setPetiteIconeVisible(true);
-  AfficherAstuce(icone_, preferences_);
+  if (!icone_) return;
+  icone_->setGrandeIconeVisible(false);
+  icone_->setApplicationCachee(true);
+  icone_->setPetiteIconeVisible(true);
+  AfficherAstuce(*icone_, preferences_);
 }
 
 void TBureau::Ouvrir() {
-  icone_.setPetiteIconeVisible(false);
-  icone_.setApplicationCachee(false);
-  icone_.setGrandeIconeVisible(true);
+  if (!icone_) return;
+  icone_->setPetiteIconeVisible(false);
+  icone_->setApplicationCachee(false);
+  icone_->setGrandeIconeVisible(true);
 }
 
 void TBureau::Fermer() {
-  icone_.setPetiteIconeVisible(false);
-  icone_.setGrandeIconeVisible(false);
+  if (!icone_) return;
+  icone_->setPetiteIconeVisible(false);
+  icone_->setGrandeIconeVisible(false);
 }
 
 QString TBureau::FichierEntreeDemarrage() {
@@ -78,5 +82,22 @@ bool TBureau::EntreeDemarrageValide() {
 
 void TBureau::VerifierEntreeDemarrage(bool premierLancement) {
   if (premierLancement) CreerEntreeDemarrage();
-  Q_EMIT EntreeDemarrageChange(EntreeDemarrageValide());
+  AnnoncerEntreeDemarrage();
+}
+
+void TBureau::DefinirEntreeDemarrage(bool active) {
+  // Failures are not reported otherwise: the announcement tells what is on
+  // disk (a missing file to remove is no failure).
+  if (active)
+    CreerEntreeDemarrage();
+  else
+    QFile::remove(FichierEntreeDemarrage());
+  AnnoncerEntreeDemarrage();
+}
+
+void TBureau::AnnoncerEntreeDemarrage() {
+  // Announced even when unchanged: the box the listener just clicked shows
+  // the click until it hears the outcome.
+  entreeDemarrage_ = EntreeDemarrageValide();
+  Q_EMIT EntreeDemarrageChange(entreeDemarrage_);
 }

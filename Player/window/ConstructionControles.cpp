@@ -95,6 +95,9 @@ void TFicheAmpliphonie::CreerControlesDeclares() {
       {c_.LabelOption15, c_.Option15, "LabelOption15", "Option15",
        QStringLiteral("Minimiser le décalage lors de l'écoute en direct"),
        QStringLiteral("Réduit la taille de la mémoire tampon")},
+      {c_.LabelOptionNotifications, c_.OptionNotifications, "LabelOptionNotifications", "OptionNotifications",
+       QStringLiteral("Afficher une notification à chaque nouveau titre"),
+       QStringLiteral("Quand la fenêtre est cachée, chaque nouveau titre s'annonce dans une notification du bureau")},
   };
   for (const Option& o : options) {
     o.label = Etiquette(this, o.nomLabel, o.legende);

@@ -89,20 +89,26 @@ void TFicheAmpliphonie::DisposerPagePodcasts() {
 }
 
 void TFicheAmpliphonie::DisposerPageOptions() {
+  // Four rows between the name bar and the page's up arrow: 28 pixels apart
+  // (three rows had 40), so that the last one ends above the arrow's top.
+  constexpr int kHautPremiereOption = 200;
+  constexpr int kEcartOptions = 28;
+  const std::pair<TCaseACocher*, QLabel*> paires[] = {{c_.Option12, c_.LabelOption12},
+                                                      {c_.Option13, c_.LabelOption13},
+                                                      {c_.Option15, c_.LabelOption15},
+                                                      {c_.OptionNotifications, c_.LabelOptionNotifications}};
   const QFontMetrics mesure(font());
   int w = 0;
-  for (QLabel* l : {c_.LabelOption12, c_.LabelOption13, c_.LabelOption15})
-    w = std::max(w, mesure.horizontalAdvance(l->text()));
-  c_.Option12->move((width() - w - 20) / 2, 200);
-  c_.Option13->move(c_.Option12->x(), c_.Option12->y() + 40);
-  c_.Option15->move(c_.Option12->x(), c_.Option13->y() + 40);
-  const std::pair<TCaseACocher*, QLabel*> paires[] = {
-      {c_.Option12, c_.LabelOption12}, {c_.Option13, c_.LabelOption13}, {c_.Option15, c_.LabelOption15}};
+  for (auto [boite, label] : paires) w = std::max(w, mesure.horizontalAdvance(label->text()));
+  const int gauche = (width() - w - 20) / 2;
+  int haut = kHautPremiereOption;
   for (auto [boite, label] : paires) {
+    boite->move(gauche, haut);
+    haut += kEcartOptions;
     boite->setToolTip(label->toolTip());
     boite->hide();
     label->adjustSize();
-    label->move(c_.Option12->x() + 20, boite->y() - 1);
+    label->move(gauche + 20, boite->y() - 1);
     Curseur(label, CurseurPeau(Ressources::CurseurClic));
   }
 }
@@ -247,7 +253,8 @@ void TFicheAmpliphonie::ConstruirePagesMenu() {
                      {c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.NewsLetterEnvoyer, c_.DediEnvoyer, c_.DediInfo,
                       c_.DediLabel1, c_.DediLabel2, c_.DediLabel3, c_.DediTitre}};
   c_.PagesMenu[3] = {c_.Option12,
-                     {c_.Option12, c_.Option13, c_.Option15, c_.LabelOption12, c_.LabelOption13, c_.LabelOption15}};
+                     {c_.Option12, c_.Option13, c_.Option15, c_.OptionNotifications, c_.LabelOption12, c_.LabelOption13,
+                      c_.LabelOption15, c_.LabelOptionNotifications}};
   c_.PagesMenu[4] = {nullptr,
                      {c_.AProposCree, c_.AProposMail, c_.AProposCopyright, c_.AProposDesigner, c_.AProposDesigner2,
                       c_.AProposMailDesigner2, c_.AProposDesigner3, c_.AProposPropriete, c_.ImageSiteAuteur}};
@@ -260,8 +267,8 @@ void TFicheAmpliphonie::ConstruirePagesMenu() {
     if (c != c_.DediTitre) c->setEnabled(false);
 
   // Windowed controls are drawn over the skin's pictures and labels.
-  for (QWidget* c : std::initializer_list<QWidget*>{c_.Podcast_Liste, c_.Podcast_ListeScrollBar, c_.Podcast_Barre,
-                                                    c_.Option12, c_.Option13, c_.Option15, c_.DediEdit1, c_.DediEdit2,
-                                                    c_.DediMemo, c_.DediEnvoyer, c_.NewsLetterEnvoyer})
+  for (QWidget* c : std::initializer_list<QWidget*>{
+           c_.Podcast_Liste, c_.Podcast_ListeScrollBar, c_.Podcast_Barre, c_.Option12, c_.Option13, c_.Option15,
+           c_.OptionNotifications, c_.DediEdit1, c_.DediEdit2, c_.DediMemo, c_.DediEnvoyer, c_.NewsLetterEnvoyer})
     c->raise();
 }

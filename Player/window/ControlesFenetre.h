@@ -70,9 +70,11 @@ struct TControlesFenetre {
   QLabel* LabelOption12 = nullptr;
   QLabel* LabelOption13 = nullptr;
   QLabel* LabelOption15 = nullptr;
+  QLabel* LabelOptionNotifications = nullptr;
   TCaseACocher* Option12 = nullptr;
   TCaseACocher* Option13 = nullptr;
   TCaseACocher* Option15 = nullptr;
+  TCaseACocher* OptionNotifications = nullptr;
   QLabel* AProposCree = nullptr;
   QLabel* AProposCopyright = nullptr;
   QLabel* AProposDesigner = nullptr;

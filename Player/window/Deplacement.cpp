@@ -90,7 +90,8 @@ void TFicheAmpliphonie::InstallerComportement() {
 }
 
 bool TFicheAmpliphonie::FiltreSouris(QObject* objet, QEvent* e) {
-  if (objet == c_.LabelOption12 || objet == c_.LabelOption13 || objet == c_.LabelOption15) {
+  if (objet == c_.LabelOption12 || objet == c_.LabelOption13 || objet == c_.LabelOption15 ||
+      objet == c_.LabelOptionNotifications) {
     if (e->type() == QEvent::MouseButtonPress)
       LabelOption11MouseDown(static_cast<QLabel*>(objet), static_cast<QMouseEvent*>(e)->button());
     return false;

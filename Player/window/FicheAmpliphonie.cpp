@@ -181,9 +181,9 @@ TFicheAmpliphonie::~TFicheAmpliphonie() {
   if (applicationPropre_) {
     applicationPropre_.reset();
   } else {
-    for (const QObject* piece :
-         std::initializer_list<const QObject*>{son_, annuaire_, &annuaire_->Document(), lecture_, titreArtiste_,
-                                               lecteurPodcasts_, connectes_, miseAJour_, dedicaces_, newsletter_})
+    for (const QObject* piece : std::initializer_list<const QObject*>{son_, annuaire_, &annuaire_->Document(), lecture_,
+                                                                      titreArtiste_, lecteurPodcasts_, connectes_,
+                                                                      miseAJour_, dedicaces_, newsletter_, bureau_})
       QObject::disconnect(piece, nullptr, this, nullptr);
   }
 }

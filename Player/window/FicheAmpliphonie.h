@@ -130,6 +130,7 @@ class TFicheAmpliphonie : public QWidget {
   void RelierAffichage();
   void RelierPodcasts();
   void RelierBureau();
+  void RelierOptions();  // Options.cpp
   void RelierServices();
   void LireReglages();  // ReglagesFenetre.cpp
   void Demarrer();      // ReglagesFenetre.cpp: the rooms start
@@ -323,7 +324,7 @@ class TFicheAmpliphonie : public QWidget {
   void Fondre(std::function<void()> ensuite);
   void FormCloseQuery(QCloseEvent* e);
   void FormDestroy();
-  void OptionsClick(QObject* sender);
+  void Option15Click();
   void LabelOption11MouseDown(QLabel* label, Qt::MouseButton bouton);
   void BulleOption15();
 

@@ -29,7 +29,7 @@ void TFicheAmpliphonie::LireReglages() {
   if (p.Options()) panneau_->AllerALaPage(1, 60, false, false, 0);
   c_.Option13->setChecked(p.ConnexionAutomatique());
   c_.Option15->setChecked(p.EnDirect());
-  son_->DefinirTampon(!c_.Option15->isChecked(), etat_.DureeTampon);
+  son_->DefinirTampon(!p.EnDirect(), etat_.DureeTampon);
   etat_.AstuceRoueVue = p.AstuceRoueVue();
   ChangerSaison(p.Saison());
   if (!etat_.AstuceRoueVue) CreerInfoBulleRoue();
@@ -39,12 +39,14 @@ void TFicheAmpliphonie::LireReglages() {
   son_->ArreterSon();
   son_->InitialiserSon();
 
-  etat_.EcouteAutoDemarrage = etat_.LanceParDemarrage && c_.Option13->isChecked();
+  etat_.EcouteAutoDemarrage = etat_.LanceParDemarrage && p.ConnexionAutomatique();
   bureau_->VerifierEntreeDemarrage(etat_.Lancements == 0);
 }
 
 void TFicheAmpliphonie::Demarrer() {
-  bureau_->Charger(etat_.LanceParDemarrage, VersionProgramme());
+  // The desktop room drives the tray component, which the window owns (it
+  // watches the window's own close, minimise and show).
+  bureau_->Charger(*c_.PIcone, etat_.LanceParDemarrage, VersionProgramme());
   application_->Demarrer(etat_.EcouteAutoDemarrage);
   construite_ = true;
 }
@@ -55,7 +57,9 @@ void TFicheAmpliphonie::EnregistrerOptions() {
   // Nothing is written before the window is fully built: the opening of
   // page 1 during construction leaves the settings as they were.
   if (!construite_) return;
+  // The page, and the two options the program reads at start, written out
+  // together (a key still at its default too).
   preferences_.setOptions(PageCourante() != 0);
-  preferences_.setConnexionAutomatique(c_.Option13->isChecked());
-  preferences_.setEnDirect(c_.Option15->isChecked());
+  preferences_.setConnexionAutomatique(preferences_.ConnexionAutomatique());
+  preferences_.setEnDirect(preferences_.EnDirect());
 }

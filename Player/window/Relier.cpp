@@ -41,9 +41,7 @@ void TFicheAmpliphonie::CreerPieces() {
   miseAJour_ = &application_->MiseAJour();
   dedicaces_ = &application_->Dedicaces();
   newsletter_ = &application_->Newsletter();
-  // The desktop room drives the tray component, which the window owns (it
-  // watches the window's own close, minimise and show).
-  bureau_ = new TBureau(*c_.PIcone, preferences_, this);
+  bureau_ = &application_->Bureau();
 }
 
 void TFicheAmpliphonie::Relier() {
@@ -151,7 +149,6 @@ void TFicheAmpliphonie::RelierPodcasts() {
 void TFicheAmpliphonie::RelierBureau() {
   using F = TFicheAmpliphonie;
   InstallerComportement();
-  connect(bureau_, &TBureau::EntreeDemarrageChange, c_.Option12, &TCaseACocher::setChecked);
   connect(c_.PIcone, &TPiconeBarreTache::OnMouseDown, lecture_, [this] { lecture_->DemarrageAutomatique(false); });
   connect(c_.PIcone, &TPiconeBarreTache::OnMouseUp, this, [this](TPiconeBarreTache*, Qt::MouseButton bouton) {
     if (bouton == Qt::LeftButton) Ouvrir();
@@ -160,8 +157,7 @@ void TFicheAmpliphonie::RelierBureau() {
   connect(c_.MenuPlayPause, &QAction::triggered, this, &F::MenuPlayPauseClick);
   connect(c_.MenuStop, &QAction::triggered, this, &F::MenuStopClick);
   connect(c_.MenuQuitter, &QAction::triggered, this, &F::MenuQuitterClick);
-  for (TCaseACocher* boite : {c_.Option12, c_.Option13, c_.Option15})
-    connect(boite, &QAbstractButton::clicked, this, [this, boite] { OptionsClick(boite); });
+  RelierOptions();
   c_.LeBalloonHint->AnimationType = batNone;
   c_.LeBalloonHint->AnimationSpeed = 300;
   c_.LeBalloonHint->AnimationPossible = &F::AnimationPossible;

@@ -60,7 +60,7 @@ class ApplicationBus : public ::testing::Test {
     ASSERT_FALSE(EnvironnementBus::Bus().Adresse().isEmpty()) << "dbus-daemon did not start";
     // No sound server: the engine plays to no device.
     ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-application/native", 1);
-    ASSERT_TRUE(station_.Demarrer(R"({"titres": ["Les Volts - Rock & Roll"], "duree_titre": 0})")) << "station";
+    ASSERT_TRUE(station_.Demarrer(R"({"titres": ["Les Volts && Co - Rock & Roll"], "duree_titre": 0})")) << "station";
     ASSERT_TRUE(config_.isValid());
     qputenv("AMPLIPHONIE_STATION_URL", station_.Adresse().toLocal8Bit());
     ini_ = config_.path() + QStringLiteral("/reglages.ini");
@@ -109,11 +109,11 @@ TEST_F(ApplicationBus, LesControlesDuBureauVoientEtCommandentLeDirect) {
   ASSERT_EQ(Gdbus(QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")).Code, 0);
   AMP_ATTENDRE_VRAI(lecture.Mode() == TModeLecture::DirectEnCours, 30000);
   AMP_ATTENDRE_EGAL(Propriete(QStringLiteral("PlaybackStatus")), QStringLiteral("(<'Playing'>,)"), 5000);
-  // The title on air, in its display form, as the stream sent it.
+  // The title on air as the stream sent it, "&" and "&&" included.
   AMP_ATTENDRE_VRAI(Propriete(QStringLiteral("Metadata")).contains(QStringLiteral("'xesam:title': <'Rock & Roll'>")),
                     10000);
   const QString meta = Propriete(QStringLiteral("Metadata"));
-  EXPECT_TRUE(meta.contains(QStringLiteral("'xesam:artist': <['Les Volts']>"))) << meta.toStdString();
+  EXPECT_TRUE(meta.contains(QStringLiteral("'xesam:artist': <['Les Volts && Co']>"))) << meta.toStdString();
   EXPECT_TRUE(meta.contains(QStringLiteral("'mpris:trackid': <objectpath '/fr/ampliphonie/Player/piste/")))
       << meta.toStdString();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,7 +45,7 @@ class Bureau : public ::testing::Test {
     icone_ = new PiconeAvecZone(fenetre_.get());
     icone_->setImageList(CreerIcones(icone_));
     preferences_ = std::make_unique<TPreferences>(config_.filePath(QStringLiteral("reglages.ini")));
-    bureau_ = std::make_unique<TBureau>(*icone_, *preferences_);
+    bureau_ = std::make_unique<TBureau>(*preferences_);
   }
   void TearDown() override {
     bureau_.reset();
@@ -62,7 +64,7 @@ class Bureau : public ::testing::Test {
 
 TEST_F(Bureau, UnDemarrageNormalNeMontreQueLaFenetre) {
   fenetre_->show();
-  bureau_->Charger(false, QStringLiteral("2.0.0.1"));
+  bureau_->Charger(*icone_, false, QStringLiteral("2.0.0.1"));
   EXPECT_TRUE(icone_->Chargee());
   EXPECT_FALSE(icone_->PetiteIconeVisible());
   EXPECT_FALSE(icone_->IconeAjoutee());
@@ -78,7 +80,7 @@ TEST_F(Bureau, UnDemarrageNormalNeMontreQueLaFenetre) {
 
 TEST_F(Bureau, UnDemarrageParLEntreeResteDansLaZoneDeNotification) {
   fenetre_->show();
-  bureau_->Charger(true, QString());
+  bureau_->Charger(*icone_, true, QString());
   EXPECT_TRUE(icone_->PetiteIconeVisible());
   EXPECT_TRUE(icone_->IconeAjoutee());
   EXPECT_TRUE(bureau_->ApplicationCachee());
@@ -91,9 +93,19 @@ TEST_F(Bureau, UnDemarrageParLEntreeResteDansLaZoneDeNotification) {
   EXPECT_FALSE(icone_->GrandeIconeVisible());
 }
 
+TEST_F(Bureau, AvantDAvoirLIconeLaPieceNeTouchePasALaFenetre) {
+  fenetre_->show();
+  bureau_->Reduire();
+  EXPECT_FALSE(bureau_->ApplicationCachee());
+  EXPECT_TRUE(fenetre_->isVisible());
+  EXPECT_TRUE(icone_->bulles.isEmpty());
+  bureau_->Fermer();
+  EXPECT_TRUE(fenetre_->isVisible());
+}
+
 TEST_F(Bureau, ReduireMontreLesTroisAstucesPuisPlusRien) {
   fenetre_->show();
-  bureau_->Charger(false, QString());
+  bureau_->Charger(*icone_, false, QString());
   for (int fois = 0; fois < 4; ++fois) {
     bureau_->Reduire();
     EXPECT_TRUE(bureau_->ApplicationCachee());
@@ -129,6 +141,44 @@ TEST_F(Bureau, LEntreeDeDemarrageEstCreeeAuPremierLancementSeulement) {
   // An entry that passes anything else is not ours.
   CreerRaccourci(CheminProgramme(), TBureau::FichierEntreeDemarrage(), QStringLiteral("x"), QStringLiteral("/Q"));
   EXPECT_FALSE(TBureau::EntreeDemarrageValide());
+}
+
+// The option's outcome as it is on disk: announced at every request, so that
+// a box the listener just clicked shows a failure at once.
+struct CasEntree {
+  const char* nom;
+  bool existeAvant;
+  bool demande;
+  bool dossierBloque;  // the autostart folder cannot be made (a file in its way)
+  bool annonce;
+};
+
+TEST_F(Bureau, LOptionEcritOuRetireLEntreeEtAnnonceCeQuiEstSurLeDisque) {
+  const CasEntree cas[] = {
+      {"cochee", false, true, false, true},
+      {"cochee deja la", true, true, false, true},
+      {"decochee", true, false, false, false},
+      {"decochee sans fichier", false, false, false, false},
+      {"cochee mais dossier impossible", false, true, true, false},
+  };
+  const QString dossier = QFileInfo(TBureau::FichierEntreeDemarrage()).path();
+  for (const CasEntree& c : cas) {
+    SCOPED_TRACE(c.nom);
+    QDir(dossier).removeRecursively();
+    QFile::remove(dossier);
+    if (c.existeAvant) ASSERT_TRUE(TBureau::CreerEntreeDemarrage());
+    if (c.dossierBloque) {
+      QFile bouchon(dossier);
+      ASSERT_TRUE(bouchon.open(QIODevice::WriteOnly));
+    }
+    QSignalSpy annonces(bureau_.get(), &TBureau::EntreeDemarrageChange);
+    bureau_->DefinirEntreeDemarrage(c.demande);
+    ASSERT_EQ(annonces.size(), 1);
+    EXPECT_EQ(annonces.at(0).at(0).toBool(), c.annonce);
+    EXPECT_EQ(bureau_->EntreeDemarrage(), c.annonce);
+    EXPECT_EQ(TBureau::EntreeDemarrageValide(), c.annonce);
+  }
+  QFile::remove(dossier);
 }
 
 }  // namespace

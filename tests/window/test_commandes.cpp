@@ -5,6 +5,8 @@
 #include "ComportementEssai.h"
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -213,11 +215,60 @@ TEST_F(Commandes, LesEtiquettesDesOptionsBasculentLeursCases) {
   EXPECT_EQ(Lire("Options"), "0");
 }
 
+TEST_F(Commandes, UneEntreeDeDemarrageImpossibleSeVoitAussitotDansSaCase) {
+  Montrer();
+  auto* boite = C<TCaseACocher>("Option12");
+  const QString dossier = QFileInfo(TBureau::FichierEntreeDemarrage()).path();
+  QTest::mouseClick(boite, Qt::LeftButton);
+  ASSERT_FALSE(boite->isChecked());
+  // A file where the autostart folder should be: the entry cannot be written.
+  ASSERT_TRUE(QDir(dossier).removeRecursively());
+  QFile bouchon(dossier);
+  ASSERT_TRUE(bouchon.open(QIODevice::WriteOnly));
+  bouchon.close();
+  QTest::mouseClick(C<QLabel>("LabelOption12"), Qt::LeftButton);
+  EXPECT_FALSE(boite->isChecked());
+  QTest::mouseClick(boite, Qt::LeftButton);
+  EXPECT_FALSE(boite->isChecked());
+  // The way cleared, the next click writes it.
+  ASSERT_TRUE(QFile::remove(dossier));
+  QTest::mouseClick(boite, Qt::LeftButton);
+  EXPECT_TRUE(boite->isChecked());
+  EXPECT_TRUE(TBureau::EntreeDemarrageValide());
+}
+
+// The notifications option: off by default, stored beside the others, its box
+// showing the preferences' value whoever changes it.
+TEST_F(Commandes, LaCaseDesNotificationsMontreEtChangeLOptionEnregistree) {
+  const std::pair<const char*, bool> cas[] = {{nullptr, false}, {"1", true}, {"0", false}};
+  for (auto [stocke, coche] : cas) {
+    SCOPED_TRACE(stocke ? stocke : "absent");
+    if (stocke) Ini().WriteString(G, QStringLiteral("Notifications"), QString::fromLatin1(stocke));
+    Montrer();
+    auto* boite = C<TCaseACocher>("OptionNotifications");
+    EXPECT_EQ(boite->isChecked(), coche);
+    QTest::mouseClick(C<QLabel>("LabelOptionNotifications"), Qt::LeftButton);
+    EXPECT_EQ(boite->isChecked(), !coche);
+    EXPECT_EQ(preferences_->Notifications(), !coche);
+    EXPECT_EQ(Lire("Notifications"), !coche ? "1" : "0");
+    QTest::mouseClick(boite, Qt::LeftButton);
+    EXPECT_EQ(boite->isChecked(), coche);
+    EXPECT_EQ(Lire("Notifications"), coche ? "1" : "0");
+    // A change that does not come from the box shows in it.
+    preferences_->setNotifications(!coche);
+    EXPECT_EQ(boite->isChecked(), !coche);
+    fenetre_.reset();
+  }
+}
+
+// With the live stream open (playing or muted): test_touches_direct; a
+// paused podcast: test_page_podcasts. Here nothing plays.
 struct CasOption15 {
   const char* buffer;
   bool enDirectAvant;
-  const char* etat;  // "arret", "joue", "muet" (a paused podcast: test_page_podcasts)
-  QStringList evenements;
+  // The pictures are made to show a live stream ("joue", "muet") that the
+  // playback room does not have: the window asks the room, not its controls.
+  const char* images;
   const char* bulle;  // "" no balloon
 };
 
@@ -225,31 +276,23 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
   const QLocale avant;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   const CasOption15 cas[] = {
-      {"5000", false, "arret", {}, "Décoche cette case en cas de micro-coupures."},
-      {"5000", true, "arret", {}, ""},
-      {"3000", true, "arret", {}, "Mémoire tampon initialisée à 3 s."},
-      {"2500", true, "arret", {}, "Mémoire tampon initialisée à 2,5 s."},
-      {"5000",
-       false,
-       "joue",
-       {"relance 1 0", "arret", "connexion", "relance 0 0"},  // the flags hold until the outcome
-       "Décoche cette case en cas de micro-coupures."},
-      {"5000",
-       false,
-       "muet",
-       {"relance 1 0", "relance 1 1", "arret", "connexion", "relance 0 1", "relance 0 0"},
-       "Décoche cette case en cas de micro-coupures."},
+      {"5000", false, "arret", "Décoche cette case en cas de micro-coupures."},
+      {"5000", true, "arret", ""},
+      {"3000", true, "arret", "Mémoire tampon initialisée à 3 s."},
+      {"2500", true, "arret", "Mémoire tampon initialisée à 2,5 s."},
+      {"5000", false, "joue", "Décoche cette case en cas de micro-coupures."},
+      {"5000", true, "muet", ""},
   };
   for (const CasOption15& c : cas) {
-    SCOPED_TRACE(std::string(c.buffer) + " " + c.etat + (c.enDirectAvant ? " décoché" : " coché"));
+    SCOPED_TRACE(std::string(c.buffer) + " " + c.images + (c.enDirectAvant ? " décoché" : " coché"));
     Ini().WriteString(G, QStringLiteral("Buffer"), QString::fromLatin1(c.buffer));
     Ini().WriteBool(G, QStringLiteral("En direct"), c.enDirectAvant);
     SansConnexionAutomatique();
     TFicheAmpliphonie& f = Montrer();
-    if (QString::fromLatin1(c.etat) != QLatin1String("arret")) {
+    if (QString::fromLatin1(c.images) != QLatin1String("arret")) {
       Image("ImageStop")->setReactive(true);
-      Image("ImagePlay")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("muet"));
-      Image("ImagePause")->setVisible(QString::fromLatin1(c.etat) == QLatin1String("joue"));
+      Image("ImagePlay")->setVisible(QString::fromLatin1(c.images) == QLatin1String("muet"));
+      Image("ImagePause")->setVisible(QString::fromLatin1(c.images) == QLatin1String("joue"));
     }
     QStringList evenements;
     TLecture* lecture = Lecture();
@@ -264,11 +307,8 @@ TEST_F(Commandes, LOptionDuDirectRouvreLeFluxCommeIlEtaitEtLeDitDansUneBulle) {
     EXPECT_EQ(C<TCaseACocher>("Option15")->isChecked(), !c.enDirectAvant);
     EXPECT_EQ(f.findChild<TUniteSon*>()->TamponNormal(), c.enDirectAvant);
     EXPECT_EQ(Lire("En direct"), c.enDirectAvant ? "0" : "1");
-    // The reconnection's outcome (no address answers here) ends it.
-    if (!c.evenements.isEmpty()) {
-      AMP_ATTENDRE_VRAI(!evenements.isEmpty() && evenements.last() == QLatin1String("relance 0 0"), 10000);
-    }
-    EXPECT_EQ(evenements, c.evenements);
+    // Nothing plays: no reconnection, whatever the pictures show.
+    EXPECT_EQ(evenements, QStringList());
     TALHintBalloon* bulle = composant->DernierBalloon;
     if (QString::fromUtf8(c.bulle).isEmpty()) {
       EXPECT_EQ(bulle, nullptr);

@@ -53,7 +53,8 @@ const std::vector<std::vector<const char*>> kPages = {
      "ImagePodcastInfo", "Podcast_ListeScrollBar", "ImagePodcastPause", "Podcast_Chargement", "ImageRetenter"},
     {"DediEdit1", "DediEdit2", "DediMemo", "NewsLetterEnvoyer", "DediEnvoyer", "DediInfo", "DediLabel1", "DediLabel2",
      "DediLabel3", "DediTitre"},
-    {"Option12", "Option13", "Option15", "LabelOption12", "LabelOption13", "LabelOption15"},
+    {"Option12", "Option13", "Option15", "OptionNotifications", "LabelOption12", "LabelOption13", "LabelOption15",
+     "LabelOptionNotifications"},
     {"AProposCree", "AProposMail", "AProposCopyright", "AProposDesigner", "AProposDesigner2", "AProposMailDesigner2",
      "AProposDesigner3", "AProposPropriete", "ImageSiteAuteur"}};
 
@@ -174,8 +175,9 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
       {"DediEdit2", -1, 252, -1, -1, false, false},
       {"DediMemo", -1, 210, -1, 75, false, false},
       {"Option12", -1, 200, -1, -1, false},
-      {"Option13", -1, 240, -1, -1, false},
-      {"Option15", -1, 280, -1, -1, false},
+      {"Option13", -1, 228, -1, -1, false},
+      {"Option15", -1, 256, -1, -1, false},
+      {"OptionNotifications", -1, 284, -1, -1, false},
       {"AProposCree", -1, 190, -1, -1, false},
   };
   for (const Place& p : places) {
@@ -206,9 +208,12 @@ TEST_F(Fenetre, ConstructionPlaceChaqueControle) {
   // The options: boxes in a column, each label 20 pixels right of the boxes, one higher.
   EXPECT_EQ(C<TCaseACocher>("Option13")->x(), C<TCaseACocher>("Option12")->x());
   EXPECT_EQ(C<TCaseACocher>("Option15")->x(), C<TCaseACocher>("Option12")->x());
+  EXPECT_EQ(C<TCaseACocher>("OptionNotifications")->x(), C<TCaseACocher>("Option12")->x());
   EXPECT_EQ(C<QLabel>("LabelOption13")->x(), C<TCaseACocher>("Option12")->x() + 20);
   EXPECT_EQ(C<QLabel>("LabelOption15")->y(), C<TCaseACocher>("Option15")->y() - 1);
+  EXPECT_EQ(C<QLabel>("LabelOptionNotifications")->y(), C<TCaseACocher>("OptionNotifications")->y() - 1);
   EXPECT_EQ(C<TCaseACocher>("Option12")->toolTip(), C<QLabel>("LabelOption12")->toolTip());
+  EXPECT_EQ(C<TCaseACocher>("OptionNotifications")->toolTip(), C<QLabel>("LabelOptionNotifications")->toolTip());
   // The about page: centred labels, the designer's line centred as a whole.
   EXPECT_LE(std::abs(C<QLabel>("AProposMail")->x() * 2 + C<QLabel>("AProposMail")->width() - 420), 1);
   EXPECT_EQ(C<QLabel>("AProposMailDesigner2")->x(),
