@@ -81,9 +81,12 @@ int EchelleSource(const QString& chemin, qreal ratio) {
 
 QImage AjusterEchelle(QImage image, int echelle, qreal ratio) {
   if (image.isNull()) return image;
-  if (ratio < echelle && !qFuzzyCompare(ratio, qreal(echelle))) {
+  if (echelle > 1 && ratio < echelle && !qFuzzyCompare(ratio, qreal(echelle))) {
     const QSize taille(std::max(1, qRound(image.width() * ratio / echelle)),
                        std::max(1, qRound(image.height() * ratio / echelle)));
+    // Scaled in a 32-bit format: the cursors are decoded with a colour table,
+    // which Qt's smooth scaling does not take safely.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     image = image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
   } else {
