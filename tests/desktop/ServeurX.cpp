@@ -59,8 +59,8 @@ std::string LancerXvfb(ProcessusEnfant& serveur, const char* ecran) {
   if (xvfb.empty()) return "Xvfb is not installed";
   int tube[2];
   if (pipe2(tube, O_CLOEXEC) != 0) return "no pipe";
-  const bool lance = serveur.Lancer(
-      xvfb, {"-displayfd", std::to_string(tube[1]), "-nolisten", "tcp", "-screen", "0", ecran}, tube[1]);
+  const bool lance =
+      serveur.Lancer(xvfb, {"-displayfd", std::to_string(tube[1]), "-nolisten", "tcp", "-screen", "0", ecran}, tube[1]);
   close(tube[1]);
   if (!lance) {
     close(tube[0]);
