@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QtMath>
 
 #include <algorithm>
 #include <iterator>
@@ -76,8 +77,17 @@ class TMoteurIconeSvg : public QIconEngine {
   }
 
   QPixmap pixmap(const QSize& taille, QIcon::Mode mode, QIcon::State etat) override {
-    const QSize vraie = actualSize(taille, mode, etat);
-    if (vraie.isEmpty()) return {};
+    return scaledPixmap(taille, mode, etat, 1);
+  }
+
+  // `taille` counts in the screen's pixels (QIcon::pixmap multiplied it by
+  // the ratio): drawn at that size, up to the largest side times the ratio,
+  // so that a screen of ratio 2 or 3 gets a sharp picture.
+  QPixmap scaledPixmap(const QSize& taille, QIcon::Mode mode, QIcon::State, qreal ratio) override {
+    const int plafond = qCeil(kCotesIcone[std::size(kCotesIcone) - 1] * std::max<qreal>(1, ratio));
+    const int cote = std::min({taille.width(), taille.height(), plafond});
+    if (cote <= 0) return {};
+    const QSize vraie(cote, cote);
     QPixmap& image = images_[vraie.width()];
     if (image.isNull()) {
       QSvgRenderer rendu(chemin_);
@@ -91,8 +101,10 @@ class TMoteurIconeSvg : public QIconEngine {
   }
 
   void paint(QPainter* peintre, const QRect& zone, QIcon::Mode mode, QIcon::State etat) override {
-    const QPixmap image = pixmap(zone.size(), mode, etat);
-    const QSize taille = image.size().scaled(zone.size(), Qt::KeepAspectRatio);
+    const qreal ratio = peintre->device() ? peintre->device()->devicePixelRatio() : 1;
+    QPixmap image = scaledPixmap(zone.size() * ratio, mode, etat, ratio);
+    image.setDevicePixelRatio(ratio);
+    const QSize taille = image.deviceIndependentSize().toSize().scaled(zone.size(), Qt::KeepAspectRatio);
     const QRect cible(
         zone.topLeft() + QPoint((zone.width() - taille.width()) / 2, (zone.height() - taille.height()) / 2), taille);
     peintre->drawPixmap(cible, image);

@@ -47,7 +47,10 @@ void TListePodcasts::paintEvent(QPaintEvent* e) {
     const QRect c = e->rect();
     // The part of the window's picture under this clip rectangle.
     const QPoint origine = viewport()->mapTo(window(), QPoint(0, 0));
-    p.drawImage(c, *fond_, QRect(origine + c.topLeft(), c.size()));
+    // The picture's part counts in its own pixels (it may be drawn for a
+    // screen of another pixel ratio): logical positions times its ratio.
+    const qreal ratio = fond_->devicePixelRatio();
+    p.drawImage(QRectF(c), *fond_, QRectF(QPointF(origine + c.topLeft()) * ratio, QSizeF(c.size()) * ratio));
   }
   QListView::paintEvent(e);
   Q_EMIT ApresPeinture();

@@ -1,7 +1,11 @@
 #include "Ressources.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QPixmap>
+
+#include <cmath>
 
 namespace Ressources {
 
@@ -57,11 +61,51 @@ QString CheminCurseur(int numero) {
   return {};
 }
 
-QCursor CurseurProgramme(int numero) {
+QString CheminEchelle(const QString& chemin, int echelle) {
+  if (echelle == 1) return chemin;
+  const qsizetype point = chemin.lastIndexOf(u'.');
+  const qsizetype fin = point > chemin.lastIndexOf(u'/') ? point : chemin.size();
+  return chemin.left(fin) + QStringLiteral("@%1x").arg(echelle) + chemin.mid(fin);
+}
+
+int EchelleSource(const QString& chemin, qreal ratio) {
+  if (!(ratio > 1) || qFuzzyCompare(ratio, 1.0)) return 1;
+  int trouvee = 1;
+  for (int echelle : EchellesRendues) {
+    if (!QFile::exists(CheminEchelle(chemin, echelle))) continue;
+    trouvee = echelle;
+    if (echelle >= ratio || qFuzzyCompare(qreal(echelle), ratio)) break;
+  }
+  return trouvee;
+}
+
+QImage AjusterEchelle(QImage image, int echelle, qreal ratio) {
+  if (image.isNull()) return image;
+  if (echelle > 1 && ratio < echelle && !qFuzzyCompare(ratio, qreal(echelle))) {
+    const QSize taille(std::max(1, qRound(image.width() * ratio / echelle)),
+                       std::max(1, qRound(image.height() * ratio / echelle)));
+    // Scaled in a 32-bit format: the cursors are decoded with a colour table,
+    // which Qt's smooth scaling does not take safely.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image = image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+  } else {
+    image.setDevicePixelRatio(echelle);
+  }
+  return image;
+}
+
+QImage ImageEcran(const QString& chemin, qreal ratio) {
+  const int echelle = EchelleSource(chemin, ratio);
+  QImageReader lecteur(CheminEchelle(chemin, echelle));
+  return AjusterEchelle(lecteur.read(), echelle, ratio);
+}
+
+QCursor CurseurProgramme(int numero, qreal ratio) {
   const QString chemin = CheminCurseur(numero);
-  const QPixmap image(chemin);
-  if (chemin.isEmpty() || image.isNull()) return QCursor(Qt::ArrowCursor);
-  return QCursor(image, 0, 0);
+  const QImage image = chemin.isEmpty() ? QImage() : ImageEcran(chemin, ratio);
+  if (image.isNull()) return QCursor(Qt::ArrowCursor);
+  return QCursor(QPixmap::fromImage(image), 0, 0);
 }
 
 QString CheminIconeBulle(const QString& nom) {

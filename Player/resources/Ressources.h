@@ -1,6 +1,7 @@
 #pragma once
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,34 @@ QStringList NomsImagesPeau();
 // when the skin has no picture of that name (names are case-sensitive).
 QString CheminImage(const QString& nom);
 
+// Screens of several pixel ratios. The skin's pictures, the cursors and the
+// small icons (menus, podcast rows, balloons) are also rendered at twice and
+// three times their size ("playOFF@2x.png", "playOFF@3x.png"); the window
+// draws them at its screen's ratio, always placed by their size at ratio 1
+// (the logical size, in which the layout, the mask and the hit tests count).
+inline constexpr int EchellesRendues[] = {2, 3};
+
+// The path of the rendering at a whole ratio: ":/skin/playOFF.png" at 2 is
+// ":/skin/playOFF@2x.png"; the path itself at 1.
+QString CheminEchelle(const QString& chemin, int echelle);
+
+// The whole ratio a screen of pixel ratio `ratio` takes that picture from:
+// 1 up to ratio 1, otherwise the smallest rendering of at least `ratio` that
+// exists (the largest one above 3), 1 where the path has none.
+int EchelleSource(const QString& chemin, qreal ratio);
+
+// A picture rendered at whole ratio `echelle`, made ready for a screen of
+// pixel ratio `ratio`: scaled down smoothly to the exact ratio where the
+// rendering is larger (1.25 and 1.5 are drawn from the rendering at 2, never
+// by the painter's nearest-pixel scaling), its devicePixelRatio set. Its
+// deviceIndependentSize rounds to the size at ratio 1.
+QImage AjusterEchelle(QImage image, int echelle, qreal ratio);
+
+// The picture at that path for a screen of pixel ratio `ratio`, decoded from
+// the rendering EchelleSource picks and brought to the ratio; null when it
+// cannot be read. Reentrant (QImage): the start-up worker decodes with it.
+QImage ImageEcran(const QString& chemin, qreal ratio);
+
 // Screen cursors, registered by the window under these numbers: 32×32,
 // 16 colours and transparency, hot spot at the top-left corner.
 inline constexpr int CurseurNormal = 101;  // "CURSEUR", yellow arrow
@@ -62,8 +91,10 @@ inline constexpr int CurseurOccupe = 103;  // "CURSEUR3", yellow hourglass
 // ":/cursors/CURSEUR.png" for 101 ...; empty for another number.
 QString CheminCurseur(int numero);
 
-// The cursor of that number with its hot spot; the standard arrow for another number.
-QCursor CurseurProgramme(int numero);
+// The cursor of that number with its hot spot, drawn for a screen of pixel
+// ratio `ratio` (the hot spot counts in logical pixels); the standard arrow
+// for another number.
+QCursor CurseurProgramme(int numero, qreal ratio = 1);
 
 // Tray pictures (32×32): the program's icon, then its lit variant; the
 // component animates them in the order "0,1".

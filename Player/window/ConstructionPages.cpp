@@ -238,7 +238,9 @@ void TFicheAmpliphonie::DirigerLesPressions() {
       boite->CheckColor = QColor(150, 0, 0);
       boite->setCursor(clic);
       const QPoint centre(boite->x() + boite->width() / 2, boite->y() + boite->height() / 2);
-      if (c_.FondFenetre.valid(centre)) boite->Color = c_.FondFenetre.pixelColor(centre);
+      // The background counts in its own pixels: the logical point times its ratio.
+      const QPoint pixel = (QPointF(centre) * c_.FondFenetre.devicePixelRatio()).toPoint();
+      if (c_.FondFenetre.valid(pixel)) boite->Color = c_.FondFenetre.pixelColor(pixel);
     }
   }
   c_.ImageRoue->installEventFilter(this);  // the mouse wheel over the gear

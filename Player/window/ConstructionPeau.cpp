@@ -19,7 +19,7 @@ QPixmap TFicheAmpliphonie::ChargerPng(const QString& ressource) {
 
 QPixmap TFicheAmpliphonie::ImageDemarrage(const QString& chemin) {
   const QPixmap decodee = imagesDemarrage_ ? imagesDemarrage_->Prendre(chemin) : QPixmap();
-  return decodee.isNull() ? QPixmap(chemin) : decodee;
+  return decodee.isNull() ? QPixmap::fromImage(Ressources::ImageEcran(chemin, etat_.RatioImages)) : decodee;
 }
 
 TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const QString& normale,
@@ -29,7 +29,7 @@ TImageReactive* TFicheAmpliphonie::CreerImageReactive(const QString& hint, const
   b->setShowHint(true);
   b->setHint(hint);
   if (!normale.isEmpty()) b->setImageNormale(ChargerPng(normale));
-  if (!survol.isEmpty()) b->setFichierSurvol(Ressources::CheminImage(survol));
+  if (!survol.isEmpty()) b->setFichierSurvol(Ressources::CheminImage(survol), etat_.RatioImages);
   if (!desactive.isEmpty()) b->setImageDesactive(ChargerPng(desactive));
   b->setReactive(reactive);
   b->MettreAJourImage();
@@ -44,10 +44,12 @@ QLabel* TFicheAmpliphonie::CreerImage(const QString& hint, const QString& ressou
     image->setAccessibleName(TexteAffiche(hint));
   }
   const QPixmap png = ChargerPng(ressource);
+  // Placed by its logical size, whatever the screen's pixel ratio.
+  const QSize taille = png.deviceIndependentSize().toSize();
   image->setProperty("Image", true);
   image->setPixmap(png);
-  image->resize(png.size());
-  image->move(left < 0 ? width() - png.width() : left, top);
+  image->resize(taille);
+  image->move(left < 0 ? width() - taille.width() : left, top);
   return image;
 }
 

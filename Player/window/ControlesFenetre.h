@@ -128,4 +128,7 @@ struct TEtatFenetre {
   int VolumeMax = 0;
   int Lancements = 0;      // "Lancements" as read at start: 0 on the very first start
   int DureeTampon = 5000;  // ms, 0..5000
+  // The pixel ratio of the screen the window was built on: its pictures and
+  // cursors are drawn for it, placed and hit-tested in logical pixels.
+  qreal RatioImages = 1;
 };

@@ -115,7 +115,8 @@ TFicheAmpliphonie::TFicheAmpliphonie(TApplicationAmpliphonie* application,
       applicationPropre_(std::move(propre)),
       application_(application ? application : applicationPropre_.get()) {
   if (applicationPropre_) applicationPropre_->setParent(this);
-  imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage());
+  etat_.RatioImages = screen() ? screen()->devicePixelRatio() : 1.0;
+  imagesDemarrage_ = std::make_unique<TImagesDemarrage>(ImagesDuDemarrage(), etat_.RatioImages);
   setObjectName(QStringLiteral("FicheAmpliphonie"));
   panneau_ = std::make_unique<TPanneau>(
       *this, c_, etat_, preferences_,
@@ -317,6 +318,7 @@ bool TFicheAmpliphonie::RetirerInfoBulleRoue() { return std::exchange(infoBulleR
 
 const QCursor& TFicheAmpliphonie::CurseurPeau(int numero) {
   auto trouve = curseurs_.constFind(numero);
-  if (trouve == curseurs_.constEnd()) trouve = curseurs_.insert(numero, Ressources::CurseurProgramme(numero));
+  if (trouve == curseurs_.constEnd())
+    trouve = curseurs_.insert(numero, Ressources::CurseurProgramme(numero, etat_.RatioImages));
   return *trouve;
 }

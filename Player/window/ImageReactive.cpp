@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "Ressources.h"
 #include "Texte.h"
 
 TImageReactive::TImageReactive(QWidget* owner) : QWidget(owner) {
@@ -46,7 +47,8 @@ void TImageReactive::setReactive(bool valeur) {
 
 const QPixmap& TImageReactive::ImageSurvol() const {
   if (!fichierSurvol_.isEmpty()) {
-    imageSurvol_ = QPixmap(fichierSurvol_);  // a file that cannot be read gives no picture
+    // A file that cannot be read gives no picture.
+    imageSurvol_ = QPixmap::fromImage(Ressources::ImageEcran(fichierSurvol_, ratioSurvol_));
     fichierSurvol_.clear();
   }
   return imageSurvol_;

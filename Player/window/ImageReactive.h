@@ -36,9 +36,11 @@ class TImageReactive : public QWidget {
   // The hover picture from a picture file, decoded the first time it is
   // needed: most buttons are never hovered in a run, and decoding them all
   // would delay the window's first showing.
-  void setFichierSurvol(const QString& chemin) {
+  // It is drawn for a screen of pixel ratio `ratio` (Ressources::ImageEcran).
+  void setFichierSurvol(const QString& chemin, qreal ratio = 1) {
     imageSurvol_ = QPixmap();
     fichierSurvol_ = chemin;
+    ratioSurvol_ = ratio;
   }
   void setImageDesactive(const QPixmap& image) { imageDesactive_ = image; }
 
@@ -99,6 +101,7 @@ class TImageReactive : public QWidget {
   QPixmap imageNormale_;
   mutable QPixmap imageSurvol_;
   mutable QString fichierSurvol_;  // until imageSurvol_ is decoded from it
+  qreal ratioSurvol_ = 1;
   QPixmap imageDesactive_;
   QPixmap picture_;
   bool reactive_ = true;

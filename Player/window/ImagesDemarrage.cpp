@@ -1,15 +1,15 @@
 #include "ImagesDemarrage.h"
 
-#include <QImageReader>
+#include "Ressources.h"
 
 #include <system_error>
 #include <utility>
 
-TImagesDemarrage::TImagesDemarrage(const QStringList& chemins) {
+TImagesDemarrage::TImagesDemarrage(const QStringList& chemins, qreal ratio) {
   try {
-    travail_ = std::async(std::launch::async, [chemins] {
+    travail_ = std::async(std::launch::async, [chemins, ratio] {
       QHash<QString, QImage> images;
-      for (const QString& chemin : chemins) images.insert(chemin, Decoder(chemin));
+      for (const QString& chemin : chemins) images.insert(chemin, Decoder(chemin, ratio));
       return images;
     });
   } catch (const std::system_error&) {
@@ -22,9 +22,8 @@ TImagesDemarrage::~TImagesDemarrage() {
   if (travail_.valid()) travail_.wait();
 }
 
-QImage TImagesDemarrage::Decoder(const QString& chemin) {
-  QImageReader lecteur(chemin);
-  QImage image = lecteur.read();
+QImage TImagesDemarrage::Decoder(const QString& chemin, qreal ratio) {
+  QImage image = Ressources::ImageEcran(chemin, ratio);
   // The pixmap of a picture with transparency is premultiplied: converted
   // here, the main thread only wraps it.
   if (image.hasAlphaChannel()) image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -16,8 +16,9 @@
 // images on the main thread. Main thread only (the worker is internal).
 class TImagesDemarrage {
  public:
-  // Starts decoding `chemins` (resource paths), in that order.
-  explicit TImagesDemarrage(const QStringList& chemins);
+  // Starts decoding `chemins` (resource paths), in that order, for a screen
+  // of pixel ratio `ratio` (see Ressources::ImageEcran).
+  TImagesDemarrage(const QStringList& chemins, qreal ratio);
   // Waits for the worker when it still runs.
   ~TImagesDemarrage();
   TImagesDemarrage(const TImagesDemarrage&) = delete;
@@ -29,7 +30,7 @@ class TImagesDemarrage {
   QPixmap Prendre(const QString& chemin);
 
   // The decoding of one picture, as the worker does it.
-  static QImage Decoder(const QString& chemin);
+  static QImage Decoder(const QString& chemin, qreal ratio);
 
  private:
   void Attendre();

@@ -55,16 +55,22 @@ TPanneau::TPanneau(QWidget& fenetre, TControlesFenetre& controles, TEtatFenetre&
 }
 
 const std::pair<QPixmap, QPixmap>& TPanneau::ImagesRoue(double angle) {
+  // The bitmaps at the whole ratio of their rendering: turned and keyed on
+  // their white there, with hard edges, and only then fitted to the screen's
+  // ratio (a smooth scaling before the keying would leave a white halo).
+  const QString normale = QString::fromLatin1(Ressources::roueOFF);
+  const int echelle = Ressources::EchelleSource(normale, etat_.RatioImages);
   if (roueNormale_.isNull()) {
-    roueNormale_ = QImage(QString::fromLatin1(Ressources::roueOFF));
-    roueSurvol_ = QImage(QString::fromLatin1(Ressources::roueON));
+    roueNormale_ = QImage(Ressources::CheminEchelle(normale, echelle));
+    roueSurvol_ = QImage(Ressources::CheminEchelle(QString::fromLatin1(Ressources::roueON), echelle));
   }
   const int cle = qRound(angle * 2);
   auto trouve = imagesRoue_.constFind(cle);
   if (trouve != imagesRoue_.constEnd()) return *trouve;
   const QRgb blanc = qRgb(255, 255, 255);
   auto tourner = [&](const QImage& image) {
-    return QPixmap::fromImage(Roue::BlancTransparent(Roue::TournerBitmap(image, blanc, angle)));
+    return QPixmap::fromImage(Ressources::AjusterEchelle(
+        Roue::BlancTransparent(Roue::TournerBitmap(image, blanc, angle)), echelle, etat_.RatioImages));
   };
   return *imagesRoue_.insert(cle, {tourner(roueNormale_), tourner(roueSurvol_)});
 }

@@ -54,13 +54,13 @@ std::string CheminProgramme(const char* nom) {
   return QStandardPaths::findExecutable(QString::fromLatin1(nom)).toStdString();
 }
 
-std::string LancerXvfb(ProcessusEnfant& serveur) {
+std::string LancerXvfb(ProcessusEnfant& serveur, const char* ecran) {
   const std::string xvfb = CheminProgramme("Xvfb");
   if (xvfb.empty()) return "Xvfb is not installed";
   int tube[2];
   if (pipe2(tube, O_CLOEXEC) != 0) return "no pipe";
-  const bool lance = serveur.Lancer(
-      xvfb, {"-displayfd", std::to_string(tube[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"}, tube[1]);
+  const bool lance =
+      serveur.Lancer(xvfb, {"-displayfd", std::to_string(tube[1]), "-nolisten", "tcp", "-screen", "0", ecran}, tube[1]);
   close(tube[1]);
   if (!lance) {
     close(tube[0]);

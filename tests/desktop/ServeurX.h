@@ -24,9 +24,9 @@ class ProcessusEnfant {
   pid_t pid_ = -1;
 };
 
-// Starts Xvfb on a free display and points DISPLAY at it. Empty on success,
-// otherwise why it could not.
-std::string LancerXvfb(ProcessusEnfant& serveur);
+// Starts Xvfb on a free display and points DISPLAY at it, its screen of
+// `ecran` ("WIDTHxHEIGHTxDEPTH"). Empty on success, otherwise why it could not.
+std::string LancerXvfb(ProcessusEnfant& serveur, const char* ecran = "800x600x24");
 
 // Full path of a program on PATH, empty when it is not installed.
 std::string CheminProgramme(const char* nom);

@@ -130,6 +130,58 @@ TEST_F(Generateur, LesCurseursNOntQueSeizeCouleursEtDesBordsFrancs) {
   EXPECT_EQ(c.pixel(16, 16), qRgb(255, 255, 0));
 }
 
+// Lines under "echelles 2 3" are rendered again at twice and three times
+// their size, from the drawing: the square's edges fall on whole pixels at
+// every ratio, which a picture blown up from 1 would not give for a circle.
+TEST_F(Generateur, LesEchellesRendentLesLignesSuivantesADeuxEtTroisFoisLeurTaille) {
+  Ecrire(QStringLiteral("carre.svg"), Carre);
+  Ecrire(QStringLiteral("rond.svg"),
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\" viewBox=\"0 0 8 8\">"
+         "<circle cx=\"4\" cy=\"4\" r=\"3\" fill=\"#0000ff\"/></svg>");
+  const Resultat r = Lancer(
+      "etat rouge FOND=#ff0000\n"
+      "un/avant.png carre.svg 8x6 etat=rouge\n"
+      "echelles 2 3\n"
+      "deux/carre.png carre.svg 8x6 etat=rouge\n"
+      "deux/blanc.bmp carre.svg 8x6 etat=rouge blanc\n"
+      "deux/rond.png rond.svg 8x8\n"
+      "echelles\n"
+      "un/apres.png carre.svg 8x6 etat=rouge\n");
+  ASSERT_EQ(r.code, 0) << qPrintable(r.erreurs);
+  for (const char* seule : {"un/avant", "un/apres"}) {
+    EXPECT_EQ(Sortie(QLatin1String(seule) + QLatin1String(".png")).size(), QSize(8, 6)) << seule;
+    for (const char* ratio : {"@2x", "@3x"})
+      EXPECT_FALSE(QFile::exists(
+          dossier.filePath(QStringLiteral("sortie/%1%2.png").arg(QLatin1String(seule), QLatin1String(ratio)))))
+          << seule << ratio;
+  }
+  for (int n : {1, 2, 3}) {
+    const QString suffixe = n == 1 ? QString() : QStringLiteral("@%1x").arg(n);
+    const QImage carre = Sortie(QStringLiteral("deux/carre%1.png").arg(suffixe));
+    ASSERT_EQ(carre.size(), QSize(8 * n, 6 * n)) << n;
+    // The square covers [2, 6) × [1, 5) of the drawing, in whole pixels at each ratio.
+    EXPECT_EQ(carre.pixel(2 * n, 1 * n), qRgba(255, 0, 0, 255)) << n;
+    EXPECT_EQ(carre.pixel(6 * n - 1, 5 * n - 1), qRgba(255, 0, 0, 255)) << n;
+    EXPECT_EQ(qAlpha(carre.pixel(2 * n - 1, 1 * n)), 0) << n;
+    EXPECT_EQ(qAlpha(carre.pixel(6 * n, 5 * n - 1)), 0) << n;
+    const QImage blanc = Sortie(QStringLiteral("deux/blanc%1.bmp").arg(suffixe));
+    ASSERT_EQ(blanc.size(), QSize(8 * n, 6 * n)) << n;
+    EXPECT_FALSE(blanc.hasAlphaChannel()) << n;
+    EXPECT_EQ(blanc.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu) << n;
+    EXPECT_EQ(Sortie(QStringLiteral("deux/rond%1.png").arg(suffixe)).size(), QSize(8 * n, 8 * n)) << n;
+  }
+  // The circle at 3 is drawn again: its edge is finer than the circle at 1
+  // blown up by nearest pixels.
+  const QImage rond3 = Sortie(QStringLiteral("deux/rond@3x.png")).convertToFormat(QImage::Format_ARGB32);
+  const QImage grossi = Sortie(QStringLiteral("deux/rond.png"))
+                            .scaled(24, 24, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+  int differents = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) differents += rond3.pixel(x, y) != grossi.pixel(x, y);
+  EXPECT_GT(differents, 24);
+}
+
 struct CasErreur {
   const char* nom;
   QByteArray liste;
@@ -155,6 +207,11 @@ TEST_F(Generateur, UneErreurArreteLaConstructionEnNommantLaLigne) {
       {"empty drawing", "s.png vide.svg 8x6\n", "not a valid drawing"},
       {"bad colour", "etat x FOND\n", "bad colour FOND"},
       {"nameless set", "etat\n", "a colour set needs a name"},
+      {"ratio one", "echelles 1 2\n", "peau.liste:1: bad pixel ratio 1"},
+      {"ratio in words", "echelles deux\n", "bad pixel ratio deux"},
+      {"fractional ratio", "echelles 1.5\n", "bad pixel ratio 1.5"},
+      {"drawing at a ratio", "etat x FOND=#000000\nechelles 2\nd.svg carre.svg 8x6 etat=x\n",
+       "peau.liste:3: a drawing has no pixel ratio"},
   };
   for (const auto& c : cas) {
     const Resultat r = Lancer(c.liste);

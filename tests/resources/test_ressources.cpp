@@ -73,12 +73,17 @@ TEST_F(RessourcesDuProgramme, LesCheminsNommesSontCeuxDeLaTable) {
   EXPECT_STREQ(Ressources::playOFF, ":/skin/playOFF.png");
   EXPECT_STREQ(Ressources::roueON, ":/skin/roueON.bmp");
   EXPECT_EQ(Ressources::CheminImage(QStringLiteral("skin_ete")), QLatin1String(Ressources::skin_ete));
-  // Every file of the skin folder is a named picture, and the reverse.
+  // Every file of the skin folder is a named picture or one of its
+  // renderings for other pixel ratios, and the reverse.
   QSet<QString> fichiers;
   QDirIterator it(QStringLiteral(":/skin"));
   while (it.hasNext()) fichiers.insert(it.next());
   QSet<QString> noms;
-  for (const QString& n : Ressources::NomsImagesPeau()) noms.insert(Ressources::CheminImage(n));
+  for (const QString& n : Ressources::NomsImagesPeau()) {
+    noms.insert(Ressources::CheminImage(n));
+    for (int echelle : Ressources::EchellesRendues)
+      noms.insert(Ressources::CheminEchelle(Ressources::CheminImage(n), echelle));
+  }
   EXPECT_EQ(fichiers, noms);
 }
 

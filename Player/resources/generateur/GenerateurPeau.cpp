@@ -4,6 +4,11 @@
 // A list line is either
 //   etat <name> KEY=value KEY=value ...
 // which names a set of colours, or
+//   echelles [N ...]
+// which says at which whole pixel ratios besides 1 the picture lines after it
+// are also rendered (none until a first such line; a line without numbers
+// stops them): "skin/a.png" at ratio 2 is "skin/a@2x.png", twice the size,
+// drawn again from the drawing (sharp on a screen of that ratio), or
 //   <output> <source.svg> <width>x<height> [etat=<name>] [options]
 // which renders one picture. Inside an SVG, {KEY} is replaced by the value
 // of the line's colour set, so one drawing gives the normal, hover and
@@ -153,7 +158,14 @@ struct Ligne {
   int grain = 0;
 };
 
-void Rendre(const Ligne& l, const QString& dossierSources, const QString& dossierSortie,
+// "skin/a.png" at ratio 2: "skin/a@2x.png".
+QString SortieEchelle(const QString& sortie, int echelle) {
+  const qsizetype point = sortie.lastIndexOf(u'.');
+  const qsizetype fin = point > sortie.lastIndexOf(u'/') ? point : sortie.size();
+  return sortie.left(fin) + QStringLiteral("@%1x").arg(echelle) + sortie.mid(fin);
+}
+
+void Rendre(const Ligne& l, int echelle, const QString& dossierSources, const QString& dossierSortie,
             const QHash<QString, QHash<QString, QString>>& etats) {
   QHash<QString, QString> couleurs;
   if (!l.etat.isEmpty()) {
@@ -172,22 +184,23 @@ void Rendre(const Ligne& l, const QString& dossierSources, const QString& dossie
                 .arg(l.taille.width())
                 .arg(l.taille.height()));
   }
-  const QString chemin = dossierSortie + u'/' + l.sortie;
+  const QString chemin = dossierSortie + u'/' + (echelle == 1 ? l.sortie : SortieEchelle(l.sortie, echelle));
   QDir().mkpath(QFileInfo(chemin).absolutePath());
   if (QFileInfo(chemin).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+    if (echelle != 1) Echouer(QStringLiteral("a drawing has no pixel ratio"));
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly) || f.write(svg) != svg.size() || !f.flush())
       Echouer(QStringLiteral("cannot write %1").arg(chemin));
     return;
   }
-  QImage img(l.taille, QImage::Format_ARGB32_Premultiplied);
+  QImage img(l.taille * echelle, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    rendu.render(&p, QRectF(QPointF(0, 0), QSizeF(l.taille)));
+    rendu.render(&p, QRectF(QPointF(0, 0), QSizeF(img.size())));
   }
   if (l.grain > 0) AjouterGrain(img, l.grain);
   if (l.blanc) img = SurBlanc(img);
@@ -236,6 +249,7 @@ bool LireListe(const QString& liste, const QString& sources, const QString& sort
     return false;
   }
   int numero = 0;
+  QList<int> echelles;
   for (const QString& brute : texte.split(u'\n')) {
     ++numero;
     const QString ligne = brute.trimmed();
@@ -250,8 +264,18 @@ bool LireListe(const QString& liste, const QString& sources, const QString& sort
           if (egal <= 0) Echouer(QStringLiteral("bad colour %1").arg(c));
           couleurs.insert(c.left(egal), c.mid(egal + 1));
         }
+      } else if (champs[0] == QLatin1String("echelles")) {
+        echelles.clear();
+        for (const QString& e : champs.mid(1)) {
+          bool ok = false;
+          const int n = e.toInt(&ok);
+          if (!ok || n < 2 || n > 9) Echouer(QStringLiteral("bad pixel ratio %1 (2 to 9)").arg(e));
+          echelles << n;
+        }
       } else if (rendre) {
-        Rendre(LireLigneImage(champs), sources, sortie, etats);
+        const Ligne l = LireLigneImage(champs);
+        Rendre(l, 1, sources, sortie, etats);
+        for (int n : echelles) Rendre(l, n, sources, sortie, etats);
       }
     } catch (const Erreur& e) {
       std::fprintf(stderr, "%s:%d: %s\n", qPrintable(liste), numero, qPrintable(e.message));
