@@ -59,7 +59,9 @@ void TALHintBalloon::BuildTextPanel() {
   setFont(PoliceBulle(false));
 
   QLabel* icone = nullptr;
-  const QPixmap image(Ressources::CheminIconeBulle(ValeurParam(elements, QStringLiteral("IconeResName"))));
+  // Drawn for the screen's pixel ratio, as the window's pictures are.
+  const QPixmap image = QPixmap::fromImage(Ressources::ImageEcran(
+      Ressources::CheminIconeBulle(ValeurParam(elements, QStringLiteral("IconeResName"))), devicePixelRatioF()));
   if (!image.isNull()) {
     icone = new QLabel(MainPanel);
     icone->setObjectName(QStringLiteral("Icone"));
