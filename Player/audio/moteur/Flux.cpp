@@ -1,6 +1,7 @@
 #include "Flux.h"
 
 #include "DecodeurMp3.h"
+#include "DecodeurOgg.h"
 #include "DecodeurWav.h"
 #include "FormatFlux.h"
 #include "Icy.h"
@@ -347,7 +348,7 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
   auto* octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
   if (!d.Decodeur) {
     TFormatFlux format = d.Format;
-    if (format != TFormatFlux::Mp3 && format != TFormatFlux::Wav) {
+    if (format != TFormatFlux::Mp3 && format != TFormatFlux::Wav && format != TFormatFlux::Ogg) {
       // No type that says: the first bytes tell, else the module takes it.
       d.Reconnaissance.append(d.Audio);
       format = FormatDesOctets(d.Reconnaissance);
@@ -360,6 +361,8 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
     }
     if (format == TFormatFlux::Wav)
       d.Decodeur = std::make_unique<TDecodeurWav>(d.TailleFichier < 0);
+    else if (format == TFormatFlux::Ogg)
+      d.Decodeur = std::make_unique<TDecodeurOgg>();
     else
       d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
   }
@@ -373,6 +376,8 @@ bool TFlux::DecoderDisponible() {
     d.Trames.clear();
     TFormatDecode format;
     const TResultatDecodage resultat = d.Decodeur->Decoder(d.Trames, format);
+    // A title carried in the stream itself goes the way of an ICY block.
+    if (std::string titre; d.Decodeur->PrendreTitre(titre)) AnnoncerMeta(std::move(titre));
     if (resultat == TResultatDecodage::Besoin) break;
     if (resultat == TResultatDecodage::Refus) {
       d.Refuse = true;

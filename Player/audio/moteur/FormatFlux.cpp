@@ -48,6 +48,7 @@ TFormatFlux FormatDuType(std::string_view type) {
   if (t == "audio/mpeg" || t == "audio/mp3" || t == "audio/mpeg3" || t == "audio/x-mpeg" || t == "audio/mpg")
     return TFormatFlux::Mp3;
   if (t == "audio/wav" || t == "audio/x-wav" || t == "audio/wave" || t == "audio/vnd.wave") return TFormatFlux::Wav;
+  if (t == "application/ogg" || t == "audio/ogg" || t == "audio/vorbis" || t == "audio/opus") return TFormatFlux::Ogg;
   if (t.rfind("text/", 0) == 0 || t.rfind("application/xhtml", 0) == 0) return TFormatFlux::Page;
   return TFormatFlux::Autre;
 }
@@ -75,5 +76,6 @@ bool RessembleMp3(std::string_view debut) {
 
 TFormatFlux FormatDesOctets(std::string_view debut) {
   if (debut.size() >= 12 && debut.substr(0, 4) == "RIFF" && debut.substr(8, 4) == "WAVE") return TFormatFlux::Wav;
+  if (debut.size() >= 5 && debut.substr(0, 5) == std::string_view("OggS\0", 5)) return TFormatFlux::Ogg;
   return RessembleMp3(debut) ? TFormatFlux::Mp3 : TFormatFlux::Autre;
 }

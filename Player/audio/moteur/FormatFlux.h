@@ -2,11 +2,12 @@
 #include <string_view>
 
 // What a stream's response carries, from its Content-Type and its first
-// bytes: the engine's own decoders take MP3 and PCM in WAV; anything else is left to the
-// optional FFmpeg module. Plain functions, any thread.
-enum class TFormatFlux { Mp3, Wav, Page, Autre };
+// bytes: the engine's own decoders take MP3, PCM in WAV and Ogg (Vorbis,
+// Opus); anything else is left to the optional FFmpeg module. Plain
+// functions, any thread.
+enum class TFormatFlux { Mp3, Wav, Ogg, Page, Autre };
 
-// A Content-Type that names MP3, WAV, a web page, or something else (or nothing).
+// A Content-Type that names MP3, WAV, Ogg, a web page, or something else (or nothing).
 TFormatFlux FormatDuType(std::string_view type);
 
 // Whether the first bytes of a body are MPEG audio: an ID3v2 tag, or three
@@ -14,8 +15,8 @@ TFormatFlux FormatDuType(std::string_view type);
 // within the first bytes given. False until enough bytes are given to tell.
 bool RessembleMp3(std::string_view debut);
 
-// Mp3 or Wav when the first bytes of a body say so (RessembleMp3, or a
-// RIFF/WAVE header), else Autre.
+// Mp3, Wav or Ogg when the first bytes of a body say so (RessembleMp3, a
+// RIFF/WAVE header, an Ogg page's capture pattern and version), else Autre.
 TFormatFlux FormatDesOctets(std::string_view debut);
 
 // Bytes to collect before RessembleMp3 is asked, for a stream whose type
