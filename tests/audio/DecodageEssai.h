@@ -1,6 +1,6 @@
 #pragma once
 // The decoders' tests: files made by the ffmpeg command, decoded to the
-// engine's format, and the pitch of what came out.
+// engine's format, and the pitch and the silences of what came out.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,4 +63,34 @@ inline std::vector<float> ToutDecoder(IDecodeur& decodeur, TReechantillonneur& c
                            sortie);
   }
   return sortie;
+}
+
+// A sine of `frequence` Hz at amplitude 0.5 on every channel (of `canaux`),
+// `secondes` long, at `echantillonnage` Hz, encoded by `codec` into Ogg with
+// these comments and this serial number.
+inline std::string OggSinus(const QString& codec, double frequence, int echantillonnage, int canaux, double secondes,
+                            const QStringList& commentaires = {}, int serie = 1) {
+  // With six channels (5.1: front left, right, centre, low frequencies,
+  // back left, right) the centre and the low frequencies stay silent.
+  QStringList voies;
+  for (int c = 0; c < canaux; ++c)
+    voies << (canaux == 6 && (c == 2 || c == 3) ? QStringLiteral("0")
+                                                : QStringLiteral("0.5*sin(2*PI*%1*t)").arg(frequence));
+  QStringList options = {QStringLiteral("-c:a"), codec};
+  for (const QString& c : commentaires) options << QStringLiteral("-metadata") << c;
+  options << QStringLiteral("-fflags") << QStringLiteral("+bitexact") << QStringLiteral("-serial_offset")
+          << QString::number(serie) << QStringLiteral("-f") << QStringLiteral("ogg");
+  return Fabriquer(QStringLiteral("aevalsrc=%1:s=%2:d=%3").arg(voies.join('|')).arg(echantillonnage).arg(secondes),
+                   options, QStringLiteral("son-%1.ogg").arg(serie));
+}
+
+// Silence inside sound: the longest run of frames (stereo) whose both
+// channels stay under `seuil`, between the two frames given.
+inline std::size_t PlusLongSilence(const std::vector<float>& stereo, std::size_t debut, std::size_t fin, float seuil) {
+  std::size_t plus = 0, courant = 0;
+  for (std::size_t i = debut; i < fin && i * 2 + 1 < stereo.size(); ++i) {
+    courant = std::fabs(stereo[i * 2]) < seuil && std::fabs(stereo[i * 2 + 1]) < seuil ? courant + 1 : 0;
+    plus = std::max(plus, courant);
+  }
+  return plus;
 }

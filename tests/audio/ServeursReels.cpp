@@ -73,6 +73,15 @@ double Rms(const std::vector<float>& echantillons, int debutMs) {
   return std::sqrt(somme / double(echantillons.size() - debut));
 }
 
+double Frequence(const std::vector<float>& echantillons, int debutMs) {
+  const std::size_t debut = std::size_t(debutMs) * 44100 / 1000 * 2;
+  if (echantillons.size() <= debut + 2) return -1;
+  int passages = 0;
+  for (std::size_t i = debut + 2; i < echantillons.size(); i += 2)
+    if ((echantillons[i - 2] < 0) != (echantillons[i] < 0)) ++passages;
+  return passages / 2.0 / (double(echantillons.size() - debut) / 2 / 44100);
+}
+
 // --- PulseAudio
 
 PulseEssai::PulseEssai() {
@@ -200,13 +209,16 @@ QString IcecastEssai::adresse(const QString& point) const {
   return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(point);
 }
 
-bool IcecastEssai::alimenter(const QString& point, const QString& fichierMp3, const QString& nomIcy) {
+bool IcecastEssai::alimenter(const QString& point, const QString& fichier, const QString& nomIcy,
+                             const QString& format) {
+  const QString type =
+      format == QStringLiteral("ogg") ? QStringLiteral("application/ogg") : QStringLiteral("audio/mpeg");
   auto source = std::make_unique<QProcess>();
   source->setProcessChannelMode(QProcess::MergedChannels);
   source->setStandardOutputFile(dossier_ + "/ffmpeg.txt", QIODevice::Append);
   source->start(QStringLiteral("ffmpeg"),
-                {"-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", fichierMp3, "-c", "copy",
-                 "-content_type", "audio/mpeg", "-ice_name", nomIcy, "-f", "mp3",
+                {"-nostdin", "-loglevel", "error", "-re", "-stream_loop", "-1", "-i", fichier, "-c", "copy",
+                 "-content_type", type, "-ice_name", nomIcy, "-f", format,
                  QStringLiteral("icecast://source:source-essai@127.0.0.1:%1%2").arg(port_).arg(point)});
   if (!source->waitForStarted(10000)) return false;
   sources_.push_back(std::move(source));

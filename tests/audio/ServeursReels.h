@@ -28,8 +28,10 @@ class PulseEssai {
 
 // Root mean square of the samples from `debutMs` on.
 double Rms(const std::vector<float>& echantillons, int debutMs);
+// The pitch of a recording from `debutMs` on, from its zero crossings (left channel).
+double Frequence(const std::vector<float>& echantillons, int debutMs);
 
-// An Icecast 2 server (dropping to "nobody" when run as root) with one mount
+// An Icecast 2 server (dropping to "nobody" when run as root) with mounts
 // fed by the ffmpeg command-line tool.
 class IcecastEssai {
  public:
@@ -39,8 +41,10 @@ class IcecastEssai {
   QString journal() const;
   int port() const { return port_; }
   QString adresse(const QString& point) const;
-  // Feeds the mount with an MP3 file, looped in real time, under the ICY name given.
-  bool alimenter(const QString& point, const QString& fichierMp3, const QString& nomIcy);
+  // Feeds the mount with a file, looped in real time, under the ICY name
+  // given: MP3, or Ogg when `format` is "ogg".
+  bool alimenter(const QString& point, const QString& fichier, const QString& nomIcy,
+                 const QString& format = QStringLiteral("mp3"));
   // Changes the mount's title through the admin interface (UTF-8 in).
   bool changerTitre(const QString& point, const QString& titre);
 

@@ -25,25 +25,6 @@
 
 namespace {
 
-// A sine of `frequence` Hz at amplitude 0.5 on every channel (of `canaux`),
-// `secondes` long, at `echantillonnage` Hz, encoded by `codec` into Ogg with
-// these comments and this serial number.
-std::string OggSinus(const QString& codec, double frequence, int echantillonnage, int canaux, double secondes,
-                     const QStringList& commentaires = {}, int serie = 1) {
-  // With six channels (5.1: front left, right, centre, low frequencies,
-  // back left, right) the centre and the low frequencies stay silent.
-  QStringList voies;
-  for (int c = 0; c < canaux; ++c)
-    voies << (canaux == 6 && (c == 2 || c == 3) ? QStringLiteral("0")
-                                                : QStringLiteral("0.5*sin(2*PI*%1*t)").arg(frequence));
-  QStringList options = {QStringLiteral("-c:a"), codec};
-  for (const QString& c : commentaires) options << QStringLiteral("-metadata") << c;
-  options << QStringLiteral("-fflags") << QStringLiteral("+bitexact") << QStringLiteral("-serial_offset")
-          << QString::number(serie) << QStringLiteral("-f") << QStringLiteral("ogg");
-  return Fabriquer(QStringLiteral("aevalsrc=%1:s=%2:d=%3").arg(voies.join('|')).arg(echantillonnage).arg(secondes),
-                   options, QStringLiteral("son-%1.ogg").arg(serie));
-}
-
 // What a decoder gave for a stream fed in pieces, as the engine feeds it.
 struct TLecture {
   std::vector<float> Stereo;                                 // at 44.1 kHz
@@ -217,17 +198,6 @@ TEST(DecodeurOgg, VorbisEtOpusDonnentLeSonEntierALaBonneHauteur) {
   }
 }
 
-// Silence inside sound: the longest run of frames whose both channels stay
-// under 0.01, between the two frames given.
-std::size_t PlusLongSilence(const std::vector<float>& stereo, std::size_t debut, std::size_t fin) {
-  std::size_t plus = 0, courant = 0;
-  for (std::size_t i = debut; i < fin && i * 2 + 1 < stereo.size(); ++i) {
-    courant = std::fabs(stereo[i * 2]) < 0.01f && std::fabs(stereo[i * 2 + 1]) < 0.01f ? courant + 1 : 0;
-    plus = std::max(plus, courant);
-  }
-  return plus;
-}
-
 // Each link of a chain plays whole, one after the other without a silent
 // frame between them, and announces its title as it starts; the serial
 // numbers may repeat and the codec and rate may change.
@@ -285,7 +255,7 @@ TEST(DecodeurOgg, UneChaineSeJoueSansTrouEtChaqueMaillonAnnonceSonTitre) {
       EXPECT_NEAR(HauteurA(l, double(i) + 0.5), c.maillons[i].hauteur, 44100.0 / 2048) << i;
     // Not one frame of silence from the first frame to the last but a few
     // (the sine's own zeros last a fraction of a frame under 0.01).
-    EXPECT_LE(PlusLongSilence(l.Stereo, 10, l.Stereo.size() / 2 - 10), 2u);
+    EXPECT_LE(PlusLongSilence(l.Stereo, 10, l.Stereo.size() / 2 - 10, 0.01f), 2u);
     EXPECT_NEAR(double(l.Stereo.size() / 2), 44100.0 * double(c.maillons.size()), 64);
   }
 }
