@@ -359,12 +359,14 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
       d.Audio = std::exchange(d.Reconnaissance, std::string());
       octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
     }
-    if (format == TFormatFlux::Wav)
+    if (format == TFormatFlux::Wav) {
       d.Decodeur = std::make_unique<TDecodeurWav>(d.TailleFichier < 0);
-    else if (format == TFormatFlux::Ogg)
+    } else if (format == TFormatFlux::Ogg) {
       d.Decodeur = std::make_unique<TDecodeurOgg>();
-    else
+      positionnable_ = false;  // no jump in Ogg: decoding up to the position serves
+    } else {
       d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
+    }
   }
   d.Decodeur->Nourrir(octets, d.Audio.size());
   return DecoderDisponible();
