@@ -73,6 +73,15 @@ double Rms(const std::vector<float>& echantillons, int debutMs) {
   return std::sqrt(somme / double(echantillons.size() - debut));
 }
 
+double Frequence(const std::vector<float>& echantillons, int debutMs) {
+  const std::size_t debut = std::size_t(debutMs) * 44100 / 1000 * 2;
+  if (echantillons.size() <= debut + 2) return -1;
+  int passages = 0;
+  for (std::size_t i = debut + 2; i < echantillons.size(); i += 2)
+    if ((echantillons[i - 2] < 0) != (echantillons[i] < 0)) ++passages;
+  return passages / 2.0 / (double(echantillons.size() - debut) / 2 / 44100);
+}
+
 // --- PulseAudio
 
 PulseEssai::PulseEssai() {
@@ -201,7 +210,10 @@ QString IcecastEssai::adresse(const QString& point) const {
 }
 
 bool IcecastEssai::alimenter(const QString& point, const QString& fichier, const QString& nomIcy, const QString& format,
-                             const QString& type) {
+                             const QString& typeDemande) {
+  const QString type = !typeDemande.isEmpty()          ? typeDemande
+                       : format == QStringLiteral("ogg") ? QStringLiteral("application/ogg")
+                                                         : QStringLiteral("audio/mpeg");
   auto source = std::make_unique<QProcess>();
   source->setProcessChannelMode(QProcess::MergedChannels);
   source->setStandardOutputFile(dossier_ + "/ffmpeg.txt", QIODevice::Append);

@@ -28,8 +28,10 @@ class PulseEssai {
 
 // Root mean square of the samples from `debutMs` on.
 double Rms(const std::vector<float>& echantillons, int debutMs);
+// The pitch of a recording from `debutMs` on, from its zero crossings (left channel).
+double Frequence(const std::vector<float>& echantillons, int debutMs);
 
-// An Icecast 2 server (dropping to "nobody" when run as root) with one mount
+// An Icecast 2 server (dropping to "nobody" when run as root) with mounts
 // fed by the ffmpeg command-line tool.
 class IcecastEssai {
  public:
@@ -40,9 +42,10 @@ class IcecastEssai {
   int port() const { return port_; }
   QString adresse(const QString& point) const;
   // Feeds the mount with a file, looped in real time, under the ICY name
-  // given: MP3, or what the ffmpeg command's muxer `format` writes, sent as `type`.
+  // given: MP3, or what the ffmpeg command's muxer `format` writes ("ogg", "adts"...), sent as `type`
+  // (empty: audio/mpeg for MP3, application/ogg for Ogg).
   bool alimenter(const QString& point, const QString& fichier, const QString& nomIcy,
-                 const QString& format = QStringLiteral("mp3"), const QString& type = QStringLiteral("audio/mpeg"));
+                 const QString& format = QStringLiteral("mp3"), const QString& type = QString());
   // Changes the mount's title through the admin interface (UTF-8 in).
   bool changerTitre(const QString& point, const QString& titre);
 

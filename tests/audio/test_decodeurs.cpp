@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DecodageEssai.h"
 #include "DecodeurAac.h"
 #include "DecodeurMp3.h"
 #include "DecodeurWav.h"
@@ -26,55 +27,6 @@
 #include "Spectre.h"
 
 namespace {
-
-// Octets of a file that the ffmpeg command makes from a lavfi source, with
-// `options` for the encoder; empty when it failed.
-std::string Fabriquer(const QString& source, const QStringList& options, const QString& nom) {
-  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-decodeurs-") + nom;
-  QStringList arguments = {
-      QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-      QStringLiteral("-f"),       QStringLiteral("lavfi"),     QStringLiteral("-i"),    source};
-  arguments += options;
-  arguments << chemin;
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  std::string octets = f.readAll().toStdString();
-  f.remove();
-  return octets;
-}
-
-// A time-coded tone: second n is a sine of 300 + 100 n Hz.
-QString TonaliteHoraire(int frequence, int secondes) {
-  return QStringLiteral("aevalsrc=0.5*sin(2*PI*(300+100*floor(t))*t):s=%1:d=%2").arg(frequence).arg(secondes);
-}
-
-// The frequency of the loudest spectrum bin of 2048 frames (stereo, 44.1 kHz).
-double FrequenceDominante(const float* stereo) {
-  TTransformeeSpectre fft;
-  std::vector<float> mono(TTransformeeSpectre::kTaille);
-  std::vector<float> niveaux(TTransformeeSpectre::kTaille / 2);
-  for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (stereo[i * 2] + stereo[i * 2 + 1]);
-  fft.Calculer(mono.data(), niveaux.data());
-  const auto pic = std::max_element(niveaux.begin(), niveaux.end()) - niveaux.begin();
-  return double(pic) * 44100.0 / double(TTransformeeSpectre::kTaille);
-}
-
-// Everything `decodeur` gives for what it was fed, at 44.1 kHz stereo.
-std::vector<float> ToutDecoder(IDecodeur& decodeur, TReechantillonneur& conversion, TFormatDecode& format) {
-  std::vector<float> sortie, trames;
-  for (;;) {
-    trames.clear();
-    const TResultatDecodage r = decodeur.Decoder(trames, format);
-    if (r == TResultatDecodage::Besoin || r == TResultatDecodage::Refus) break;
-    if (r == TResultatDecodage::Trames)
-      conversion.Convertir(trames.data(), trames.size() / std::size_t(format.Canaux), format.Frequence, format.Canaux,
-                           sortie);
-  }
-  return sortie;
-}
 
 // An ICY body: `audio` with a metadata block of `titres[i]` after every
 // `intervalle` bytes (an empty title: the "no change" block of one zero byte).
@@ -151,7 +103,10 @@ TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3EtDeLAac) {
       {"audio/aac", TFormatFlux::Aac},
       {"audio/aacp", TFormatFlux::Aac},
       {"Audio/X-AAC", TFormatFlux::Aac},
-      {"application/ogg", TFormatFlux::Autre},
+      {"application/ogg", TFormatFlux::Ogg},
+      {"audio/ogg", TFormatFlux::Ogg},
+      {"audio/vorbis", TFormatFlux::Ogg},
+      {"Audio/Opus", TFormatFlux::Ogg},
       {"audio/x-wav", TFormatFlux::Wav},
       {"application/octet-stream", TFormatFlux::Autre},
       {"", TFormatFlux::Autre},
@@ -190,6 +145,8 @@ TEST(FormatFlux, LeTypeEtLesPremiersOctetsDisentCeQuiEstDuMp3EtDeLAac) {
   }
   EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), TFormatFlux::Wav);
   EXPECT_EQ(FormatDesOctets(std::string("RIFF\x24\0\0\0AVI LIST", 16)), TFormatFlux::Autre);
+  EXPECT_EQ(FormatDesOctets(std::string("OggS\0\x02\0\0", 8)), TFormatFlux::Ogg);
+  EXPECT_EQ(FormatDesOctets(std::string("OggS\x01\x02\0\0", 8)), TFormatFlux::Autre);  // no such version
 }
 
 // Mono at 48 kHz and stereo at 22.05 kHz come out at 44.1 kHz stereo, as

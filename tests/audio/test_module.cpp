@@ -1,7 +1,7 @@
 // The FFmpeg module seen from the engine, built twice: with the module beside
 // the program, and with it missing (AMP_SANS_MODULE names a path where there
-// is none). The station's MP3 never loads it; an Ogg stream needs it: it
-// plays with it and fails as undecodable without it.
+// is none). The station's MP3 and an Ogg stream never load it; a FLAC
+// stream needs it: it plays with it and fails as undecodable without it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -39,14 +39,15 @@ bool BibliothequeChargee(const std::string& nom) {
   return false;
 }
 
-std::string OggVorbis() {
-  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-module-son.ogg");
+// A 5-second 1 kHz tone encoded by `codec` into `extension`'s format.
+std::string Son(const QString& codec, const QString& extension) {
+  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-module-son.") + extension;
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"),
                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=44100:d=5"),
-                QStringLiteral("-c:a"), QStringLiteral("libvorbis"), chemin});
+                QStringLiteral("-c:a"), codec, chemin});
   if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -55,12 +56,14 @@ std::string OggVorbis() {
   return octets;
 }
 
-TEST(AMP_SUITE_MODULE, LeMp3NeLeChargeJamaisEtLOggEnDepend) {
+TEST(AMP_SUITE_MODULE, LeMp3EtLOggNeLeChargentJamaisEtLeFlacEnDepend) {
 #ifdef AMP_SANS_MODULE
   ::setenv("AMP_MODULE_FFMPEG", "/nonexistent/amp-essai/ampliphonie-ffmpeg.so", 1);
 #endif
   ::setenv("PULSE_SERVER", "unix:/nonexistent/amp-audio/native", 1);
-  const std::string ogg = OggVorbis();
+  const std::string flac = Son(QStringLiteral("flac"), QStringLiteral("flac"));
+  ASSERT_FALSE(flac.empty()) << "ffmpeg could not make the FLAC file";
+  const std::string ogg = Son(QStringLiteral("libvorbis"), QStringLiteral("ogg"));
   ASSERT_FALSE(ogg.empty()) << "ffmpeg could not make the Ogg file";
   ServeurEssai serveur;
   ServeurEssai::Route mp3;
@@ -70,23 +73,32 @@ TEST(AMP_SUITE_MODULE, LeMp3NeLeChargeJamaisEtLOggEnDepend) {
   mp3.rafale = 32000;
   serveur.ajouter("/direct.mp3", mp3);
   ServeurEssai::Route vorbis;
+  vorbis.genre = ServeurEssai::Genre::Direct;
   vorbis.corps = ogg;
   vorbis.type = "application/ogg";
-  serveur.ajouter("/son.ogg", vorbis);
+  vorbis.rafale = 32000;
+  serveur.ajouter("/direct.ogg", vorbis);
+  ServeurEssai::Route route;
+  route.corps = flac;
+  route.type = "audio/flac";
+  serveur.ajouter("/son.flac", route);
 
   ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr));
   BASS_SetConfig(MoteurOption::DelaiReseau, 2000);
   BASS_SetConfig(MoteurOption::TamponReseau, 1000);
-  const std::uint32_t direct = BASS_StreamCreateURL(serveur.adresse("/direct.mp3").c_str(), 0, 0, nullptr, nullptr);
-  ASSERT_NE(direct, 0u) << BASS_ErrorGetCode();
-  ASSERT_TRUE(BASS_ChannelPlay(direct, false));
-  EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(direct, 0) > 44100 * 8 / 4; }, 5000));
-  EXPECT_FALSE(BibliothequeChargee("ampliphonie-ffmpeg"));
-  EXPECT_FALSE(BibliothequeChargee("libavcodec"));
-  EXPECT_FALSE(BibliothequeChargee("libavformat"));
-  BASS_StreamFree(direct);
+  for (const char* chemin : {"/direct.mp3", "/direct.ogg"}) {
+    SCOPED_TRACE(chemin);
+    const std::uint32_t direct = BASS_StreamCreateURL(serveur.adresse(chemin).c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(direct, 0u) << BASS_ErrorGetCode();
+    ASSERT_TRUE(BASS_ChannelPlay(direct, false));
+    EXPECT_TRUE(attendreQue([&] { return BASS_ChannelGetPosition(direct, 0) > 44100 * 8 / 4; }, 5000));
+    EXPECT_FALSE(BibliothequeChargee("ampliphonie-ffmpeg"));
+    EXPECT_FALSE(BibliothequeChargee("libavcodec"));
+    EXPECT_FALSE(BibliothequeChargee("libavformat"));
+    BASS_StreamFree(direct);
+  }
 
-  const std::uint32_t h = BASS_StreamCreateURL(serveur.adresse("/son.ogg").c_str(), 0, 0, nullptr, nullptr);
+  const std::uint32_t h = BASS_StreamCreateURL(serveur.adresse("/son.flac").c_str(), 0, 0, nullptr, nullptr);
   if (kModule) {
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     EXPECT_TRUE(BibliothequeChargee("ampliphonie-ffmpeg"));

@@ -149,16 +149,6 @@ TEST_F(SonReel, IcecastAvecTitreChangeParLAdministration) {
   EXPECT_TRUE(son_->SonActif());
 }
 
-// The pitch of a recording from `debutMs` on, from its zero crossings (left channel).
-double Frequence(const std::vector<float>& echantillons, int debutMs) {
-  const std::size_t debut = std::size_t(debutMs) * 44100 / 1000 * 2;
-  if (echantillons.size() <= debut + 2) return -1;
-  int passages = 0;
-  for (std::size_t i = debut + 2; i < echantillons.size(); i += 2)
-    if ((echantillons[i - 2] < 0) != (echantillons[i] < 0)) ++passages;
-  return passages / 2.0 / (double(echantillons.size() - debut) / 2 / 44100);
-}
-
 // A jump in a podcast on the sound server: the stream, held while it jumps
 // and while the server drops what it queued from the old place, plays on
 // from the new place.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The sample rate and channel count of what a decoder gives.
@@ -33,4 +34,7 @@ class IDecodeur {
   // from there will be; -1 when the decoder cannot place it. What was fed
   // before is dropped.
   virtual std::int64_t PreparerSaut(std::int64_t /*trame*/, std::int64_t& /*atteinte*/) { return -1; }
+  // A title the stream carries itself (Ogg's comments), as an ICY metadata
+  // packet: true once per new title, with `paquet` set.
+  virtual bool PrendreTitre(std::string& /*paquet*/) { return false; }
 };

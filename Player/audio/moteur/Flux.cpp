@@ -2,6 +2,7 @@
 
 #include "DecodeurAac.h"
 #include "DecodeurMp3.h"
+#include "DecodeurOgg.h"
 #include "DecodeurWav.h"
 #include "FormatFlux.h"
 #include "Icy.h"
@@ -406,12 +407,16 @@ bool TFlux::RecevoirCorps(std::string_view bloc) {
       d.Audio = std::exchange(d.Reconnaissance, std::string());
       octets = reinterpret_cast<const std::uint8_t*>(d.Audio.data());
     }
-    if (format == TFormatFlux::Wav)
+    if (format == TFormatFlux::Wav) {
       d.Decodeur = std::make_unique<TDecodeurWav>(d.TailleFichier < 0);
-    else if (format == TFormatFlux::Aac)
+    } else if (format == TFormatFlux::Aac) {
       d.Decodeur = std::make_unique<TDecodeurAac>();
-    else
+    } else if (format == TFormatFlux::Ogg) {
+      d.Decodeur = std::make_unique<TDecodeurOgg>();
+      positionnable_ = false;  // no jump in Ogg: decoding up to the position serves
+    } else {
       d.Decodeur = std::make_unique<TDecodeurMp3>(d.TailleFichier);
+    }
   }
   d.Decodeur->Nourrir(octets, d.Audio.size());
   return DecoderDisponible();
@@ -423,6 +428,8 @@ bool TFlux::DecoderDisponible() {
     d.Trames.clear();
     TFormatDecode format;
     const TResultatDecodage resultat = d.Decodeur->Decoder(d.Trames, format);
+    // A title carried in the stream itself goes the way of an ICY block.
+    if (std::string titre; d.Decodeur->PrendreTitre(titre)) AnnoncerMeta(std::move(titre));
     if (resultat == TResultatDecodage::Besoin) break;
     if (resultat == TResultatDecodage::Refus) {
       d.Refuse = true;

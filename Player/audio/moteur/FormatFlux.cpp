@@ -51,6 +51,7 @@ TFormatFlux FormatDuType(std::string_view type) {
     return TFormatFlux::Mp3;
   if (t == "audio/aac" || t == "audio/aacp" || t == "audio/x-aac") return TFormatFlux::Aac;
   if (t == "audio/wav" || t == "audio/x-wav" || t == "audio/wave" || t == "audio/vnd.wave") return TFormatFlux::Wav;
+  if (t == "application/ogg" || t == "audio/ogg" || t == "audio/vorbis" || t == "audio/opus") return TFormatFlux::Ogg;
   if (t.rfind("text/", 0) == 0 || t.rfind("application/xhtml", 0) == 0) return TFormatFlux::Page;
   return TFormatFlux::Autre;
 }
@@ -78,6 +79,7 @@ bool RessembleMp3(std::string_view debut) {
 
 TFormatFlux FormatDesOctets(std::string_view debut) {
   if (debut.size() >= 12 && debut.substr(0, 4) == "RIFF" && debut.substr(8, 4) == "WAVE") return TFormatFlux::Wav;
+  if (debut.size() >= 5 && debut.substr(0, 5) == std::string_view("OggS\0", 5)) return TFormatFlux::Ogg;
   if (RessembleMp3(debut)) return TFormatFlux::Mp3;
   return RessembleAdts(debut) ? TFormatFlux::Aac : TFormatFlux::Autre;
 }
