@@ -211,7 +211,7 @@ QString IcecastEssai::adresse(const QString& point) const {
 
 bool IcecastEssai::alimenter(const QString& point, const QString& fichier, const QString& nomIcy, const QString& format,
                              const QString& typeDemande) {
-  const QString type = !typeDemande.isEmpty()          ? typeDemande
+  const QString type = !typeDemande.isEmpty()            ? typeDemande
                        : format == QStringLiteral("ogg") ? QStringLiteral("application/ogg")
                                                          : QStringLiteral("audio/mpeg");
   auto source = std::make_unique<QProcess>();

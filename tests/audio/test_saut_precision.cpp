@@ -30,10 +30,10 @@ using amp::test::kOctetsParSeconde;
 
 namespace {
 
-constexpr double kMarche = 0.5;         // seconds per step
-constexpr double kFrequence0 = 400;     // Hz of the first step
-constexpr double kPasFrequence = 200;   // Hz between steps
-constexpr double kDuree = 20;           // seconds
+constexpr double kMarche = 0.5;        // seconds per step
+constexpr double kFrequence0 = 400;    // Hz of the first step
+constexpr double kPasFrequence = 200;  // Hz between steps
+constexpr double kDuree = 20;          // seconds
 // The FFT window (2048 frames) lags what is played by about half its length.
 constexpr double kRetardFft = 1024.0 / 44100;
 
@@ -45,14 +45,22 @@ std::string Escalier(const std::string& genre) {
     const QString ton =
         QStringLiteral("0.3*sin(2*PI*(%1+%2*floor(t/%3))*t)").arg(kFrequence0).arg(kPasFrequence).arg(kMarche);
     QStringList arguments = {
-        QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("aevalsrc=%1|%1:s=44100:d=%2").arg(ton).arg(kDuree), QStringLiteral("-f"),
-        QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("-nostdin"),
+        QStringLiteral("-loglevel"),
+        QStringLiteral("error"),
+        QStringLiteral("-y"),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("aevalsrc=%1|%1:s=44100:d=%2").arg(ton).arg(kDuree),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
         QStringLiteral("anoisesrc=color=white:amplitude=0.25:d=%1:r=44100").arg(kDuree / 2),
         QStringLiteral("-filter_complex"),
         QStringLiteral("[1]aformat=channel_layouts=stereo,apad[b];[0][b]amix=inputs=2:normalize=0:duration=first"),
-        QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+        QStringLiteral("-c:a"),
+        QStringLiteral("libmp3lame")};
     if (genre == "vbr")
       arguments << QStringLiteral("-q:a") << QStringLiteral("2");
     else

@@ -66,7 +66,7 @@ class TDecodeurOgg final : public IDecodeur {
   bool positionConnue_ = false;
   long aSauter_ = 0;  // frames of the start still to drop
   std::int64_t octetsSansSon_ = 0;
-  std::string titre_;            // to be taken by PrendreTitre
+  std::string titre_;  // to be taken by PrendreTitre
   bool titreEnAttente_ = false;
   bool titreAnnonce_ = false;  // a title was announced: a stream without one clears it
 };
