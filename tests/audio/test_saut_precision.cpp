@@ -7,7 +7,8 @@
 // played tells which step is heard, and the position at which the step
 // changes is compared with where that change is in the file. A place
 // computed from bytes as if the rate were constant, or a table of contents
-// read wrong, misses by far more than the bound.
+// read wrong, misses by far more than the bound (the noisy half of the
+// variable rate file takes about twice the bytes per second of the quiet one).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -36,6 +37,10 @@ constexpr double kPasFrequence = 200;  // Hz between steps
 constexpr double kDuree = 20;          // seconds
 // The FFT window (2048 frames) lags what is played by about half its length.
 constexpr double kRetardFft = 1024.0 / 44100;
+// What a jump may miss by: within a few MP3 frames. Measured: 2 ms in most
+// places, up to 95 ms late in a quiet, tonal passage at a constant rate
+// (where the frames draw most on the bit reservoir of the frames before).
+constexpr double kPrecision = 0.15;
 
 // The file, made by the ffmpeg command: "cbr" at 128 kbit/s, "vbr" at
 // LAME's quality 2 with its table of contents (the Xing header).
@@ -126,7 +131,7 @@ TEST_P(SautPrecis, LeSonEntenduApresUnSautEstCeluiDeLaPosition) {
           return true;
         },
         3000, 5));
-    EXPECT_NEAR(vu, changement, 0.06) << GetParam();
+    EXPECT_NEAR(vu, changement, kPrecision) << GetParam();
   }
   BASS_StreamFree(h);
 }
