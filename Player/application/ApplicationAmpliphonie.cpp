@@ -232,19 +232,12 @@ void TApplicationAmpliphonie::SurPodcastsChange(const TPodcasts&, const QDateTim
 void TApplicationAmpliphonie::CreerPiecesBus() {
   // The desktop entry's id is the program's reverse-DNS id.
   mpris_ = new TMpris(QDBusConnection::sessionBus(), preferences_,
-                      TIdentiteMpris{QString::fromUtf8(kNomProgramme), QStringLiteral("fr.ampliphonie.Player"),
-                                     QStringLiteral("Ampliphonie"), QStringLiteral(":/icons/ampliphonie-256.png")},
+                      TIdentiteMpris{QString::fromUtf8(kNomProgramme), IdentifiantBureau(),
+                                     QString::fromUtf8(kNomStation), QStringLiteral(":/icons/ampliphonie-256.png")},
                       this);
   inhibition_ = new TInhibition(QDBusConnection::systemBus(), this);
-  notifications_ =
-      new TNotifications(QDBusConnection::sessionBus(), preferences_, QStringLiteral("fr.ampliphonie.Player"), this);
+  notifications_ = new TNotifications(QDBusConnection::sessionBus(), preferences_, IdentifiantBureau(), this);
   reveil_ = new TReveil(QDBusConnection::systemBus(), this);
-  // Where Qt has no backend for the network's state, only the wake-up counts.
-  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            &TApplicationAmpliphonie::SurAccessibiliteChange);
-    SurAccessibiliteChange(QNetworkInformation::instance()->reachability());
-  }
 }
 
 void TApplicationAmpliphonie::RelierBus() {
@@ -268,8 +261,21 @@ void TApplicationAmpliphonie::RelierBus() {
   // A notification for each title (SurTitreBus) while the spectrum is not
   // drawn: with a stream open, that is while the window is hidden.
   connect(lecture_, &TLecture::SpectreActifChange, notifications_, &TNotifications::DefinirFenetreVisible);
-  // The wake-up and the network's return reconnect the live stream.
-  connect(reveil_, &TReveil::ReconnexionDemandee, this, &A::SurReconnexionDemandee);
+  // While the machine is offline, the retries of playback, the directory
+  // and the listener count wait; the wake-up and the network's return
+  // reconnect the live stream (each room hears the state before the
+  // reconnection).
+  connect(reveil_, &TReveil::EnLigneChange, lecture_, &TLecture::DefinirEnLigne);
+  connect(reveil_, &TReveil::EnLigneChange, annuaire_, &TAnnuaire::DefinirEnLigne);
+  connect(reveil_, &TReveil::EnLigneChange, connectes_, &TConnectes::DefinirEnLigne);
+  connect(reveil_, &TReveil::ReconnexionDemandee, lecture_, &TLecture::Reconnecter);
+  // The network's state as Qt sees it, once every room hears it. Where Qt
+  // has no backend for it, only the wake-up counts.
+  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            &A::SurAccessibiliteChange);
+    SurAccessibiliteChange(QNetworkInformation::instance()->reachability());
+  }
 }
 
 void TApplicationAmpliphonie::SurModeLectureBus(TModeLecture mode) {
@@ -292,10 +298,4 @@ void TApplicationAmpliphonie::SurAccessibiliteChange(QNetworkInformation::Reacha
   // Only a known loss of every network counts (a station on the local
   // network plays without the internet).
   reveil_->DefinirEnLigne(accessibilite != QNetworkInformation::Reachability::Disconnected);
-}
-
-void TApplicationAmpliphonie::SurReconnexionDemandee() {
-  const TModeLecture mode = lecture_->Mode();
-  if (mode == TModeLecture::DirectEnCours || mode == TModeLecture::DirectMuet)
-    lecture_->RelancerDirect(mode == TModeLecture::DirectMuet, true);
 }

@@ -89,9 +89,6 @@ class TApplicationAmpliphonie : public QObject {
   void SurTitreBus(const TMusiqueEnCours& musique);
   // The network's reachability as Qt sees it, for the wake-up room.
   void SurAccessibiliteChange(QNetworkInformation::Reachability accessibilite);
-  // The machine woke up or the network came back: a live stream that was
-  // playing (or muted) reconnects now.
-  void SurReconnexionDemandee();
 
  private:
   void Relier();

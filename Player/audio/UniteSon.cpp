@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "MoteurAudio.h"
+#include "Noms.h"
 #include "PositionPodcast.h"
 #include "SautPodcast.h"
 #include "TentativesConnexion.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kMotStation = QStringLiteral("ampliphonie");
 constexpr int kDelaiReseauMs = 2000;
 constexpr int kPasFonduMs = 10;
 
@@ -696,7 +696,7 @@ void LireTitre(const char* Tags, QString& Titre, QString& Artiste) {
 bool NomStationValide(const char* Tags) {
   if (!Tags) return true;
   bool valide = true;
-  const QString mot = kMotStation.toUpper();
+  const QString mot = QString::fromUtf8(kNomStation).toUpper();
   for (const char* ligne = Tags; *ligne && valide; ligne += std::strlen(ligne) + 1) {
     const QString texte = DepuisUtf8OuWindows1252(QByteArrayView(ligne));
     if (!texte.left(9).startsWith(QLatin1String("Icy-name:"), Qt::CaseInsensitive)) continue;

@@ -126,7 +126,7 @@ void TLecture::LancerPlay(bool ordreFixe) {
   } else if (son_.PodcastEnCours()) {
     LancerStop();
   }
-  horlogeRelanceConnexion_->stop();
+  AnnulerRelance();
   affichage_.PlayReactive = false;
   Publier();
   Q_EMIT TitreARafraichir();
@@ -167,7 +167,7 @@ void TLecture::LancerPause(bool podcast) {
     }
     return;
   }
-  horlogeRelanceConnexion_->stop();
+  AnnulerRelance();
   affichage_.PauseReactive = false;
   AbandonnerConnexion();
   Publier();
@@ -185,7 +185,7 @@ void TLecture::LancerStop() {
     }
     return;
   }
-  horlogeRelanceConnexion_->stop();
+  AnnulerRelance();
   affichage_.StopReactive = false;
   AbandonnerConnexion();
   affichage_.SpectreVisible = false;
@@ -209,7 +209,7 @@ void TLecture::SurArretTermine() {
 void TLecture::LancerPodcast() {
   // The unit keeps one command for after a stop: this one.
   if (arretEnCours_ && std::exchange(connexionEnCours_, false)) affichage_.PlayReactive = true;
-  horlogeRelanceConnexion_->stop();
+  AnnulerRelance();
   affichage_.PodcastPlayReactive = false;
   Publier();
   Q_EMIT TitreARafraichir();
@@ -261,7 +261,7 @@ void TLecture::TerminerSuite(bool abandon) {
     case TSuite::Aucune:
       break;
     case TSuite::Relance:
-      if (!abandon && !son_.SonActif()) horlogeRelanceConnexion_->start();
+      if (!abandon && !son_.SonActif()) ArmerRelance();
       ChangerRelanceSilencieuse(false);
       surveillance_->Reprendre();
       break;
@@ -287,7 +287,51 @@ void TLecture::Relancer() {
 void TLecture::HorlogeRelanceConnexionTimer() {
   horlogeRelanceConnexion_->stop();
   if (son_.SonActif()) return;
+  if (!enLigne_) {  // a tick already on its way: the retry waits for the network
+    relanceDifferee_ = true;
+    return;
+  }
   Relancer();
+}
+
+void TLecture::ArmerRelance() {
+  if (enLigne_)
+    horlogeRelanceConnexion_->start();
+  else
+    relanceDifferee_ = true;
+}
+
+void TLecture::AnnulerRelance() {
+  horlogeRelanceConnexion_->stop();
+  relanceDifferee_ = false;
+}
+
+// --- the network and the machine's wake-up
+
+void TLecture::DefinirEnLigne(bool enLigne) {
+  if (enLigne == enLigne_) return;
+  enLigne_ = enLigne;
+  surveillance_->DefinirEnLigne(enLigne);
+  if (!enLigne) {
+    // No attempt that cannot succeed, and no failure shown for it.
+    if (horlogeRelanceConnexion_->isActive()) {
+      horlogeRelanceConnexion_->stop();
+      relanceDifferee_ = true;
+    }
+  } else if (std::exchange(relanceDifferee_, false)) {
+    horlogeRelanceConnexion_->start();
+  }
+}
+
+void TLecture::Reconnecter() {
+  if (!enLigne_) return;
+  if (mode_ == TModeLecture::DirectMuet) {
+    RelancerDirect(true, true);  // it comes back muted
+  } else if (mode_ == TModeLecture::DirectEnCours) {
+    Relancer();  // the watchdog's own reconnection: retried if it fails
+  } else if (horlogeRelanceConnexion_->isActive()) {
+    HorlogeRelanceConnexionTimer();
+  }
 }
 
 void TLecture::PreparerEcouteAuLancement() {

@@ -58,6 +58,11 @@ struct TEnvironnementLecture {
 // A command of the listener (Play, Pause, Stop, the podcast command) ends
 // an automatic reconnection under way: the unit cancels the connection and
 // the retries stop.
+// While the machine is offline (DefinirEnLigne) nothing reconnects by
+// itself: the watchdog judges nothing, and a retry that falls due waits for
+// the network, its timer off. Back online the retries go on; Reconnecter,
+// at the network's return or the machine's wake-up, reconnects at once a
+// live stream that was playing or waiting for its next retry.
 //
 // Main thread only.
 class TLecture : public QObject {
@@ -87,6 +92,9 @@ class TLecture : public QObject {
   const QString& LegendeErreur() const { return etiquette_->Legende(); }
   // The help page that a click on the connection label opens.
   static QString AdresseAide() { return TEtiquetteErreur::AdresseAide(); }
+  bool EnLigne() const { return enLigne_; }
+  // A retry of the live stream waits for the network to come back.
+  bool RelanceDifferee() const { return relanceDifferee_; }
 
  public Q_SLOTS:
   // The end of the window's construction: the spectrum and its watchdog run.
@@ -122,6 +130,11 @@ class TLecture : public QObject {
   // silent, coming back muted when `enMuet`; both flags hold until the
   // connection's outcome is known.
   void RelancerDirect(bool enMuet, bool ordreFixe);
+  // The network can reach the station (true) or the machine is offline.
+  void DefinirEnLigne(bool enLigne);
+  // The machine woke up or the network came back: a live stream that was
+  // playing (or muted), or that waits for its next retry, reconnects now.
+  void Reconnecter();
   // A podcast is chosen in the list (its play picture shows), or none.
   void DefinirPodcastChoisi(bool choisi);
   // The window is shown (true) or hidden (false): the spectrum draws only
@@ -187,6 +200,8 @@ class TLecture : public QObject {
   void LancerPodcast();
   void AbandonnerConnexion();
   void Relancer();
+  void ArmerRelance();
+  void AnnulerRelance();
   void DefinirSuite(TSuite suite);
   void TerminerSuite(bool abandon);
   bool AnnuaireEnCours() const;
@@ -213,6 +228,8 @@ class TLecture : public QObject {
   bool relanceEnMuet_ = false;
   int etatEcouteLancement_ = 0;
   bool podcastChoisi_ = false;
+  bool enLigne_ = true;
+  bool relanceDifferee_ = false;  // a retry fell due offline, or was armed then
 
   // The commands under way.
   bool connexionEnCours_ = false;  // Play waits for ConnexionTerminee

@@ -46,6 +46,8 @@ void TSurveillanceSilence::Reprendre() {
   horlogeSpectrum_->start();
 }
 
+void TSurveillanceSilence::DefinirEnLigne(bool enLigne) { enLigne_ = enLigne; }
+
 void TSurveillanceSilence::HorlogeSpectrumTimer() {
   const bool ouvert = son_.FluxAudio() != 0;
   ChangerSpectreActif(fenetreMontree_ && ouvert);
@@ -69,7 +71,8 @@ void TSurveillanceSilence::HorlogeSpectrumTimer() {
 
 // True when a reconnection was asked for.
 bool TSurveillanceSilence::Surveiller() {
-  if (son_.FluxAudio() == 0 || playVisible_) {  // stopped, muted or podcast
+  // Stopped, muted or podcast; or offline, where no reconnection can succeed.
+  if (son_.FluxAudio() == 0 || playVisible_ || !enLigne_) {
     ticksSilencieux_ = 0;
     return false;
   }

@@ -15,7 +15,9 @@ class QTimer;
 // audible volume for about 5 seconds, or whose channel stopped, is to be
 // reconnected: the watchdog stops its timer and asks for it (RelanceDemandee),
 // and no new silence is counted until sound has been heard again. The
-// playback room calls Reprendre when the reconnection has ended.
+// playback room calls Reprendre when the reconnection has ended. While the
+// machine is offline nothing is judged: a reconnection could not succeed,
+// and the network's return reconnects the stream at once.
 //
 // Main thread only.
 class TSurveillanceSilence : public QObject {
@@ -38,6 +40,7 @@ class TSurveillanceSilence : public QObject {
   int TicksSilencieux() const { return ticksSilencieux_; }
   // A reconnection it asked for has not ended yet (its timer is off).
   bool Suspendue() const { return suspendue_; }
+  bool EnLigne() const { return enLigne_; }
 
  public Q_SLOTS:
   void Demarrer();
@@ -49,6 +52,8 @@ class TSurveillanceSilence : public QObject {
   void DefinirFenetreMontree(bool montree);
   // The reconnection asked by RelanceDemandee has ended: the ticks go on.
   void Reprendre();
+  // The network can reach the station (true) or the machine is offline.
+  void DefinirEnLigne(bool enLigne);
   void HorlogeSpectrumTimer();
 
  Q_SIGNALS:
@@ -70,6 +75,7 @@ class TSurveillanceSilence : public QObject {
   bool fenetreMontree_ = true;
   bool spectreActif_ = false;
   bool suspendue_ = false;
+  bool enLigne_ = true;
   int ticksSilencieux_ = 0;
   int tagSpectre_ = 0;  // 1: no silence counted until sound is heard again
 };

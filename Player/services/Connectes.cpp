@@ -50,8 +50,9 @@ QString TConnectes::AdresseRequete() const {
 }
 
 void TConnectes::HorlogeCheckConnectesTimer() {
-  // A connection error is on show: the timer keeps running, nothing is asked.
-  if (son_.ErreurConnexion()) return;
+  // A connection error is on show, or the machine is offline: the timer
+  // keeps running, nothing is asked.
+  if (son_.ErreurConnexion() || !enLigne_) return;
   horlogeCheckConnectes_->stop();
   if (son_.FluxAudio() == 0 || son_.PodcastEnCours()) {
     Reinitialiser();
@@ -139,6 +140,8 @@ void TConnectes::DefinirFenetreMontree(bool montree) {
   montree_ = montree;
   SuivreDefilement();
 }
+
+void TConnectes::DefinirEnLigne(bool enLigne) { enLigne_ = enLigne; }
 
 void TConnectes::SuivreDefilement() {
   const bool defile = messageDefile_ && !survol_ && montree_;

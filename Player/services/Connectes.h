@@ -73,6 +73,9 @@ class TConnectes : public QObject {
   void SurvolMessage(bool entree);
   // The window is shown (true), or hidden or minimised (false).
   void DefinirFenetreMontree(bool montree);
+  // The network can reach the station (true) or the machine is offline:
+  // offline, the timer runs on and asks nothing.
+  void DefinirEnLigne(bool enLigne);
   // The sound unit's connection ended: the count is asked a second later,
   // and shown empty meanwhile unless the reconnection was a silent one.
   void SurConnexionTerminee(bool reussie, bool silencieuse);
@@ -112,6 +115,7 @@ class TConnectes : public QObject {
   bool messageDefile_ = false;  // the message is left-aligned (too wide to stand still)
   bool survol_ = false;         // the mouse rests on a message with a link
   bool montree_ = true;         // the window draws the label
+  bool enLigne_ = true;
   QDateTime datePodcasts_;
 
   void SuivreDefilement();  // HorlogeMessageDefilant runs exactly while the message scrolls and is drawn

@@ -48,6 +48,7 @@ void TAnnuaire::ChargerSecours() {
 void TAnnuaire::DemanderAnnuaire(bool force) {
   if (annuaireRecu_ && !force) return;
   horlogeListeIP_.stop();
+  demandeDifferee_ = false;
   demandeLancee_ = true;
   try {
     LancerThread(threadAnnuaire_, [this] {
@@ -76,12 +77,26 @@ void TAnnuaire::Armer(THorloge mode) {
 }
 
 void TAnnuaire::HorlogeListeIPTimer() {
+  if (!enLigne_) {  // no request that cannot succeed: it waits for the network
+    horlogeListeIP_.stop();
+    demandeDifferee_ = true;
+    return;
+  }
   if (modeHorloge_ == THorloge::Rafraichissement) {
     annuaireRecu_ = false;
     modeHorloge_ = THorloge::Relance;
     horlogeListeIP_.setInterval(IntervalleRelance);
   }
   DemanderAnnuaire(false);
+}
+
+void TAnnuaire::DefinirEnLigne(bool enLigne) {
+  if (enLigne == enLigne_) return;
+  enLigne_ = enLigne;
+  if (!enLigne) return;
+  // Back online: a request that fell due meanwhile, or a failed one waiting
+  // for its retry, is made now; a refresh still to come keeps its time.
+  if (demandeDifferee_ || (modeHorloge_ == THorloge::Relance && horlogeListeIP_.isActive())) HorlogeListeIPTimer();
 }
 
 void TAnnuaire::AppliquerAnnuaire(const TReponseAnnuaire& reponse) {

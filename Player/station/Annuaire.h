@@ -20,8 +20,10 @@ using TThreadIndyIP = TThreadLecture<TReponseAnnuaire>;
 // on a worker, retries a failed request every 30 seconds and refreshes a good
 // one every 10 hours (HorlogeListeIP, its own timer), keeps the stream
 // addresses, hands the document to its TDocumentAnnuaire and keeps the
-// backup address list in the preferences. Main thread only, apart from the
-// worker's request and reading.
+// backup address list in the preferences. While the machine is offline a
+// tick of the timer asks nothing: the request waits for the network, and
+// runs at its return, as does a retry still counting down. Main thread
+// only, apart from the worker's request and reading.
 class TAnnuaire : public QObject {
   Q_OBJECT
  public:
@@ -47,6 +49,9 @@ class TAnnuaire : public QObject {
   const QTimer& HorlogeListeIP() const { return horlogeListeIP_; }
   // A directory request has been made in this run (the timer's "tag 1").
   bool DemandeLancee() const { return demandeLancee_; }
+  bool EnLigne() const { return enLigne_; }
+  // A request of the timer waits for the network to come back.
+  bool DemandeDifferee() const { return demandeDifferee_; }
   // A worker exists that has not made its last step yet.
   bool DemandeEnCours() const;
   // The reference to the directory's worker, for the release in the
@@ -61,6 +66,8 @@ class TAnnuaire : public QObject {
   void AppliquerAnnuaire(const TReponseAnnuaire& reponse);
   void EchecAnnuaire(int etat);
   void FinAnnuaire(TThreadIndy& thread);
+  // The network can reach the station (true) or the machine is offline.
+  void DefinirEnLigne(bool enLigne);
 
  Q_SIGNALS:
   // Whether the "Actualiser" picture takes clicks.
@@ -83,6 +90,8 @@ class TAnnuaire : public QObject {
   THorloge modeHorloge_ = THorloge::Relance;
   bool demandeLancee_ = false;
   bool annuaireRecu_ = false;
+  bool enLigne_ = true;
+  bool demandeDifferee_ = false;
   QStringList listeAdresses_;
   QStringList listeAdressesSecours_;
   qint32 dateSecours_ = 0;  // seconds since 1970 on the local clock

@@ -6,6 +6,11 @@
 // and socket names, start-up entry, HTTP user agent, sound server client.
 inline constexpr char kNomProgramme[] = "Ampliphonie le Player";
 
+// The station's name: the word its streams announce (icy-name, any case,
+// spaces aside), and the album of every title on the desktop's media
+// controls.
+inline constexpr char kNomStation[] = "Ampliphonie";
+
 // Sections of the settings file.
 inline constexpr char kNomSectionGeneral[] = "Général";
 inline constexpr char kNomSectionSecours[] = "*Secours*";

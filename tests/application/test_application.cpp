@@ -1,7 +1,8 @@
 // The application object with its real rooms, wired by its own wiring
 // function, driven through the rooms' slots against the demo station: the
 // live stream and its title, the listener count, a podcast, the start-up
-// countdown, and the workers released when the application quits.
+// countdown, the machine offline and back, and the workers released when
+// the application quits.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 
 #include "Annuaire.h"
 #include "ApplicationAmpliphonie.h"
+#include "AttenteEssai.h"
 #include "Connectes.h"
 #include "Dedicaces.h"
 #include "IniFile.h"
@@ -29,6 +31,7 @@
 #include "Preferences.h"
 #include "Reglages.h"
 #include "Ressources.h"
+#include "Reveil.h"
 #include "StationDemo.h"
 #include "Threads.h"
 #include "TitreArtiste.h"
@@ -56,6 +59,9 @@ class Application : public ::testing::Test {
     TIniFile(ini_).WriteString(kSectionGeneral, QStringLiteral("IP"), station_.Url(QStringLiteral("/live")));
     preferences_ = std::make_unique<TPreferences>(ini_);
     application_ = std::make_unique<TApplicationAmpliphonie>(*preferences_, Polices());
+    // Whatever this machine's network says (a sandbox without a route is
+    // offline to Qt), the station on loopback is reachable.
+    application_->Reveil().DefinirEnLigne(true);
     TUniteSon& son = application_->Son();
     son.DefinirTampon(true, 1000);
     son.ArreterSon();
@@ -161,6 +167,69 @@ TEST_F(Application, LeDecompteDuDemarrageTientLaBulleDemandeLAnnuaireEtEcouteLeD
       << "Lecture().Mode()";
   ASSERT_TRUE(QTest::qWaitFor([&] { return titre.LegendeTitre() == QStringLiteral("Les Volts"); }, 10000))
       << "titre.LegendeTitre()";
+}
+
+// Offline nothing reconnects by itself and nothing asks the station; the
+// network's return reconnects the live stream at once, once, and a retry
+// that waited for it runs at once too.
+TEST_F(Application, HorsLigneRienNeSeReconnecteEtLeRetourDuReseauReconnecteAussitot) {
+  TReveil& reveil = application_->Reveil();
+  TUniteSon& son = application_->Son();
+  const QString coupure = QStringLiteral("/live-coupure");
+  const QString checkip = QStringLiteral("/~antenne/checkip.php");
+  // The listener's address: the live stream, which the station cuts 2 s in.
+  ASSERT_TRUE(station_.Modifier(R"({"coupure": 2})"));
+  TIniFile(ini_).WriteString(kSectionGeneral, QStringLiteral("IP"), station_.Url(coupure));
+  preferences_->Recharger();
+  application_->Demarrer(false);
+  AMP_ATTENDRE_VRAI(application_->Annuaire().AnnuaireRecu(), 20000);
+  reveil.DefinirEnLigne(false);
+  EXPECT_FALSE(application_->Annuaire().EnLigne());
+  const qsizetype presences = station_.Requetes(checkip).size();
+
+  // The listener's own Play connects; then the station cuts the stream.
+  Lecture().Play(true);
+  AMP_ATTENDRE_VRAI(Lecture().Mode() == TModeLecture::DirectEnCours, 30000);
+  const qsizetype flux = station_.Requetes(coupure).size();
+  QSignalSpy connexions(&son, &TUniteSon::ConnexionTerminee);
+  AMP_ATTENDRE_VRAI(!son.SonActif(), 30000);
+  // Online, the watchdog's first tick would reconnect a stopped channel.
+  QSignalSpy ticks(&Lecture(), &TLecture::SpectreLu);
+  AMP_ATTENDRE_VRAI(ticks.size() >= 20, 20000);
+  application_->Connectes().HorlogeCheckConnectesTimer();  // the listener count's own tick
+  EXPECT_FALSE(application_->Connectes().DemandeEnCours());
+  EXPECT_EQ(connexions.size(), 0);
+  EXPECT_EQ(station_.Requetes(coupure).size(), flux);
+  EXPECT_EQ(station_.Requetes(checkip).size(), presences);
+  EXPECT_EQ(Lecture().Mode(), TModeLecture::DirectEnCours);
+
+  // Back online while the station refuses the stream: one reconnection at
+  // once, which fails and arms the retries; offline again, they wait.
+  ASSERT_TRUE(station_.Modifier(R"({"pannes": {"/live-coupure": {"type": "statut", "statut": 503}}})"));
+  reveil.DefinirEnLigne(true);
+  EXPECT_TRUE(Lecture().RelanceSilencieuse());
+  AMP_ATTENDRE_EGAL(connexions.size(), 1, 30000);
+  EXPECT_FALSE(connexions.at(0).at(0).toBool());
+  EXPECT_EQ(station_.Requetes(coupure).size(), flux + 1);
+  EXPECT_EQ(Lecture().Mode(), TModeLecture::Arrete);
+  QTimer* relance = application_->findChild<QTimer*>(QStringLiteral("HorlogeRelanceConnexion"));
+  ASSERT_NE(relance, nullptr);
+  EXPECT_TRUE(relance->isActive());
+  reveil.DefinirEnLigne(false);
+  EXPECT_FALSE(relance->isActive());
+  EXPECT_TRUE(Lecture().RelanceDifferee());
+
+  // Back online with the stream served again: the waiting retry runs now
+  // and plays; the listener count is asked again.
+  ASSERT_TRUE(station_.Modifier(R"({"pannes": {"/live-coupure": null}, "coupure": 600})"));
+  reveil.DefinirEnLigne(true);
+  EXPECT_TRUE(Lecture().RelanceSilencieuse());
+  EXPECT_FALSE(relance->isActive());
+  AMP_ATTENDRE_EGAL(connexions.size(), 2, 30000);
+  EXPECT_TRUE(connexions.at(1).at(0).toBool());
+  AMP_ATTENDRE_VRAI(Lecture().Mode() == TModeLecture::DirectEnCours, 10000);
+  EXPECT_EQ(station_.Requetes(coupure).size(), flux + 2);
+  EXPECT_TRUE(station_.AttendreRequetes(checkip, int(presences) + 1, 20000));
 }
 
 TEST_F(Application, QuitterArreteLesHorlogesEtLibereLesTravailleurs) {

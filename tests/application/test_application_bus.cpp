@@ -116,6 +116,12 @@ TEST_F(ApplicationBus, LesControlesDuBureauVoientEtCommandentLeDirect) {
   EXPECT_TRUE(meta.contains(QStringLiteral("'xesam:artist': <['Les Volts && Co']>"))) << meta.toStdString();
   EXPECT_TRUE(meta.contains(QStringLiteral("'mpris:trackid': <objectpath '/fr/ampliphonie/Player/piste/")))
       << meta.toStdString();
+  // The station's name as the album; the program's desktop entry.
+  EXPECT_TRUE(meta.contains(QStringLiteral("'xesam:album': <'Ampliphonie'>"))) << meta.toStdString();
+  EXPECT_EQ(Gdbus(QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                  {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("DesktopEntry")})
+                .Sortie,
+            QStringLiteral("(<'fr.ampliphonie.Player'>,)"));
 
   ASSERT_EQ(Gdbus(QStringLiteral("org.mpris.MediaPlayer2.Player.Pause")).Code, 0);
   AMP_ATTENDRE_VRAI(lecture.Mode() == TModeLecture::DirectMuet, 5000);

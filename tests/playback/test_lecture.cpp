@@ -640,6 +640,145 @@ TEST_F(Lecture, UneCommandeDeLAuditeurMetFinAuxRelances) {
   EXPECT_FALSE(horloge("HorlogeRelanceConnexion")->isActive());
 }
 
+// --- the network and the machine's wake-up
+
+TEST_F(Lecture, HorsLigneLeChienDeGardeNeJugeRienEtLeRetourDuReseauReconnecteUneFois) {
+  lecture_->Demarrer();
+  enDirect(0);  // silent at audible volume
+  lecture_->DefinirEnLigne(false);
+  EXPECT_EQ(ticks(1000), 0);
+  son_.actif = false;  // the live stream died
+  EXPECT_EQ(ticks(100), 0);
+  EXPECT_EQ(lecture_->TicksSilencieux(), 0);
+  EXPECT_TRUE(horloge("HorlogeSpectrum")->isActive());
+  EXPECT_FALSE(horloge("HorlogeErreurConnexion")->isActive());  // no failure to show
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+
+  // Back online the state alone reconnects nothing; the reconnection asked
+  // at the network's return runs at once, silently, once.
+  journal_.clear();
+  lecture_->DefinirEnLigne(true);
+  EXPECT_TRUE(journal_.isEmpty());
+  lecture_->Reconnecter();
+  EXPECT_EQ(filtre(QStringLiteral("ArreterSon")).size(), 1);
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")), QStringList{QStringLiteral("Connexion(1)")});
+  EXPECT_TRUE(lecture_->RelanceSilencieuse());
+  connexionReussie();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_FALSE(lecture_->RelanceSilencieuse());
+  EXPECT_TRUE(filtre(QStringLiteral("Connectes")).isEmpty());
+}
+
+TEST_F(Lecture, HorsLigneLesRelancesAttendentLeReseauEtSonRetourEnFaitUneAussitot) {
+  enDirect();
+  son_.actif = false;
+  ASSERT_EQ(ticks(1), 1);
+  connexionRatee();
+  QTimer* relance = horloge("HorlogeRelanceConnexion");
+  ASSERT_TRUE(relance->isActive());
+
+  // Offline: the armed retry waits, its timer off.
+  lecture_->DefinirEnLigne(false);
+  EXPECT_FALSE(relance->isActive());
+  EXPECT_TRUE(lecture_->RelanceDifferee());
+  journal_.clear();
+  lecture_->HorlogeRelanceConnexionTimer();  // a tick already on its way
+  lecture_->Reconnecter();                   // nothing reconnects offline
+  EXPECT_TRUE(journal_.isEmpty());
+  EXPECT_FALSE(relance->isActive());
+
+  // A retry under way when the network went fails: its next one waits too.
+  lecture_->DefinirEnLigne(true);
+  EXPECT_TRUE(relance->isActive());
+  EXPECT_FALSE(lecture_->RelanceDifferee());
+  lecture_->HorlogeRelanceConnexionTimer();
+  ASSERT_TRUE(lecture_->RelanceSilencieuse());
+  lecture_->DefinirEnLigne(false);
+  connexionRatee();
+  EXPECT_FALSE(relance->isActive());
+  EXPECT_TRUE(lecture_->RelanceDifferee());
+
+  // Back online: the retries go on, and the reconnection asked at the
+  // network's return runs the next one now.
+  journal_.clear();
+  lecture_->DefinirEnLigne(true);
+  EXPECT_TRUE(relance->isActive());
+  EXPECT_TRUE(journal_.isEmpty());
+  lecture_->Reconnecter();
+  EXPECT_EQ(filtre(QStringLiteral("Connexion")), QStringList{QStringLiteral("Connexion(1)")});
+  EXPECT_TRUE(lecture_->RelanceSilencieuse());
+  EXPECT_FALSE(relance->isActive());
+  connexionReussie();
+  EXPECT_EQ(lecture_->Mode(), TModeLecture::DirectEnCours);
+  EXPECT_FALSE(relance->isActive());
+  EXPECT_TRUE(filtre(QStringLiteral("Connectes")).isEmpty());
+}
+
+TEST_F(Lecture, UneCommandeDeLAuditeurHorsLigneOublieLaRelanceQuiAttend) {
+  enDirect();
+  son_.actif = false;
+  ASSERT_EQ(ticks(1), 1);
+  lecture_->DefinirEnLigne(false);
+  connexionRatee();
+  ASSERT_TRUE(lecture_->RelanceDifferee());
+  lecture_->Stop();
+  EXPECT_FALSE(lecture_->RelanceDifferee());
+  lecture_->DefinirEnLigne(true);
+  EXPECT_FALSE(horloge("HorlogeRelanceConnexion")->isActive());
+  journal_.clear();
+  lecture_->Reconnecter();
+  EXPECT_TRUE(journal_.isEmpty());
+}
+
+// What the wake-up's reconnection does, by the state playback is in.
+TEST_F(Lecture, LeReveilNeReconnecteQueLeDirectQuiJouait) {
+  struct Cas {
+    const char* nom;
+    std::function<void(Lecture&)> etat;
+    int connexions;
+    bool enMuet;  // it comes back muted
+  };
+  const Cas cas[] = {
+      {"arrêté", [](Lecture&) {}, 0, false},
+      {"en direct", [](Lecture& b) { b.enDirect(); }, 1, false},
+      {"en direct silencieux", [](Lecture& b) { b.enDirect(0); }, 1, false},
+      {"en pause",
+       [](Lecture& b) {
+         b.enDirect();
+         b.lecture_->Pause();
+       },
+       1, true},
+      {"arrêté par l'auditeur",
+       [](Lecture& b) {
+         b.enDirect();
+         b.lecture_->Stop();
+       },
+       0, false},
+      {"podcast",
+       [](Lecture& b) {
+         b.lecture_->DefinirPodcastChoisi(true);
+         b.lecture_->CommandePodcast();
+         b.podcastLance();
+       },
+       0, false},
+      {"connexion de l'auditeur en cours", [](Lecture& b) { b.lecture_->Play(); }, 0, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetUp();
+    c.etat(*this);
+    journal_.clear();
+    lecture_->Reconnecter();
+    EXPECT_EQ(filtre(QStringLiteral("Connexion")).size(), c.connexions);
+    if (c.connexions == 0) {
+      EXPECT_TRUE(journal_.isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(lecture_->RelanceSilencieuse());
+    EXPECT_EQ(lecture_->RelanceEnMuet(), c.enMuet);
+  }
+}
+
 // --- the automatic connection
 
 TEST_F(Lecture, LeCompteAReboursCompteSoixanteSecondesPuisSeConnecte) {

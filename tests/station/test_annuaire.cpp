@@ -320,6 +320,72 @@ TEST_F(AnnuaireServeur, UnActualiserEchoueApresUnSuccesGardeLeRafraichissement) 
   EXPECT_TRUE(annuaire.AnnuaireRecu());
 }
 
+// Offline, the timer's tick asks nothing: the request waits for the network
+// and goes at once when it comes back, for a failed request's retry as for
+// a good answer's refresh.
+TEST_F(AnnuaireServeur, HorsLigneLaDemandeDeLHorlogeAttendLeReseauPuisPartAussitot) {
+  struct Cas {
+    const char* nom;
+    int echecs;
+  };
+  for (const Cas& c : {Cas{"relance", 1}, Cas{"rafraichissement", 0}}) {
+    SCOPED_TRACE(c.nom);
+    TAnnuaire a{preferences, true, horloge};
+    a.AdresseAnnuaire = annuaire.AdresseAnnuaire;
+    a.IntervalleRelance = 100;
+    a.IntervalleRafraichissement = 100;
+    QSignalSpy fins(&a, &TAnnuaire::DemandeTerminee);
+    requetes = 0;
+    echecsRestants = c.echecs;
+    a.DemanderAnnuaire(false);
+    a.DefinirEnLigne(false);  // the request under way ends as it would
+    ASSERT_TRUE(AttendreQue([&] { return a.DemandeDifferee(); }, 30000));
+    EXPECT_EQ(fins.size(), 1);
+    EXPECT_EQ(a.AnnuaireRecu(), c.echecs == 0);
+    EXPECT_FALSE(a.HorlogeListeIP().isActive());
+    EXPECT_FALSE(a.DemandeEnCours());
+    EXPECT_EQ(requetes.load(), 1);
+
+    a.IntervalleRelance = 3600000;  // nothing more after the return's request
+    a.IntervalleRafraichissement = 3600000;
+    a.DefinirEnLigne(true);
+    EXPECT_TRUE(a.DemandeEnCours());  // now, not at a later tick
+    EXPECT_FALSE(a.DemandeDifferee());
+    ASSERT_TRUE(AttendreQue([&] { return fins.size() == 2 && !a.DemandeEnCours(); }, 30000));
+    EXPECT_EQ(requetes.load(), 2);
+    EXPECT_TRUE(a.AnnuaireRecu());
+  }
+}
+
+// A network lost and back before the timer's tick: a failed request is
+// tried again at once, a good answer's refresh keeps its time.
+TEST_F(AnnuaireServeur, LeRetourDuReseauRetenteAussitotUnEchecEtLaisseLeRafraichissementASonHeure) {
+  struct Cas {
+    const char* nom;
+    int echecs;
+    bool demande;
+  };
+  for (const Cas& c : {Cas{"relance", 1, true}, Cas{"rafraichissement", 0, false}}) {
+    SCOPED_TRACE(c.nom);
+    TAnnuaire a{preferences, true, horloge};
+    a.AdresseAnnuaire = annuaire.AdresseAnnuaire;
+    a.IntervalleRelance = 3600000;
+    a.IntervalleRafraichissement = 3600000;
+    QSignalSpy fins(&a, &TAnnuaire::DemandeTerminee);
+    requetes = 0;
+    echecsRestants = c.echecs;
+    a.DemanderAnnuaire(false);
+    ASSERT_TRUE(AttendreQue([&] { return fins.size() == 1 && !a.DemandeEnCours(); }, 30000));
+    a.DefinirEnLigne(false);
+    a.DefinirEnLigne(true);
+    EXPECT_EQ(a.DemandeEnCours(), c.demande);
+    EXPECT_EQ(a.HorlogeListeIP().isActive(), !c.demande);
+    ASSERT_TRUE(AttendreQue([&] { return fins.size() == 1 + c.demande && !a.DemandeEnCours(); }, 30000));
+    EXPECT_EQ(requetes.load(), 1 + c.demande);
+    EXPECT_TRUE(a.AnnuaireRecu());
+  }
+}
+
 TEST_F(AnnuaireServeur, UnServeurBloqueNEstAttenduQueLeDelaiDeLecture) {
   bloquer = true;
   annuaire.DelaiLecture = 800;
