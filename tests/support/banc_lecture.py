@@ -463,10 +463,16 @@ class Banc:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + numero.strip().decode()
         if zone_notification and shutil.which("trayer"):
-            self.lancer(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                         "--heighttype", "pixel", "--height", "28"])
+            journal = self.chemin("trayer.log")
+            with open(journal, "ab") as sortie:
+                trayer = self.lancer(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                      "--width", "120", "--heighttype", "pixel", "--height", "28"],
+                                     stdout=sortie, stderr=sortie)
             if not attendre(lambda: self.xdotool("search", "--class", "trayer").strip() != "", 10):
-                raise RuntimeError("trayer did not start")
+                with open(journal, errors="replace") as f:
+                    dit = f.read()[-600:].strip()
+                etat = "running" if trayer.poll() is None else f"ended ({trayer.returncode})"
+                raise RuntimeError(f"trayer did not start on {self.env['DISPLAY']}: {etat}; it said: {dit!r}")
 
     def xdotool(self, *arguments):
         r = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True)
