@@ -187,12 +187,13 @@ TEST_F(Application, HorsLigneRienNeSeReconnecteEtLeRetourDuReseauReconnecteAussi
   EXPECT_FALSE(application_->Annuaire().EnLigne());
   const qsizetype presences = station_.Requetes(checkip).size();
 
-  // The listener's own Play connects; then the station cuts the stream.
+  // The listener's own Play connects; then the station cuts the stream (the
+  // engine asks once more by itself, is cut again, and the stream ends).
   Lecture().Play(true);
   AMP_ATTENDRE_VRAI(Lecture().Mode() == TModeLecture::DirectEnCours, 30000);
-  const qsizetype flux = station_.Requetes(coupure).size();
   QSignalSpy connexions(&son, &TUniteSon::ConnexionTerminee);
   AMP_ATTENDRE_VRAI(!son.SonActif(), 30000);
+  const qsizetype flux = station_.Requetes(coupure).size();
   // Online, the watchdog's first tick would reconnect a stopped channel.
   QSignalSpy ticks(&Lecture(), &TLecture::SpectreLu);
   AMP_ATTENDRE_VRAI(ticks.size() >= 20, 20000);
