@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Attente.h"
+#include "DecodageEssai.h"
 #include "MoteurAudio.h"
 #include "ServeurEssai.h"
 
@@ -39,21 +40,12 @@ bool BibliothequeChargee(const std::string& nom) {
   return false;
 }
 
-// A 5-second 1 kHz tone encoded by `codec` into `extension`'s format.
+// A 5-second 1 kHz tone encoded by `codec` into `extension`'s format (a
+// file of each suite's own: both suites may run at once).
 std::string Son(const QString& codec, const QString& extension) {
-  const QString chemin = QDir::tempPath() + QStringLiteral("/amp-module-son.") + extension;
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=44100:d=5"),
-                QStringLiteral("-c:a"), codec, chemin});
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  std::string octets = f.readAll().toStdString();
-  f.remove();
-  return octets;
+  return Fabriquer(QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=44100:d=5"),
+                   {QStringLiteral("-c:a"), codec},
+                   QStringLiteral("module-%1-son.%2").arg(kModule ? "avec" : "sans", extension));
 }
 
 TEST(AMP_SUITE_MODULE, LeMp3EtLOggNeLeChargentJamaisEtLeFlacEnDepend) {
